@@ -1,0 +1,222 @@
+#include "cli/cli.h"
+
+#include "core/failure.h"
+#include "core/settings.h"
+#include "generators/keywordpages.h"
+#include "generators/townpages.h"
+#include "generators/townroadpages.h"
+#include "pages/pagewriter.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int Success = 0;
+constexpr int WorkFailed = 1;
+constexpr int UsageError = 2;
+
+const char Usage[] =
+    "Usage: landing-pages [COMMAND [ARGUMENTS] [OPTIONS]]\n"
+    "\n"
+    "With no command, opens the window.\n"
+    "\n"
+    "Commands:\n"
+    "  page TITLE SQLKEY BASENAME   write one landing page, BASENAME.php\n"
+    "  generate town-road           the town and road pages (Button5; --places 19 gives Button3)\n"
+    "  generate towns               the town pages (Button1)\n"
+    "  generate keywords            the keyword pages (Button2)\n"
+    "\n"
+    "Each command prints the name of every file it writes, in order.\n"
+    "Run 'landing-pages COMMAND --help' for the options of a command.\n"
+    "\n"
+    "  -h, --help      show this help\n"
+    "  -v, --version   show the version\n";
+
+void Print(FILE *stream, const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stream);
+}
+
+int Fail(int status, const QString &message)
+{
+    std::fflush(stdout);
+    Print(stderr, message + u'\n');
+    return status;
+}
+
+// The options every command shares, and the settings they resolve to.
+struct CommandParser {
+    QCommandLineParser parser;
+    QCommandLineOption help{{u"h"_s, u"help"_s}, u"Show this help."_s};
+    QCommandLineOption directory{{u"C"_s, u"directory"_s}, u"Write into DIR instead of the current folder."_s,
+                                 u"DIR"_s};
+    QCommandLineOption config{u"config"_s, u"Read settings from FILE instead of %1."_s.arg(Settings::DefaultConfigPath()),
+                              u"FILE"_s};
+    QCommandLineOption creditUrl{u"credit-url"_s, u"CreditSiteUrl: the address the credit line links to."_s,
+                                 u"URL"_s};
+    QCommandLineOption baseUrl{u"base-url"_s, u"SiteBaseUrl: the site's public root address, ending in \"/\"."_s,
+                               u"URL"_s};
+    QCommandLineOption siteRoot{u"site-root"_s, u"SiteRoot: the folder holding the site's page folders."_s,
+                                u"DIR"_s};
+
+    explicit CommandParser(const QString &synopsis)
+    {
+        parser.setApplicationDescription(synopsis);
+        parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+        parser.addOptions({help, directory, config});
+    }
+
+    // Parses arguments (the command first); returns an exit status when the
+    // command is done already (help shown, usage error).
+    std::optional<int> Parse(const QStringList &arguments)
+    {
+        if (!parser.parse(arguments))
+            return Fail(UsageError, parser.errorText() + u"\nRun '%1 --help' for usage."_s.arg(arguments.first()));
+        if (parser.isSet(help)) {
+            Print(stdout, parser.helpText());
+            return Success;
+        }
+        return std::nullopt;
+    }
+
+    // Built-in values, then the settings file, then the command line.
+    std::optional<int> Resolve(Settings &settings)
+    {
+        settings = Settings::Defaults();
+        const bool named = parser.isSet(config);
+        QString problem = settings.LoadFile(named ? parser.value(config) : Settings::DefaultConfigPath(), named);
+        const auto take = [&](const QCommandLineOption &option, SettingValue &setting) {
+            if (parser.optionNames().contains(option.names().constLast()) && parser.isSet(option))
+                setting = {parser.value(option), u"command line --%1"_s.arg(option.names().constLast())};
+        };
+        take(creditUrl, settings.CreditSiteUrl);
+        take(baseUrl, settings.SiteBaseUrl);
+        take(siteRoot, settings.SiteRoot);
+        if (problem.isEmpty())
+            problem = settings.Validate();
+        if (!problem.isEmpty())
+            return Fail(UsageError, problem);
+        return std::nullopt;
+    }
+
+    PageOutput Output(const Settings &settings) const
+    {
+        return {parser.value(directory), settings.CreditSiteUrl.value.toUtf8(),
+                [](const QString &fileName) { Print(stdout, fileName + u'\n'); }};
+    }
+};
+
+int Finish(const QString &error)
+{
+    if (!error.isEmpty())
+        return Fail(WorkFailed, WithFullStop(error));
+    return std::fflush(stdout) == 0 ? Success : WorkFailed;
+}
+
+// Title and key go between PHP double quotes unchanged, so nothing that could
+// end the string or the line may reach them.
+QString CheckPhpText(const char *what, const QString &text)
+{
+    for (const QChar c : text) {
+        if (c == u'"' || c == u'\\' || c == u'$' || c == u'\n' || c == u'\r')
+            return u"%1 must not contain a double quote, backslash, dollar sign or line break"_s.arg(
+                QLatin1StringView(what));
+    }
+    return {};
+}
+
+QString CheckBaseName(const QString &name)
+{
+    if (name.isEmpty() || name == u"."_s || name == u".."_s || name.contains(u'/') || name.contains(QChar(0)))
+        return u"BASENAME must be a plain file name: not empty, not \".\" or \"..\", with no \"/\""_s;
+    return {};
+}
+
+int RunPage(const QStringList &arguments)
+{
+    CommandParser command(u"landing-pages page TITLE SQLKEY BASENAME: write one landing page, BASENAME.php."_s);
+    command.parser.addOption(command.creditUrl);
+    command.parser.addPositionalArgument(u"TITLE"_s, u"The search phrase ($chave)."_s);
+    command.parser.addPositionalArgument(u"SQLKEY"_s, u"The database key ($chave_sql)."_s);
+    command.parser.addPositionalArgument(u"BASENAME"_s, u"The file name without \".php\"."_s);
+    if (auto done = command.Parse(arguments))
+        return *done;
+    const QStringList values = command.parser.positionalArguments();
+    if (values.size() != 3)
+        return Fail(UsageError, u"page takes TITLE, SQLKEY and BASENAME; run '%1 page --help' for usage."_s.arg(
+                                    arguments.first()));
+    for (const QString &problem : {CheckPhpText("TITLE", values[0]), CheckPhpText("SQLKEY", values[1]),
+                                   CheckBaseName(values[2])}) {
+        if (!problem.isEmpty())
+            return Fail(UsageError, problem);
+    }
+    Settings settings;
+    if (auto done = command.Resolve(settings))
+        return *done;
+    return Finish(WritePage(command.Output(settings), values[0].toStdString(), values[1].toStdString(),
+                            values[2].toStdString()));
+}
+
+int RunGenerate(const QStringList &arguments)
+{
+    CommandParser command(u"landing-pages generate BATCH: write a batch of landing pages.\n"
+                          "BATCH is town-road (22 places, or --places N), towns (16 places, or --places N)"
+                          " or keywords."_s);
+    command.parser.addOption(command.creditUrl);
+    const QCommandLineOption places(u"places"_s, u"How many places of the place table to use, 1 to 22."_s,
+                                    u"N"_s);
+    command.parser.addOption(places);
+    command.parser.addPositionalArgument(u"BATCH"_s, u"town-road, towns or keywords."_s);
+    if (auto done = command.Parse(arguments))
+        return *done;
+    const QStringList values = command.parser.positionalArguments();
+    const QString batch = values.value(0);
+    if (values.size() != 1 || (batch != u"town-road"_s && batch != u"towns"_s && batch != u"keywords"_s))
+        return Fail(UsageError, u"generate takes one batch: town-road, towns or keywords."_s);
+
+    int placeCount = batch == u"towns"_s ? Button1PlaceCount : Button5PlaceCount;
+    if (command.parser.isSet(places)) {
+        bool number = false;
+        placeCount = command.parser.value(places).toInt(&number);
+        if (!number || placeCount < 1 || placeCount > static_cast<int>(PlaceTable.size()) || batch == u"keywords"_s)
+            return Fail(UsageError, u"--places takes a number from 1 to 22, for town-road and towns."_s);
+    }
+    Settings settings;
+    if (auto done = command.Resolve(settings))
+        return *done;
+    const PageOutput output = command.Output(settings);
+    if (batch == u"keywords"_s)
+        return Finish(WritePages(output, KeywordPages));
+    if (batch == u"towns"_s)
+        return Finish(GeneratePlacePages(output, placeCount, Button1Variants));
+    return Finish(GeneratePlacePages(output, placeCount, TownRoadVariants));
+}
+
+} // namespace
+
+int RunCommandLine(const QStringList &arguments)
+{
+    const QString command = arguments.value(1);
+    const QStringList rest = arguments.mid(1);
+    if (command == u"-h"_s || command == u"--help"_s || command == u"help"_s) {
+        std::fputs(Usage, stdout);
+        return Success;
+    }
+    if (command == u"-v"_s || command == u"--version"_s) {
+        Print(stdout, u"landing-pages %1\n"_s.arg(QCoreApplication::applicationVersion()));
+        return Success;
+    }
+    if (command == u"page"_s)
+        return RunPage(rest);
+    if (command == u"generate"_s)
+        return RunGenerate(rest);
+    std::fputs(Usage, stderr);
+    return Fail(UsageError, u"Unknown command \"%1\"."_s.arg(command));
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QString>
+
+// Replaces the file fileName with exactly the given bytes, or leaves it as it
+// was. The bytes go to a temporary file in the same folder, which takes the
+// target's name by rename only once every byte is written, so a failure
+// (a full disk, a file-size limit, a folder in the way) never leaves a
+// truncated file behind, nor the temporary one. A new file gets 0666 less the
+// umask, so the web server can read it; a replaced file keeps its mode.
+//
+// Returns an empty string on success, otherwise the message to show:
+//   Cannot create file "<full path>". <system's text>
+//   Stream write error
+//
+// Nothing is synced to disk here: a batch writes over a thousand pages and a
+// sync per file costs about ten times the writing itself.
+QString ReplaceFile(const QString &fileName, QByteArrayView content);
+
+// The message for a file that cannot be created, with the path expanded
+// against the current directory.
+QString CannotCreateFileMessage(const QString &fileName, int error);

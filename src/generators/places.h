@@ -1,0 +1,36 @@
+#pragma once
+
+#include "pages/pagewriter.h"
+
+#include <QString>
+
+#include <array>
+#include <span>
+#include <string_view>
+
+// A town or road that pages are written for.
+struct Place {
+    std::string_view DisplayName; // as it reads in a title; may carry accents
+    std::string_view Slug;        // as it reads in a file name
+    std::string_view Suffix;      // "-a3" or empty, always last in the file name
+    std::string_view SqlKey;      // written into $chave_sql
+};
+
+// A page pattern that turns a place into one page's title and file name.
+// Every separator belongs to these pieces; composing inserts nothing.
+struct PageVariant {
+    std::string_view FilePrefix;  // before the slug
+    std::string_view FileInfix;   // between the slug and the place's suffix
+    std::string_view TitlePrefix; // before the display name
+    std::string_view TitleSuffix; // after the display name
+};
+
+extern const std::array<Place, 22> PlaceTable;
+
+// Writes one page for each of the first placeCount places (1 to 22) crossed
+// with every variant: places in table order, for each its variants in order.
+// Stops at the first page that cannot be written and returns its message; the
+// pages before it stay written and reported. Returns an empty string when all
+// are written.
+[[nodiscard]] QString GeneratePlacePages(const PageOutput &output, int placeCount,
+                                         std::span<const PageVariant> variants);

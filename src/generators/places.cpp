@@ -1,7 +1,5 @@
 #include "generators/places.h"
 
-#include <string>
-
 // DisplayName, Slug, Suffix, SqlKey. Rows 13 to 16 repeat rows 1 to 4 without
 // accents or suffix; row 14 keeps the key "Itu" and row 16 the slug "tatui".
 const std::array<Place, 22> PlaceTable{{
@@ -29,17 +27,21 @@ const std::array<Place, 22> PlaceTable{{
     {"Vargem Grande Paulista", "Vargem-Grande-Paulista", "", "Vargem Grande Paulista"}, // 22
 }};
 
+ComposedPage ComposePage(const Place &place, const PageVariant &variant)
+{
+    // The place's suffix always goes last, after the variant's infix.
+    return {std::string(variant.TitlePrefix).append(place.DisplayName).append(variant.TitleSuffix),
+            std::string(place.SqlKey),
+            std::string(variant.FilePrefix).append(place.Slug).append(variant.FileInfix).append(place.Suffix)};
+}
+
 QString GeneratePlacePages(const PageOutput &output, int placeCount, std::span<const PageVariant> variants)
 {
     Q_ASSERT(placeCount >= 0 && placeCount <= static_cast<int>(PlaceTable.size()));
-    std::string baseName;
-    std::string title;
     for (int row = 0; row < placeCount; ++row) {
-        const Place &place = PlaceTable[static_cast<size_t>(row)];
         for (const PageVariant &variant : variants) {
-            baseName.assign(variant.FilePrefix).append(place.Slug).append(variant.FileInfix).append(place.Suffix);
-            title.assign(variant.TitlePrefix).append(place.DisplayName).append(variant.TitleSuffix);
-            if (QString error = WritePage(output, title, place.SqlKey, baseName); !error.isEmpty())
+            const ComposedPage page = ComposePage(PlaceTable[static_cast<size_t>(row)], variant);
+            if (QString error = WritePage(output, page.Title, page.SqlKey, page.BaseName); !error.isEmpty())
                 return error;
         }
     }

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <array>
+#include <string>
 #include <span>
 #include <string_view>
 
@@ -26,6 +27,14 @@ struct PageVariant {
 };
 
 extern const std::array<Place, 22> PlaceTable;
+
+// One page of a place and a variant, composed by plain joining.
+struct ComposedPage {
+    std::string Title;
+    std::string SqlKey;
+    std::string BaseName;
+};
+ComposedPage ComposePage(const Place &place, const PageVariant &variant);
 
 // Writes one page for each of the first placeCount places (1 to 22) crossed
 // with every variant: places in table order, for each its variants in order.

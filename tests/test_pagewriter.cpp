@@ -1,0 +1,209 @@
+#include "pages/pagewriter.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <csignal>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray Credit = "https://www.example.com";
+
+QList<QByteArray> SplitCrLf(const QByteArray &body)
+{
+    QList<QByteArray> lines = body.split('\n');
+    lines.removeLast(); // after the final CR LF
+    for (QByteArray &line : lines) {
+        if (!line.endsWith('\r'))
+            return {};
+        line.chop(1);
+    }
+    return lines;
+}
+
+} // namespace
+
+class PageWriterTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+    }
+
+    void workedPageBytes()
+    {
+        QStringList reported;
+        const PageOutput output{dir->path(), Credit, [&](const QString &name) { reported << name; }};
+        QCOMPARE(WritePage(output, "Chácara a venda Ibiúna", "Ibiúna", "chacara-a-venda-Ibiuna-a1-a3"), QString());
+        QCOMPARE(reported, QStringList{u"chacara-a-venda-Ibiuna-a1-a3.php"_s});
+
+        const QByteArray page = ReadBytes(dir->filePath(u"chacara-a-venda-Ibiuna-a1-a3.php"_s));
+        QVERIFY(page.startsWith(QByteArray::fromHex("EF BB BF 3C 3F 70 68 70 0D 0A 09 24 63 68 61 76 65 20 3D 20 22")));
+        QVERIFY(page.endsWith("</html>\r\n"));
+
+        const QList<QByteArray> lines = SplitCrLf(page.mid(3));
+        QCOMPARE(lines.size(), 55);
+        QCOMPARE(lines[1], QByteArray::fromHex("09 24 63 68 61 76 65 20 3D 20 22 43 68 C3 A1 63 61 72 61 20 61 20 76 65 6E 64 61 20 49 62 69 C3 BA 6E 61 22 3B"));
+        QCOMPARE(lines[2], QByteArray::fromHex("09 24 63 68 61 76 65 5F 73 71 6C 20 3D 20 22 49 62 69 C3 BA 6E 61 22 3B"));
+        QList<int> empty;
+        for (int i = 0; i < lines.size(); ++i) {
+            if (lines[i].isEmpty())
+                empty << i + 1;
+            QVERIFY2(!lines[i].endsWith(' ') && !lines[i].endsWith('\t'), lines[i].constData());
+        }
+        QCOMPARE(empty, (QList<int>{4, 6, 8, 10, 14, 17, 37, 39, 41}));
+        // "conexão" held as UTF-8 once, not converted a second time.
+        QCOMPARE(lines[10], QByteArray("\t//inclui o script de conex\xC3\xA3o."));
+        QCOMPARE(lines[8], QByteArray("\textract($_REQUEST, EXTR_SKIP);"));
+        QCOMPARE(lines[20], lines[46]);
+        QCOMPARE(lines[23], lines[30]);
+        QCOMPARE(lines[25], QByteArray("\t\t  \tinclude_once( \"top_noflash_seo.php\" );"));
+        QCOMPARE(lines[26], QByteArray("            Busca_comum_SP( $chave );"));
+        QCOMPARE(lines[47], QByteArray("  \t<td bgcolor=\"#FFFFFF\">&nbsp;</td>"));
+        QCOMPARE(lines[52], QByteArray("<p align=\"Right\"><a href=\"https://www.example.com\" target=\"_Blank\" "
+                                       "STYLE=\"text-decoration: none\" ><img src=\"https://www.example.com/"
+                                       "ubo_dark.png\" width=\"124\" height=\"25\" border=\"0\"></a></p>"));
+    }
+
+    void emptyTitleLine()
+    {
+        const QList<QByteArray> lines = PageLines(Credit, "", "k");
+        QCOMPARE(lines[1], QByteArray("\t$chave = \"\";"));
+        QCOMPARE(lines[1].size(), 13);
+    }
+
+    void save_data()
+    {
+        QTest::addColumn<QByteArrayList>("lines");
+        QTest::addColumn<QByteArray>("expected"); // null: nothing written, old file kept
+
+        QTest::newRow("no lines") << QByteArrayList{} << QByteArray();
+        QTest::newRow("empty lines") << QByteArrayList{"", "", ""} << QByteArray();
+        QTest::newRow("spaces and tabs") << QByteArrayList{"  ", "\t", " \t "} << QByteArray();
+        QTest::newRow("control bytes") << QByteArrayList{"\x01\x1F", "\r"} << QByteArray();
+        QTest::newRow("abc") << QByteArrayList{"abc"} << QByteArray::fromHex("EFBBBF6162630D0A");
+        QTest::newRow("text between empty lines")
+            << QByteArrayList{"", " x ", ""} << QByteArray("\xEF\xBB\xBF\r\n x \r\n\r\n");
+        QTest::newRow("high bytes are not blank")
+            << QByteArrayList{"\xA0\xFF"} << QByteArray("\xEF\xBB\xBF\xA0\xFF\r\n");
+    }
+
+    void save()
+    {
+        QFETCH(QByteArrayList, lines);
+        QFETCH(QByteArray, expected);
+        const QString path = dir->filePath(u"page.php"_s);
+        const QByteArray old(5000, 'o'); // longer than any new content
+        QVERIFY(WriteBytes(path, old));
+
+        QCOMPARE(SaveUtf8WithBom(path, lines), QString());
+        QCOMPARE(ReadBytes(path), expected.isNull() ? old : expected);
+        QCOMPARE(SaveUtf8WithBom(path, lines), QString());
+        QCOMPARE(ReadBytes(path), expected.isNull() ? old : expected);
+        QCOMPARE(Entries(dir->path()), QStringList{u"page.php"_s});
+    }
+
+    void blankCreatesNoFile()
+    {
+        QCOMPARE(SaveUtf8WithBom(dir->filePath(u"none.php"_s), {" "}), QString());
+        QVERIFY(Entries(dir->path()).isEmpty());
+    }
+
+    void sameNameTwiceKeepsLaterPage()
+    {
+        QStringList reported;
+        const PageOutput output{dir->path(), Credit, [&](const QString &name) { reported << name; }};
+        QCOMPARE(WritePage(output, "First", "k", "p"), QString());
+        QCOMPARE(WritePage(output, "Second", "k", "p"), QString());
+        QCOMPARE(reported, (QStringList{u"p.php"_s, u"p.php"_s}));
+        QVERIFY(ReadBytes(dir->filePath(u"p.php"_s)).contains("$chave = \"Second\";"));
+        QCOMPARE(Entries(dir->path()), QStringList{u"p.php"_s});
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("folder in the way") << QString() << u"Cannot create file \"%1/p.php\". Is a directory"_s;
+        QTest::newRow("missing folder")
+            << u"missing"_s << u"Cannot create file \"%1/missing/p.php\". No such file or directory"_s;
+    }
+
+    void failures()
+    {
+        QFETCH(QString, folder);
+        QFETCH(QString, message);
+        if (folder.isEmpty())
+            QVERIFY(QDir(dir->path()).mkdir(u"p.php"_s));
+        const QString target = folder.isEmpty() ? dir->path() : dir->filePath(folder);
+        bool reported = false;
+        const PageOutput output{target, Credit, [&](const QString &) { reported = true; }};
+
+        QCOMPARE(WritePage(output, "t", "k", "p"), message.arg(dir->path()));
+        QVERIFY(!reported);
+        QCOMPARE(Entries(dir->path()), folder.isEmpty() ? QStringList{u"p.php"_s} : QStringList{});
+    }
+
+    // A write cut short by a file-size limit must leave the old page whole and
+    // no temporary file. Run in a child, where the limit cannot hurt the tests.
+    void writeCutShortKeepsOldPage()
+    {
+        const QString path = dir->filePath(u"p.php"_s);
+        const QByteArray old = "old page, short\r\n";
+        QVERIFY(WriteBytes(path, old));
+        const QByteArray longLine(4096, 'x');
+
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1000, 1000};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            const QString error = SaveUtf8WithBom(path, {longLine});
+            _exit(error == u"Stream write error"_s ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(ReadBytes(path), old);
+        QCOMPARE(Entries(dir->path()), QStringList{u"p.php"_s});
+    }
+
+    void permissions()
+    {
+        const mode_t mask = umask(0022);
+        const PageOutput output{dir->path(), Credit, {}};
+        QCOMPARE(WritePage(output, "t", "k", "new"), QString());
+        struct stat info {};
+        QCOMPARE(stat(QFile::encodeName(dir->filePath(u"new.php"_s)).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0644));
+
+        const QByteArray kept = QFile::encodeName(dir->filePath(u"kept.php"_s));
+        QVERIFY(WriteBytes(dir->filePath(u"kept.php"_s), "old"));
+        QCOMPARE(chmod(kept.constData(), 0640), 0);
+        QCOMPARE(WritePage(output, "t", "k", "kept"), QString());
+        QCOMPARE(stat(kept.constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0640));
+        umask(mask);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+QTEST_GUILESS_MAIN(PageWriterTest)
+#include "test_pagewriter.moc"

@@ -1,0 +1,165 @@
+#include "app/tform1.h"
+#include "messageboxcatcher.h"
+#include "testsupport.h"
+
+#include <QListWidget>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+class WindowTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        // The window writes into the current directory, as the operator's tool does.
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(QDir::setCurrent(dir->path()));
+        form = std::make_unique<TForm1>(Settings::Defaults());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    void cleanup()
+    {
+        form.reset();
+        QDir::setCurrent(QDir::tempPath());
+    }
+
+    void startState()
+    {
+        QCOMPARE(form->windowTitle(), u"Form1"_s);
+        QCOMPARE(form->pos(), QPoint(192, 114));
+        QCOMPARE(form->frameGeometry().size(), QSize(732, 500));
+
+        struct Expected {
+            const char *name;
+            QRect geometry;
+            const char *caption;
+            bool enabled;
+        };
+        const Expected buttons[] = {
+            {"Button1", {24, 432, 169, 25}, "Todos os assuntos por cidade", false},
+            {"Button2", {216, 432, 75, 25}, "Button2", false},
+            {"Button3", {320, 432, 75, 25}, "Button3", false},
+            {"Button4", {408, 432, 75, 25}, "Button4", true},
+            {"Button5", {504, 432, 75, 25}, "Button5", true},
+        };
+        for (const Expected &expected : buttons) {
+            auto *button = form->findChild<QPushButton *>(QLatin1StringView(expected.name));
+            QVERIFY2(button, expected.name);
+            QCOMPARE(button->geometry(), expected.geometry);
+            QCOMPARE(button->text(), QString::fromUtf8(expected.caption));
+            QCOMPARE(button->isEnabled(), expected.enabled);
+        }
+        auto *list1 = form->findChild<QListWidget *>(u"ListBox1"_s);
+        auto *list2 = form->findChild<QListWidget *>(u"ListBox2"_s);
+        QVERIFY(list1 && list2);
+        QCOMPARE(list1->geometry(), QRect(32, 24, 185, 393));
+        QCOMPARE(list2->geometry(), QRect(232, 24, 481, 393));
+        QCOMPARE(list1->count(), 0);
+        QCOMPARE(list2->count(), 0);
+        QCOMPARE(list1->selectionMode(), QAbstractItemView::SingleSelection);
+
+        // Focus moves among the enabled controls in creation order.
+        QList<QWidget *> chain;
+        QWidget *widget = list1;
+        do {
+            chain << widget;
+            widget = widget->nextInFocusChain();
+        } while (widget != list1 && chain.size() < 20);
+        QList<QWidget *> enabledChain;
+        for (QWidget *w : chain) {
+            if (w->isEnabled() && w->focusPolicy() & Qt::TabFocus && w->parentWidget() == form.get())
+                enabledChain << w;
+        }
+        QCOMPARE(enabledChain, (QList<QWidget *>{list1, form->Button4, list2, form->Button5}));
+
+        // No layout: resizing moves no control.
+        form->resize(400, 300);
+        QCOMPARE(form->Button5->geometry(), QRect(504, 432, 75, 25));
+        QCOMPARE(list2->geometry(), QRect(232, 24, 481, 393));
+    }
+
+    void button5ListsEveryPageEachPress()
+    {
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+        QCOMPARE(form->ListBox1->count(), 1408);
+        QCOMPARE(form->ListBox1->item(0)->text(), u"chacara-a-venda-Ibiuna-a1-a3.php"_s);
+        QCOMPARE(form->ListBox1->item(1407)->text(), u"imobiliarias-Vargem-Grande-Paulista.php"_s);
+        QCOMPARE(Entries(dir->path()).size(), 1408);
+
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+        QCOMPARE(form->ListBox1->count(), 2816);
+        for (int i = 0; i < 1408; i += 97)
+            QCOMPARE(form->ListBox1->item(1408 + i)->text(), form->ListBox1->item(i)->text());
+        QCOMPARE(Entries(dir->path()).size(), 1408);
+        QCOMPARE(form->ListBox2->count(), 0);
+    }
+
+    // The disabled buttons' batches are connected all the same.
+    void disabledButtonsKeepTheirBatches_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::newRow("Button1") << 1 << 832 << u"chacara-a-venda-em-Ibiuna-a1-a3.php"_s
+                                 << u"casas-de-campo-tatui.php"_s;
+        QTest::newRow("Button2") << 2 << 380 << u"chacara_a1.php"_s << u"areas-industriais-a-venda.php"_s;
+        QTest::newRow("Button3") << 3 << 1216 << u"chacara-a-venda-Ibiuna-a1-a3.php"_s
+                                 << u"imobiliarias-Elias-Fausto.php"_s;
+    }
+
+    void disabledButtonsKeepTheirBatches()
+    {
+        QFETCH(int, button);
+        QFETCH(int, pages);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QPushButton *buttons[] = {form->Button1, form->Button2, form->Button3};
+        QPushButton *pressed = buttons[button - 1];
+        QVERIFY(!pressed->isEnabled());
+        QMetaObject::invokeMethod(pressed, "clicked"); // as if it were enabled
+        QCOMPARE(form->ListBox1->count(), pages);
+        QCOMPARE(form->ListBox1->item(0)->text(), first);
+        QCOMPARE(form->ListBox1->item(pages - 1)->text(), last);
+        QCOMPARE(Entries(dir->path()).size(), pages);
+        QVERIFY(!pressed->isEnabled());
+    }
+
+    void failureShowsOneBoxAndWindowStaysUsable()
+    {
+        // A folder standing where page 100 would go.
+        const QString blocker = u"chacara-a-venda-Itu-a1-a3.php"_s; // page 65
+        QVERIFY(QDir().mkdir(blocker));
+        MessageBoxCatcher boxes;
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.texts.first(),
+                 u"Cannot create file \"%1/%2\". Is a directory."_s.arg(QDir::currentPath(), blocker));
+        QCOMPARE(boxes.titles.first(), QCoreApplication::applicationName());
+        QCOMPARE(boxes.icons.first(), QMessageBox::Critical);
+        QCOMPARE(form->ListBox1->count(), 64);
+        QCOMPARE(Entries(dir->path()).size(), 65);
+
+        QVERIFY(QDir().rmdir(blocker));
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(form->ListBox1->count(), 64 + 1408);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<TForm1> form;
+};
+
+QTEST_MAIN(WindowTest)
+#include "test_window.moc"

@@ -1,1 +1,221 @@
+#include "generators/townpages.h"
+#include "generators/townroadpages.h"
+#include "testsupport.h"
 
+#include <QHash>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+enum class Batch { Towns, TownRoad };
+
+struct Outcome {
+    QString error;
+    QStringList names;
+};
+
+Outcome Generate(const QString &folder, Batch batch, int places = -1)
+{
+    Outcome outcome;
+    const PageOutput output{folder, "https://www.example.com", [&](const QString &name) { outcome.names << name; }};
+    outcome.error = batch == Batch::Towns
+        ? GeneratePlacePages(output, places < 0 ? Button1PlaceCount : places, Button1Variants)
+        : GeneratePlacePages(output, places < 0 ? Button5PlaceCount : places, TownRoadVariants);
+    return outcome;
+}
+
+QHash<QString, QByteArray> Snapshot(const QString &folder)
+{
+    QHash<QString, QByteArray> files;
+    for (const QString &name : Entries(folder))
+        files.insert(name, ReadBytes(folder + u'/' + name));
+    return files;
+}
+
+QSet<QString> Folded(const QStringList &names)
+{
+    QSet<QString> folded;
+    for (const QString &name : names)
+        folded.insert(name.toLower());
+    return folded;
+}
+
+} // namespace
+
+class GeneratorsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init()
+    {
+        dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(dir->isValid());
+    }
+
+    void workedExamples_data()
+    {
+        QTest::addColumn<Batch>("batch");
+        QTest::addColumn<int>("page");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("sqlKey");
+        QTest::addColumn<QString>("baseName");
+
+        const auto towns = [](const char *tag, int page, const QString &title, const QString &key, const QString &name) {
+            QTest::newRow(tag) << Batch::Towns << page << title << key << name;
+        };
+        towns("towns 1", 1, u"Chácara a venda em Ibiúna"_s, u"Ibiúna"_s, u"chacara-a-venda-em-Ibiuna-a1-a3"_s);
+        towns("towns 2", 2, u"Chácara à venda em Ibiúna"_s, u"Ibiúna"_s, u"chacara-a-venda-em-Ibiuna-a2-a3"_s);
+        towns("towns 3 empty infix", 3, u"Chacara a venda em Ibiúna"_s, u"Ibiúna"_s, u"chacara-a-venda-em-Ibiuna-a3"_s);
+        towns("towns 8", 8, u"Chácara em Ibiúna à venda"_s, u"Ibiúna"_s, u"chacara-em-Ibiuna-a-venda-a2-a3"_s);
+        towns("towns 39", 39, u"Imóveis Ibiúna"_s, u"Ibiúna"_s, u"imoveis-Ibiuna-a1-a3"_s);
+        towns("towns 40 keeps accent", 40, u"Imóveis Ibiúna"_s, u"Ibiúna"_s, u"imoveis-Ibiuna-a3"_s);
+        towns("towns 53 Itú", 53, u"Chácara a venda em Itú"_s, u"Itú"_s, u"chacara-a-venda-em-Itu-a1-a3"_s);
+        towns("towns 111 title suffix", 111, u"Chácara em São Roque a venda"_s, u"São Roque"_s,
+              u"chacara-em-Sao-Roque-a-venda-a1-a3"_s);
+        towns("towns 157 Tatuí", 157, u"Chácara a venda em Tatuí"_s, u"Tatuí"_s, u"chacara-a-venda-em-Tatui-a1-a3"_s);
+        towns("towns 209 empty suffix", 209, u"Chácara a venda em Porto Feliz"_s, u"Porto Feliz"_s,
+              u"chacara-a-venda-em-Porto-Feliz-a1"_s);
+        towns("towns 617 casa pair a1", 617, u"Casa de Campo em Porta do sol a venda"_s, u"Porta do sol"_s,
+              u"casa-de-campo-em-Porta-do-sol-a-venda-a1"_s);
+        towns("towns 618 casa pair plain", 618, u"Casa de Campo em Porta do sol a venda"_s, u"Porta do sol"_s,
+              u"casa-de-campo-em-Porta-do-sol-a-venda"_s);
+        towns("towns 625", 625, u"Chácara a venda em Ibiuna"_s, u"Ibiúna"_s, u"chacara-a-venda-em-Ibiuna-a1"_s);
+        towns("towns 627", 627, u"Chacara a venda em Ibiuna"_s, u"Ibiúna"_s, u"chacara-a-venda-em-Ibiuna"_s);
+        towns("towns 664", 664, u"Imóveis Ibiuna"_s, u"Ibiúna"_s, u"imoveis-Ibiuna"_s);
+        towns("towns 677 key Itu", 677, u"Chácara a venda em Itu"_s, u"Itu"_s, u"chacara-a-venda-em-Itu-a1"_s);
+        towns("towns 781", 781, u"Chácara a venda em Tatui"_s, u"Tatuí"_s, u"chacara-a-venda-em-tatui-a1"_s);
+        towns("towns 832", 832, u"Casas de Campo Tatui"_s, u"Tatuí"_s, u"casas-de-campo-tatui"_s);
+
+        const auto road = [](const char *tag, int page, const QString &title, const QString &key, const QString &name) {
+            QTest::newRow(tag) << Batch::TownRoad << page << title << key << name;
+        };
+        road("town-road 1", 1, u"Chácara a venda Ibiúna"_s, u"Ibiúna"_s, u"chacara-a-venda-Ibiuna-a1-a3"_s);
+        road("town-road 2", 2, u"Chácara à venda Ibiúna"_s, u"Ibiúna"_s, u"chacara-a-venda-Ibiuna-a2-a3"_s);
+        road("town-road 3", 3, u"Chacara a venda Ibiúna"_s, u"Ibiúna"_s, u"chacara-a-venda-Ibiuna-a3"_s);
+        road("town-road 7", 7, u"Chácara Ibiúna venda"_s, u"Ibiúna"_s, u"chacara-Ibiuna-venda-a1-a3"_s);
+        road("town-road 8 same title", 8, u"Chácara Ibiúna venda"_s, u"Ibiúna"_s, u"chacara-Ibiuna-venda-a2-a3"_s);
+        road("town-road 45", 45, u"Casa de Campo Ibiúna a venda"_s, u"Ibiúna"_s, u"casa-de-campo-Ibiuna-a-venda-a1-a3"_s);
+        road("town-road 64", 64, u"imobiliarias Ibiúna"_s, u"Ibiúna"_s, u"imobiliarias-Ibiuna-a3"_s);
+        road("town-road 65", 65, u"Chácara a venda Itú"_s, u"Itú"_s, u"chacara-a-venda-Itu-a1-a3"_s);
+        road("town-road 193", 193, u"Chácara a venda Tatuí"_s, u"Tatuí"_s, u"chacara-a-venda-Tatui-a1-a3"_s);
+        road("town-road 296", 296, u"Imóveis na Porto Feliz"_s, u"Porto Feliz"_s, u"imoveis-na-Porto-Feliz"_s);
+        road("town-road 961", 961, u"Chácara a venda Tatui"_s, u"Tatuí"_s, u"chacara-a-venda-tatui-a1"_s);
+        road("town-road 1216", 1216, u"imobiliarias Elias Fausto"_s, u"Elias Fausto"_s, u"imobiliarias-Elias-Fausto"_s);
+        road("town-road 1408", 1408, u"imobiliarias Vargem Grande Paulista"_s, u"Vargem Grande Paulista"_s,
+             u"imobiliarias-Vargem-Grande-Paulista"_s);
+    }
+
+    void workedExamples()
+    {
+        QFETCH(Batch, batch);
+        QFETCH(int, page);
+        QFETCH(QString, title);
+        QFETCH(QString, sqlKey);
+        QFETCH(QString, baseName);
+
+        const Outcome outcome = Generate(dir->path(), batch);
+        QCOMPARE(outcome.error, QString());
+        QCOMPARE(outcome.names.at(page - 1), baseName + u".php"_s);
+        const QByteArray bytes = ReadBytes(dir->filePath(baseName + u".php"_s));
+        QVERIFY(bytes.contains("\r\n\t$chave = \"" + title.toUtf8() + "\";\r\n\t$chave_sql = \"" + sqlKey.toUtf8()
+                               + "\";\r\n"));
+    }
+
+    void batchShapes_data()
+    {
+        QTest::addColumn<Batch>("batch");
+        QTest::addColumn<int>("places");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("longestName");
+        QTest::newRow("towns") << Batch::Towns << 16 << 832 << 45;
+        QTest::newRow("Button3") << Batch::TownRoad << 19 << 1216 << 0;
+        QTest::newRow("Button5") << Batch::TownRoad << 22 << 1408 << 0;
+    }
+
+    // Counts, and no page of a batch overwrites another, even where letter
+    // case is ignored.
+    void batchShapes()
+    {
+        QFETCH(Batch, batch);
+        QFETCH(int, places);
+        QFETCH(int, pages);
+        QFETCH(int, longestName);
+        const Outcome outcome = Generate(dir->path(), batch, places);
+        QCOMPARE(outcome.error, QString());
+        QCOMPARE(outcome.names.size(), pages);
+        QCOMPARE(Folded(outcome.names).size(), pages);
+        QCOMPARE(Entries(dir->path()).size(), pages);
+        if (longestName > 0) {
+            qsizetype longest = 0;
+            for (const QString &name : outcome.names)
+                longest = std::max(longest, name.size());
+            QCOMPARE(longest, longestName);
+        }
+    }
+
+    void batchesShareNoName()
+    {
+        const Outcome towns = Generate(dir->filePath(u"."_s), Batch::Towns);
+        const QString other = dir->filePath(u"road"_s);
+        QVERIFY(QDir().mkdir(other));
+        const Outcome roads = Generate(other, Batch::TownRoad);
+        QVERIFY(!Folded(towns.names).intersects(Folded(roads.names)));
+    }
+
+    void button3IsTheStartOfButton5()
+    {
+        const QString three = dir->filePath(u"three"_s);
+        const QString five = dir->filePath(u"five"_s);
+        QVERIFY(QDir().mkdir(three) && QDir().mkdir(five));
+        const Outcome first = Generate(three, Batch::TownRoad, Button3PlaceCount);
+        const Outcome all = Generate(five, Batch::TownRoad, Button5PlaceCount);
+        QCOMPARE(first.names, all.names.mid(0, 1216));
+        for (const QString &name : first.names)
+            QCOMPARE(ReadBytes(three + u'/' + name), ReadBytes(five + u'/' + name));
+    }
+
+    void secondRunRewritesSameBytes()
+    {
+        const Outcome first = Generate(dir->path(), Batch::TownRoad);
+        const auto before = Snapshot(dir->path());
+        const Outcome second = Generate(dir->path(), Batch::TownRoad);
+        QCOMPARE(second.names, first.names);
+        QCOMPARE(Snapshot(dir->path()), before);
+    }
+
+    // A folder where page 100 would go: pages 1 to 99 are written and listed,
+    // nothing after, and no page that already existed is damaged.
+    void failureInTheMiddle()
+    {
+        const Outcome clean = Generate(dir->path(), Batch::TownRoad);
+        const QString blocked = clean.names.at(99);
+        QVERIFY(QFile::remove(dir->filePath(blocked)));
+        QVERIFY(QDir(dir->path()).mkdir(blocked));
+        const auto before = Snapshot(dir->path());
+
+        const Outcome outcome = Generate(dir->path(), Batch::TownRoad);
+        QCOMPARE(outcome.error, u"Cannot create file \"%1/%2\". Is a directory"_s.arg(dir->path(), blocked));
+        QCOMPARE(outcome.names, clean.names.mid(0, 99));
+        QCOMPARE(Snapshot(dir->path()), before);
+
+        // Into an empty folder, nothing after the failing page is written.
+        const QString empty = dir->filePath(u"empty"_s);
+        QVERIFY(QDir().mkpath(empty + u'/' + blocked));
+        const Outcome fresh = Generate(empty, Batch::TownRoad);
+        QCOMPARE(fresh.names, clean.names.mid(0, 99));
+        QCOMPARE(Entries(empty).size(), 100);
+    }
+
+private:
+    std::unique_ptr<QTemporaryDir> dir;
+};
+
+QTEST_GUILESS_MAIN(GeneratorsTest)
+#include "test_generators.moc"

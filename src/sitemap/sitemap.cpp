@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <dirent.h>
@@ -75,19 +76,25 @@ void AppendLocation(QByteArray &out, QByteArrayView baseUrl, QByteArrayView page
 {
     static constexpr char Hex[] = "0123456789ABCDEF";
     AppendXmlEscaped(out, baseUrl);
-    for (const char c : pagePath) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (!AddressSafe[byte]) {
+    // Page names are mostly plain: copy runs of bytes that need nothing at once.
+    const char *run = pagePath.data();
+    const char *const end = run + pagePath.size();
+    for (const char *p = run; p != end; ++p) {
+        const auto byte = static_cast<unsigned char>(*p);
+        if (AddressSafe[byte] && byte != '&' && byte != '\'')
+            continue;
+        out.append(run, p - run);
+        run = p + 1;
+        if (byte == '&') {
+            out.append("&amp;", 5);
+        } else if (byte == '\'') {
+            out.append("&apos;", 6);
+        } else {
             const char escaped[3] = {'%', Hex[byte >> 4], Hex[byte & 0xF]};
             out.append(escaped, 3);
-        } else if (c == '&') {
-            out += "&amp;";
-        } else if (c == '\'') {
-            out += "&apos;";
-        } else {
-            out += c;
         }
     }
+    out.append(run, end - run);
 }
 
 } // namespace
@@ -103,20 +110,6 @@ std::array<PageFolder, 5> PageFolders(const QString &siteRoot)
     return folders;
 }
 
-bool PageNameLess(QByteArrayView a, QByteArrayView b)
-{
-    const qsizetype common = std::min(a.size(), b.size());
-    for (qsizetype i = 0; i < common; ++i) {
-        const unsigned char x = FoldAscii(static_cast<unsigned char>(a[i]));
-        const unsigned char y = FoldAscii(static_cast<unsigned char>(b[i]));
-        if (x != y)
-            return x < y;
-    }
-    if (a.size() != b.size())
-        return a.size() < b.size();
-    return std::memcmp(a.data(), b.data(), static_cast<size_t>(common)) < 0;
-}
-
 FolderScan AddPhpFiles(const QByteArray &folderPath, QByteArrayView listPrefix)
 {
     FolderScan scan;
@@ -126,7 +119,16 @@ FolderScan AddPhpFiles(const QByteArray &folderPath, QByteArrayView listPrefix)
         return scan;
     }
     const int folderFd = ::dirfd(folder);
-    std::vector<QByteArray> names;
+
+    // Each name goes into one buffer twice, as found and with ASCII letters
+    // folded, so that sorting a large folder compares with memcmp and makes
+    // no allocation per name.
+    struct Name {
+        qsizetype offset; // the name as found; the folded copy follows it
+        qsizetype length;
+    };
+    std::string buffer;
+    std::vector<Name> names;
     for (;;) {
         errno = 0;
         const dirent *entry = ::readdir(folder);
@@ -135,8 +137,13 @@ FolderScan AddPhpFiles(const QByteArray &folderPath, QByteArrayView listPrefix)
             break;
         }
         const size_t length = std::strlen(entry->d_name);
-        if (EndsWithPhp(entry->d_name, length) && !IsFolder(folderFd, entry))
-            names.emplace_back(entry->d_name, static_cast<qsizetype>(length));
+        if (!EndsWithPhp(entry->d_name, length) || IsFolder(folderFd, entry))
+            continue;
+        const auto offset = static_cast<qsizetype>(buffer.size());
+        buffer.append(entry->d_name, length);
+        for (size_t i = 0; i < length; ++i)
+            buffer.push_back(static_cast<char>(FoldAscii(static_cast<unsigned char>(entry->d_name[i]))));
+        names.push_back({offset, static_cast<qsizetype>(length)});
     }
     ::closedir(folder);
     // A listing cut short would drop pages from the sitemap without a word;
@@ -144,12 +151,23 @@ FolderScan AddPhpFiles(const QByteArray &folderPath, QByteArrayView listPrefix)
     if (scan.Error != 0)
         return scan;
 
-    std::sort(names.begin(), names.end(), PageNameLess);
+    const char *const base = buffer.data();
+    const auto compare = [base](const char *a, qsizetype aLength, const char *b, qsizetype bLength) {
+        const int order = std::memcmp(a, b, static_cast<size_t>(std::min(aLength, bLength)));
+        return order != 0 ? order : (aLength < bLength ? -1 : aLength > bLength ? 1 : 0);
+    };
+    std::sort(names.begin(), names.end(), [&](const Name &a, const Name &b) {
+        const int folded = compare(base + a.offset + a.length, a.length, base + b.offset + b.length, b.length);
+        return folded != 0 ? folded < 0 : compare(base + a.offset, a.length, base + b.offset, b.length) < 0;
+    });
+
     scan.Found.reserve(static_cast<qsizetype>(names.size()));
-    for (const QByteArray &name : names) {
-        QByteArray path;
-        path.reserve(listPrefix.size() + 1 + name.size());
-        path.append(listPrefix).append('/').append(name);
+    for (const Name &name : names) {
+        QByteArray path(listPrefix.size() + 1 + name.length, Qt::Uninitialized);
+        char *out = path.data();
+        std::memcpy(out, listPrefix.data(), static_cast<size_t>(listPrefix.size()));
+        out[listPrefix.size()] = '/';
+        std::memcpy(out + listPrefix.size() + 1, base + name.offset, static_cast<size_t>(name.length));
         scan.Found.append(std::move(path));
     }
     return scan;

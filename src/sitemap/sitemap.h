@@ -27,12 +27,11 @@ struct FolderScan {
 // ".php", letter case ignored, that is not a folder (nor a link to one).
 // Subfolders are never entered. Names stay bytes, so a name that is not
 // UTF-8 keeps its address. A missing or unreadable folder gives no page.
+//
+// Pages come in name order: ASCII letters folded to lower case, ties broken
+// by plain byte order ("A.php" before "a.php"), so that two runs over the
+// same files agree whatever order the file system hands them out in.
 FolderScan AddPhpFiles(const QByteArray &folderPath, QByteArrayView listPrefix);
-
-// The order pages are listed in: ASCII letters folded to lower case, ties
-// broken by plain byte order, so that two runs over the same files agree
-// whatever order the file system hands them out in.
-bool PageNameLess(QByteArrayView a, QByteArrayView b);
 
 // The address of a page, ready for a <loc> element: baseUrl followed by the
 // page path percent-encoded (every byte but A-Z a-z 0-9 - . _ ~ ! $ & ' ( ) *

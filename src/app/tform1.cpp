@@ -1,11 +1,14 @@
 #include "app/tform1.h"
 
 #include "core/failure.h"
+#include "core/replacefile.h"
 #include "generators/keywordpages.h"
 #include "generators/townpages.h"
 #include "generators/townroadpages.h"
+#include "sitemap/sitemap.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -126,6 +129,25 @@ void TForm1::Button3Click()
 
 void TForm1::Button4Click()
 {
+    // ListBox2 keeps every press's finds; the sitemap covers this press only,
+    // so pressing twice never lists a page twice. A missing folder is a site
+    // without that kind of page, not a fault worth a box.
+    QByteArrayList found;
+    QStringList shown;
+    for (const PageFolder &folder : PageFolders(settings.SiteRoot.value)) {
+        const FolderScan scan = AddPhpFiles(folder.Path, folder.Prefix);
+        QStringList names;
+        names.reserve(scan.Found.size());
+        for (const QByteArray &path : scan.Found)
+            names.append(QFile::decodeName(path));
+        ListBox2->addItems(names);
+        found += scan.Found;
+        shown += names;
+    }
+    // ListBox1 hears of the pages before the save, so a failed save still
+    // shows what was found, next to the box that says why it was not written.
+    ListBox1->addItems(shown);
+    Report(ReplaceFile(SitemapFileName(), SitemapText(settings.SiteBaseUrl.value.toUtf8(), found)));
 }
 
 void TForm1::Button5Click()

@@ -1,16 +1,20 @@
 #include "cli/cli.h"
 
 #include "core/failure.h"
+#include "core/replacefile.h"
 #include "core/settings.h"
 #include "generators/keywordpages.h"
 #include "generators/townpages.h"
 #include "generators/townroadpages.h"
 #include "pages/pagewriter.h"
+#include "sitemap/sitemap.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QFile>
 
 #include <cstdio>
+#include <cstring>
 #include <optional>
 
 using namespace Qt::StringLiterals;
@@ -31,8 +35,10 @@ const char Usage[] =
     "  generate town-road           the town and road pages (Button5; --places 19 gives Button3)\n"
     "  generate towns               the town pages (Button1)\n"
     "  generate keywords            the keyword pages (Button2)\n"
+    "  sitemap                      sitemap.txt for the pages under SiteRoot (Button4)\n"
     "\n"
-    "Each command prints the name of every file it writes, in order.\n"
+    "page and generate print the name of every file they write, in order;\n"
+    "sitemap prints the path of every page it lists.\n"
     "Run 'landing-pages COMMAND --help' for the options of a command.\n"
     "\n"
     "  -h, --help      show this help\n"
@@ -199,6 +205,44 @@ int RunGenerate(const QStringList &arguments)
     return Finish(GeneratePlacePages(output, placeCount, TownRoadVariants));
 }
 
+int RunSitemap(const QStringList &arguments)
+{
+    CommandParser command(u"landing-pages sitemap: write sitemap.txt for the pages found under SiteRoot."_s);
+    command.parser.addOptions({command.siteRoot, command.baseUrl});
+    if (auto done = command.Parse(arguments))
+        return *done;
+    if (!command.parser.positionalArguments().isEmpty())
+        return Fail(UsageError, u"sitemap takes no arguments; run '%1 sitemap --help' for usage."_s.arg(
+                                    arguments.first()));
+    Settings settings;
+    if (auto done = command.Resolve(settings))
+        return *done;
+
+    // Unlike the window, a script wants to hear of a folder it expected, and
+    // still gets the sitemap of the others.
+    QByteArrayList found;
+    for (const PageFolder &folder : PageFolders(settings.SiteRoot.value)) {
+        FolderScan scan = AddPhpFiles(folder.Path, folder.Prefix);
+        if (scan.Error != 0)
+            Print(stderr, u"landing-pages: warning: skipping folder \"%1\": %2\n"_s.arg(
+                              QFile::decodeName(folder.Path), QString::fromLocal8Bit(std::strerror(scan.Error))));
+        found += std::move(scan.Found);
+    }
+
+    // The paths as the window's ListBox1 gets them, bytes untouched, in one write.
+    QByteArray listing;
+    qsizetype size = 0;
+    for (const QByteArray &path : found)
+        size += path.size() + 1;
+    listing.reserve(size);
+    for (const QByteArray &path : found)
+        listing.append(path).append('\n');
+    std::fwrite(listing.constData(), 1, static_cast<size_t>(listing.size()), stdout);
+
+    const QString fileName = SitemapFileName(command.parser.value(command.directory));
+    return Finish(ReplaceFile(fileName, SitemapText(settings.SiteBaseUrl.value.toUtf8(), found)));
+}
+
 } // namespace
 
 int RunCommandLine(const QStringList &arguments)
@@ -217,6 +261,8 @@ int RunCommandLine(const QStringList &arguments)
         return RunPage(rest);
     if (command == u"generate"_s)
         return RunGenerate(rest);
+    if (command == u"sitemap"_s)
+        return RunSitemap(rest);
     std::fputs(Usage, stderr);
     return Fail(UsageError, u"Unknown command \"%1\"."_s.arg(command));
 }

@@ -98,9 +98,11 @@ struct CommandParser {
         settings = Settings::Defaults();
         const bool named = parser.isSet(config);
         QString problem = settings.LoadFile(named ? parser.value(config) : Settings::DefaultConfigPath(), named);
+        // Only the options this command declares can have been given.
         const auto take = [&](const QCommandLineOption &option, SettingValue &setting) {
-            if (parser.optionNames().contains(option.names().constLast()) && parser.isSet(option))
-                setting = {parser.value(option), u"command line --%1"_s.arg(option.names().constLast())};
+            const QString name = option.names().constLast();
+            if (parser.optionNames().contains(name))
+                setting = {parser.value(name), u"command line --%1"_s.arg(name)};
         };
         take(creditUrl, settings.CreditSiteUrl);
         take(baseUrl, settings.SiteBaseUrl);

@@ -84,6 +84,9 @@ void Print(const char *title, const Round &round, bool all)
     std::printf("  median          %8.1f ms\n", median);
     std::printf("  ratio %d/first   %8.2f    (goal <= 1.2)\n", Presses, round.times.back() / round.times.front());
     std::printf("  ratio of medians, presses 46-50 / 1-5  %5.2f\n", lastFive / firstFive);
+    // In one folder only the first press writes into an empty folder; from the
+    // second on, every press replaces pages, so press 2 is the fair baseline.
+    std::printf("  ratio %d/second  %8.2f\n", Presses, round.times.back() / round.times[1]);
     if (all) {
         for (int press = 0; press < Presses; ++press)
             std::printf("    press %2d  %8.1f ms\n", press + 1, round.times[static_cast<size_t>(press)]);

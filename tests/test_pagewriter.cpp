@@ -1,3 +1,4 @@
+#include "core/replacefile_p.h"
 #include "pages/pagewriter.h"
 #include "testsupport.h"
 
@@ -199,6 +200,45 @@ private Q_SLOTS:
         QCOMPARE(stat(kept.constData(), &info), 0);
         QCOMPARE(info.st_mode & 07777, mode_t(0640));
         umask(mask);
+    }
+
+    // File systems without unnamed temporary files take another way; it must
+    // keep the same promises.
+    void namedTemporaryPath()
+    {
+        const mode_t mask = umask(0022);
+        const QString page = dir->filePath(u"p.php"_s);
+        QCOMPARE(ReplaceFileThroughNamedTemporary(page, "new"), QString());
+        QCOMPARE(ReadBytes(page), QByteArray("new"));
+        struct stat info {};
+        QCOMPARE(stat(QFile::encodeName(page).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0644));
+        QCOMPARE(chmod(QFile::encodeName(page).constData(), 0640), 0);
+        QCOMPARE(ReplaceFileThroughNamedTemporary(page, "newer"), QString());
+        QCOMPARE(stat(QFile::encodeName(page).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 07777, mode_t(0640));
+        QCOMPARE(ReadBytes(page), QByteArray("newer"));
+        umask(mask);
+
+        QVERIFY(QDir(dir->path()).mkdir(u"d.php"_s));
+        QCOMPARE(ReplaceFileThroughNamedTemporary(dir->filePath(u"d.php"_s), "x"),
+                 u"Cannot create file \"%1/d.php\". Is a directory"_s.arg(dir->path()));
+        QCOMPARE(ReplaceFileThroughNamedTemporary(dir->filePath(u"missing/p.php"_s), "x"),
+                 u"Cannot create file \"%1/missing/p.php\". No such file or directory"_s.arg(dir->path()));
+
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit limit{1000, 1000};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            _exit(ReplaceFileThroughNamedTemporary(page, QByteArray(4096, 'x')) == u"Stream write error"_s ? 0 : 1);
+        }
+        int status = 0;
+        QCOMPARE(waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(ReadBytes(page), QByteArray("newer"));
+        QCOMPARE(Entries(dir->path()), (QStringList{u"d.php"_s, u"p.php"_s}));
     }
 
 private:

@@ -1,4 +1,5 @@
 #include "core/replacefile.h"
+#include "core/replacefile_p.h"
 
 #include <QDir>
 #include <QFile>
@@ -6,6 +7,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include <fcntl.h>
@@ -22,6 +24,28 @@ QString StreamWriteError()
 {
     return u"Stream write error"_s;
 }
+
+struct TargetPath {
+    QByteArray path;   // as given
+    QByteArray folder; // "" or ending in "/"
+    QByteArray base;
+
+    explicit TargetPath(const QString &fileName)
+        : path(QFile::encodeName(fileName))
+    {
+        const qsizetype slash = path.lastIndexOf('/');
+        folder = slash < 0 ? QByteArray() : path.left(slash + 1);
+        base = slash < 0 ? path : path.mid(slash + 1);
+    }
+
+    // Hidden, and not ending in ".php", so that a scan of the folder never
+    // takes a temporary file for a page.
+    QByteArray TemporaryName() const
+    {
+        return folder + '.' + base + ".tmp" + QByteArray::number(::getpid()) + '-'
+            + QByteArray::number(temporaryCounter.fetch_add(1));
+    }
+};
 
 bool WriteAll(int fd, const char *data, qsizetype size)
 {
@@ -40,6 +64,50 @@ bool WriteAll(int fd, const char *data, qsizetype size)
     return true;
 }
 
+// A page that is replaced keeps its mode (the web server must still read it)
+// and, where we may, its owner.
+void KeepModeOf(const struct stat &old, int fd)
+{
+    ::fchmod(fd, old.st_mode & 07777);
+    if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
+        // Only root may give a file away; a page owned by us is still sound.
+    }
+}
+
+// Gives the written file at fd a name by hard link: the target itself when
+// free, else a temporary name renamed over the target. Returns 0 or errno;
+// ENOTSUP means unnamed files cannot be linked here.
+int LinkIntoPlace(int fd, const TargetPath &target)
+{
+    char procPath[40];
+    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
+    if (::linkat(AT_FDCWD, procPath, AT_FDCWD, target.path.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    if (errno != EEXIST)
+        return errno == ENOENT && ::access("/proc/self/fd", X_OK) != 0 ? ENOTSUP : errno;
+
+    struct stat old {};
+    if (::stat(target.path.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        KeepModeOf(old, fd);
+    QByteArray temporary;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temporary = target.TemporaryName();
+        if (::linkat(AT_FDCWD, procPath, AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
+            break;
+        if (errno != EEXIST)
+            return errno;
+        temporary.clear();
+    }
+    if (temporary.isEmpty())
+        return EEXIST;
+    if (::rename(temporary.constData(), target.path.constData()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.constData());
+        return error;
+    }
+    return 0;
+}
+
 } // namespace
 
 QString CannotCreateFileMessage(const QString &fileName, int error)
@@ -50,45 +118,55 @@ QString CannotCreateFileMessage(const QString &fileName, int error)
 
 QString ReplaceFile(const QString &fileName, QByteArrayView content)
 {
-    const QByteArray target = QFile::encodeName(fileName);
-    const qsizetype slash = target.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray() : target.left(slash + 1);
-    const QByteArray base = slash < 0 ? target : target.mid(slash + 1);
+    // The bytes go to an unnamed file in the target's folder, which gets a
+    // name only once every byte is written: a failure leaves nothing to clean
+    // up, and a new page costs no more system calls than writing it in place.
+    const TargetPath target(fileName);
+    const QByteArray folder = target.folder.isEmpty() ? QByteArray(".") : target.folder;
+    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
+            return ReplaceFileThroughNamedTemporary(fileName, content);
+        return CannotCreateFileMessage(fileName, errno);
+    }
+    if (!WriteAll(fd, content.data(), content.size())) {
+        ::close(fd);
+        return StreamWriteError();
+    }
+    const int error = LinkIntoPlace(fd, target);
+    ::close(fd);
+    if (error == ENOTSUP)
+        return ReplaceFileThroughNamedTemporary(fileName, content);
+    return error == 0 ? QString() : CannotCreateFileMessage(fileName, error);
+}
 
+QString ReplaceFileThroughNamedTemporary(const QString &fileName, QByteArrayView content)
+{
+    const TargetPath target(fileName);
     struct stat old {};
-    const bool replacing = ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    const bool replacing = ::stat(target.path.constData(), &old) == 0 && S_ISREG(old.st_mode);
 
-    // Hidden, and not ending in ".php", so that a scan of the folder never
-    // takes a temporary file for a page.
     QByteArray temporary;
     int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
-        temporary = folder + '.' + base + ".tmp" + QByteArray::number(::getpid()) + '-'
-            + QByteArray::number(temporaryCounter.fetch_add(1));
+        temporary = target.TemporaryName();
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
     }
     if (fd < 0)
         return CannotCreateFileMessage(fileName, errno);
-
-    if (replacing) {
-        // Keep what the old page had, so the web server still reads it.
-        ::fchmod(fd, old.st_mode & 07777);
-        // Best effort: only root may give a file away, and a page owned by
-        // us is still a sound page.
-        if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid())
-            && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
-        }
-    }
+    if (replacing)
+        KeepModeOf(old, fd);
 
     const bool written = WriteAll(fd, content.data(), content.size());
+    // Some file systems report a failed write only when the file is closed.
     const bool closed = ::close(fd) == 0;
     if (!written || !closed) {
         ::unlink(temporary.constData());
         return StreamWriteError();
     }
-    if (::rename(temporary.constData(), target.constData()) != 0) {
+    if (::rename(temporary.constData(), target.path.constData()) != 0) {
         const int error = errno;
         ::unlink(temporary.constData());
         return CannotCreateFileMessage(fileName, error);

@@ -4,11 +4,11 @@
 #include <QString>
 
 // Replaces the file fileName with exactly the given bytes, or leaves it as it
-// was. The bytes go to a temporary file in the same folder, which takes the
-// target's name by rename only once every byte is written, so a failure
-// (a full disk, a file-size limit, a folder in the way) never leaves a
-// truncated file behind, nor the temporary one. A new file gets 0666 less the
-// umask, so the web server can read it; a replaced file keeps its mode.
+// was. The bytes are written in full to a temporary file in the same folder
+// before it takes the target's name, so a failure (a full disk, a file-size
+// limit, a folder in the way) never leaves a truncated file behind, nor the
+// temporary one. A new file gets 0666 less the umask, so the web server can
+// read it; a replaced file keeps its mode.
 //
 // Returns an empty string on success, otherwise the message to show:
 //   Cannot create file "<full path>". <system's text>

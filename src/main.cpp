@@ -1,9 +1,43 @@
-#include "app/gui.h"
 #include "cli/cli.h"
 
 #include <QCoreApplication>
 
 #include <csignal>
+#include <cstdio>
+#include <string>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
+namespace {
+
+// The window lives in a module beside the program, so that the command line
+// starts without loading the widget libraries: a batch of pages takes about
+// as long as Qt's widget start-up.
+int OpenWindow(int &argc, char **argv)
+{
+    std::string module = "landing-pages-window.so";
+    char self[4096];
+    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
+    if (length > 0) {
+        const std::string program(self, static_cast<size_t>(length));
+        module = program.substr(0, program.rfind('/') + 1) + module;
+    }
+    void *handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        std::fprintf(stderr, "landing-pages: cannot open the window: %s\n", ::dlerror());
+        return 2;
+    }
+    using RunWindow = int (*)(int *, char **);
+    const auto run = reinterpret_cast<RunWindow>(::dlsym(handle, "LandingPagesRunWindow"));
+    if (run == nullptr) {
+        std::fprintf(stderr, "landing-pages: cannot open the window: %s\n", ::dlerror());
+        return 2;
+    }
+    return run(&argc, argv);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -15,7 +49,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(LANDING_PAGES_VERSION));
 
     if (argc <= 1)
-        return RunWindow(argc, argv);
+        return OpenWindow(argc, argv);
     QCoreApplication app(argc, argv);
     return RunCommandLine(QCoreApplication::arguments());
 }

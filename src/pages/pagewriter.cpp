@@ -75,9 +75,13 @@ constexpr int CreditLine = 53;
 
 QByteArray Joined(std::initializer_list<std::string_view> pieces)
 {
-    QByteArray line;
+    qsizetype size = 0;
     for (const std::string_view piece : pieces)
-        line.append(piece.data(), static_cast<qsizetype>(piece.size()));
+        size += static_cast<qsizetype>(piece.size());
+    QByteArray line(size, Qt::Uninitialized);
+    char *out = line.data();
+    for (const std::string_view piece : pieces)
+        out = std::copy(piece.begin(), piece.end(), out);
     return line;
 }
 
@@ -90,11 +94,15 @@ std::string_view View(QByteArrayView bytes)
 
 QByteArrayList PageLines(QByteArrayView creditSiteUrl, std::string_view title, std::string_view sqlKey)
 {
-    QByteArrayList lines;
-    lines.reserve(Template.size());
-    for (const std::string_view line : Template)
-        lines.append(QByteArray::fromRawData(line.data(), static_cast<qsizetype>(line.size())));
+    // The fixed lines are shared by every page and never copied.
+    static const QByteArrayList fixed = [] {
+        QByteArrayList lines;
+        for (const std::string_view line : Template)
+            lines.append(QByteArray::fromRawData(line.data(), static_cast<qsizetype>(line.size())));
+        return lines;
+    }();
 
+    QByteArrayList lines = fixed;
     // Title and key go between PHP double quotes as they are.
     lines[TitleLine - 1] = Joined({"\t$chave = \"", title, "\";"});
     lines[SqlKeyLine - 1] = Joined({"\t$chave_sql = \"", sqlKey, "\";"});
@@ -107,20 +115,21 @@ QByteArrayList PageLines(QByteArrayView creditSiteUrl, std::string_view title, s
 
 QString SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines)
 {
-    qsizetype size = 3;
+    static constexpr std::string_view Bom = "\xEF\xBB\xBF";
+    qsizetype size = static_cast<qsizetype>(Bom.size());
     for (const QByteArray &line : lines)
         size += line.size() + 2;
-    QByteArray content;
-    content.reserve(size);
-    content.append("\xEF\xBB\xBF");
+    QByteArray content(size, Qt::Uninitialized);
+    char *out = std::copy(Bom.begin(), Bom.end(), content.data());
     for (const QByteArray &line : lines) {
-        content.append(line);
-        content.append("\r\n");
+        out = std::copy(line.cbegin(), line.cend(), out);
+        *out++ = '\r';
+        *out++ = '\n';
     }
 
     // Bytes of value 32 or less are blank; bytes of 128 and above never are.
     const auto notBlank = [](char c) { return static_cast<unsigned char>(c) > 32; };
-    if (std::none_of(content.cbegin() + 3, content.cend(), notBlank))
+    if (std::none_of(content.cbegin() + static_cast<qsizetype>(Bom.size()), content.cend(), notBlank))
         return {};
     return ReplaceFile(fileName, content);
 }

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 #include <sys/resource.h>
@@ -29,6 +30,35 @@ QList<QByteArray> SplitCrLf(const QByteArray &body)
         line.chop(1);
     }
     return lines;
+}
+
+// Runs save in a child process whose files may not grow past 1,000 bytes (the
+// limit would hurt the tests themselves) and returns the message it gave.
+QString UnderFileSizeLimit(const std::function<QString()> &save)
+{
+    int pipeEnds[2];
+    if (pipe(pipeEnds) != 0)
+        return u"no pipe"_s;
+    const pid_t child = fork();
+    if (child == 0) {
+        close(pipeEnds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1000, 1000};
+        setrlimit(RLIMIT_FSIZE, &limit);
+        const QByteArray message = save().toUtf8();
+        const bool sent = write(pipeEnds[1], message.constData(), size_t(message.size())) == message.size();
+        _exit(sent ? 0 : 1);
+    }
+    close(pipeEnds[1]);
+    QByteArray message;
+    char buffer[256];
+    for (ssize_t n; (n = read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        message.append(buffer, n);
+    close(pipeEnds[0]);
+    int status = 0;
+    if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
+        return u"child failed"_s;
+    return QString::fromUtf8(message);
 }
 
 } // namespace
@@ -165,21 +195,8 @@ private Q_SLOTS:
         const QString path = dir->filePath(u"p.php"_s);
         const QByteArray old = "old page, short\r\n";
         QVERIFY(WriteBytes(path, old));
-        const QByteArray longLine(4096, 'x');
-
-        const pid_t child = fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{1000, 1000};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            const QString error = SaveUtf8WithBom(path, {longLine});
-            _exit(error == u"Stream write error"_s ? 0 : 1);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status));
-        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(UnderFileSizeLimit([&] { return SaveUtf8WithBom(path, {QByteArray(4096, 'x')}); }),
+                 u"Stream write error"_s);
         QCOMPARE(ReadBytes(path), old);
         QCOMPARE(Entries(dir->path()), QStringList{u"p.php"_s});
     }
@@ -226,17 +243,8 @@ private Q_SLOTS:
         QCOMPARE(ReplaceFileThroughNamedTemporary(dir->filePath(u"missing/p.php"_s), "x"),
                  u"Cannot create file \"%1/missing/p.php\". No such file or directory"_s.arg(dir->path()));
 
-        const pid_t child = fork();
-        QVERIFY(child >= 0);
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit limit{1000, 1000};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            _exit(ReplaceFileThroughNamedTemporary(page, QByteArray(4096, 'x')) == u"Stream write error"_s ? 0 : 1);
-        }
-        int status = 0;
-        QCOMPARE(waitpid(child, &status, 0), child);
-        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(UnderFileSizeLimit([&] { return ReplaceFileThroughNamedTemporary(page, QByteArray(4096, 'x')); }),
+                 u"Stream write error"_s);
         QCOMPARE(ReadBytes(page), QByteArray("newer"));
         QCOMPARE(Entries(dir->path()), (QStringList{u"d.php"_s, u"p.php"_s}));
     }

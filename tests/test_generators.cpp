@@ -67,9 +67,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sqlKey");
         QTest::addColumn<QString>("baseName");
 
-        const auto towns = [](const char *tag, int page, const QString &title, const QString &key, const QString &name) {
-            QTest::newRow(tag) << Batch::Towns << page << title << key << name;
-        };
+        const auto row = [](Batch batch, const char *tag, int page, const QString &title, const QString &key,
+                            const QString &name) { QTest::newRow(tag) << batch << page << title << key << name; };
+        const auto towns = [&](const char *tag, int page, const QString &title, const QString &key,
+                               const QString &name) { row(Batch::Towns, tag, page, title, key, name); };
+        const auto road = [&](const char *tag, int page, const QString &title, const QString &key,
+                              const QString &name) { row(Batch::TownRoad, tag, page, title, key, name); };
         towns("towns 1", 1, u"Chácara a venda em Ibiúna"_s, u"Ibiúna"_s, u"chacara-a-venda-em-Ibiuna-a1-a3"_s);
         towns("towns 2", 2, u"Chácara à venda em Ibiúna"_s, u"Ibiúna"_s, u"chacara-a-venda-em-Ibiuna-a2-a3"_s);
         towns("towns 3 empty infix", 3, u"Chacara a venda em Ibiúna"_s, u"Ibiúna"_s, u"chacara-a-venda-em-Ibiuna-a3"_s);
@@ -93,9 +96,6 @@ private Q_SLOTS:
         towns("towns 781", 781, u"Chácara a venda em Tatui"_s, u"Tatuí"_s, u"chacara-a-venda-em-tatui-a1"_s);
         towns("towns 832", 832, u"Casas de Campo Tatui"_s, u"Tatuí"_s, u"casas-de-campo-tatui"_s);
 
-        const auto road = [](const char *tag, int page, const QString &title, const QString &key, const QString &name) {
-            QTest::newRow(tag) << Batch::TownRoad << page << title << key << name;
-        };
         road("town-road 1", 1, u"Chácara a venda Ibiúna"_s, u"Ibiúna"_s, u"chacara-a-venda-Ibiuna-a1-a3"_s);
         road("town-road 2", 2, u"Chácara à venda Ibiúna"_s, u"Ibiúna"_s, u"chacara-a-venda-Ibiuna-a2-a3"_s);
         road("town-road 3", 3, u"Chacara a venda Ibiúna"_s, u"Ibiúna"_s, u"chacara-a-venda-Ibiuna-a3"_s);

@@ -8,7 +8,7 @@
 // Button2: 380 pages named after a kind of property and no town.
 extern const std::array<PageSpec, 380> KeywordPages;
 
-// Writes one page per spec, in order. Stops at the first page that cannot be
+// Writes one page per row, in order. Stops at the first page that cannot be
 // written and returns its message; the pages before it stay written and
 // reported. Returns an empty string when all are written.
 [[nodiscard]] QString WritePages(const PageOutput &output, std::span<const PageSpec> pages);

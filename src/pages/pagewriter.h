@@ -1,11 +1,19 @@
 #pragma once
 
-#include "pages/pagespec.h"
-
 #include <QByteArrayList>
 #include <QString>
 
 #include <functional>
+#include <string_view>
+
+// One landing page: the search phrase (written into $chave), the database key
+// (written into $chave_sql) and the base file name (".php" is added).
+// Texts are UTF-8; the tables that hold them are constant data.
+struct PageSpec {
+    std::string_view Title;
+    std::string_view SqlKey;
+    std::string_view BaseName;
+};
 
 // Where pages go and who hears of them.
 struct PageOutput {

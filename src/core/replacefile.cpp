@@ -83,8 +83,8 @@ int LinkIntoPlace(int fd, const TargetPath &target)
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
     if (::linkat(AT_FDCWD, procPath, AT_FDCWD, target.path.constData(), AT_SYMLINK_FOLLOW) == 0)
         return 0;
-    if (errno != EEXIST)
-        return errno == ENOENT && ::access("/proc/self/fd", X_OK) != 0 ? ENOTSUP : errno;
+    if (const int error = errno; error != EEXIST)
+        return error == ENOENT && ::access("/proc/self/fd", X_OK) != 0 ? ENOTSUP : error;
 
     struct stat old {};
     if (::stat(target.path.constData(), &old) == 0 && S_ISREG(old.st_mode))

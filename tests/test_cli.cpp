@@ -55,8 +55,8 @@ private Q_SLOTS:
 
         const QString reference = dir->filePath(u"reference"_s);
         QVERIFY(QDir().mkdir(reference));
-        QCOMPARE(WritePage({reference, "https://www.example.com", {}}, "Chácara a venda Ibiúna", "Ibiúna",
-                           "chacara-a-venda-Ibiuna-a1-a3"),
+        QCOMPARE(Text(WritePage({reference, "https://www.example.com", {}}, "Chácara a venda Ibiúna", "Ibiúna",
+                           "chacara-a-venda-Ibiuna-a1-a3")),
                  QString());
         const QString name = u"/chacara-a-venda-Ibiuna-a1-a3.php"_s;
         QCOMPARE(ReadBytes(out + name), ReadBytes(reference + name));
@@ -123,7 +123,7 @@ private Q_SLOTS:
         QVERIFY(QDir(out).mkdir(u"p.php"_s));
         const Run run = RunProgram({u"page"_s, u"t"_s, u"k"_s, u"p"_s, u"-C"_s, out}, dir->path());
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.err, u"Cannot create file \"%1/p.php\". Is a directory.\n"_s.arg(out).toUtf8());
+        QCOMPARE(run.err, u"landing-pages: cannot create \"%1/p.php\": Is a directory\n"_s.arg(out).toUtf8());
         QVERIFY(run.out.isEmpty());
     }
 

@@ -25,8 +25,8 @@ Outcome Generate(const QString &folder, Batch batch, int places = -1)
     Outcome outcome;
     const PageOutput output{folder, "https://www.example.com", [&](const QString &name) { outcome.names << name; }};
     outcome.error = batch == Batch::Towns
-        ? GeneratePlacePages(output, places < 0 ? Button1PlaceCount : places, Button1Variants)
-        : GeneratePlacePages(output, places < 0 ? Button5PlaceCount : places, TownRoadVariants);
+        ? Text(GeneratePlacePages(output, places < 0 ? Button1PlaceCount : places, Button1Variants))
+        : Text(GeneratePlacePages(output, places < 0 ? Button5PlaceCount : places, TownRoadVariants));
     return outcome;
 }
 

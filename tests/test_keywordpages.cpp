@@ -193,7 +193,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QStringList names;
         const PageOutput output{dir.path(), "https://www.example.com", [&](const QString &name) { names << name; }};
-        QCOMPARE(WritePages(output, KeywordPages), QString());
+        QCOMPARE(Text(WritePages(output, KeywordPages)), QString());
         QCOMPARE(names.size(), 380);
         QCOMPARE(names.first(), u"chacara_a1.php"_s);
         QCOMPARE(names.last(), u"areas-industriais-a-venda.php"_s);
@@ -202,7 +202,7 @@ private Q_SLOTS:
                     .contains("\t$chave = \"area ind\xC3\xBAstrial\";\r\n\t$chave_sql = \"\xC3\xA1rea\";\r\n"));
 
         const QByteArray before = ReadBytes(dir.filePath(u"chacara_a1.php"_s));
-        QCOMPARE(WritePages(output, KeywordPages), QString());
+        QCOMPARE(Text(WritePages(output, KeywordPages)), QString());
         QCOMPARE(names.size(), 760);
         QCOMPARE(ReadBytes(dir.filePath(u"chacara_a1.php"_s)), before);
 
@@ -211,7 +211,7 @@ private Q_SLOTS:
         QVERIFY(QDir(blocked.path()).mkdir(names.at(199)));
         QStringList some;
         const PageOutput second{blocked.path(), "https://www.example.com", [&](const QString &n) { some << n; }};
-        QVERIFY(WritePages(second, KeywordPages).startsWith(u"Cannot create file"_s));
+        QVERIFY(Text(WritePages(second, KeywordPages)).startsWith(u"Cannot create file"_s));
         QCOMPARE(some, names.mid(0, 199));
         QCOMPARE(Entries(blocked.path()).size(), 200);
     }

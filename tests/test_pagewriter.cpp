@@ -34,7 +34,7 @@ QList<QByteArray> SplitCrLf(const QByteArray &body)
 
 // Runs save in a child process whose files may not grow past 1,000 bytes (the
 // limit would hurt the tests themselves) and returns the message it gave.
-QString UnderFileSizeLimit(const std::function<QString()> &save)
+QString UnderFileSizeLimit(const std::function<MaybeFailure()> &save)
 {
     int pipeEnds[2];
     if (pipe(pipeEnds) != 0)
@@ -45,7 +45,7 @@ QString UnderFileSizeLimit(const std::function<QString()> &save)
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1000, 1000};
         setrlimit(RLIMIT_FSIZE, &limit);
-        const QByteArray message = save().toUtf8();
+        const QByteArray message = Text(save()).toUtf8();
         const bool sent = write(pipeEnds[1], message.constData(), size_t(message.size())) == message.size();
         _exit(sent ? 0 : 1);
     }
@@ -78,7 +78,7 @@ private Q_SLOTS:
     {
         QStringList reported;
         const PageOutput output{dir->path(), Credit, [&](const QString &name) { reported << name; }};
-        QCOMPARE(WritePage(output, "Chácara a venda Ibiúna", "Ibiúna", "chacara-a-venda-Ibiuna-a1-a3"), QString());
+        QCOMPARE(Text(WritePage(output, "Chácara a venda Ibiúna", "Ibiúna", "chacara-a-venda-Ibiuna-a1-a3")), QString());
         QCOMPARE(reported, QStringList{u"chacara-a-venda-Ibiuna-a1-a3.php"_s});
 
         const QByteArray page = ReadBytes(dir->filePath(u"chacara-a-venda-Ibiuna-a1-a3.php"_s));
@@ -140,16 +140,16 @@ private Q_SLOTS:
         const QByteArray old(5000, 'o'); // longer than any new content
         QVERIFY(WriteBytes(path, old));
 
-        QCOMPARE(SaveUtf8WithBom(path, lines), QString());
+        QCOMPARE(Text(SaveUtf8WithBom(path, lines)), QString());
         QCOMPARE(ReadBytes(path), expected.isNull() ? old : expected);
-        QCOMPARE(SaveUtf8WithBom(path, lines), QString());
+        QCOMPARE(Text(SaveUtf8WithBom(path, lines)), QString());
         QCOMPARE(ReadBytes(path), expected.isNull() ? old : expected);
         QCOMPARE(Entries(dir->path()), QStringList{u"page.php"_s});
     }
 
     void blankCreatesNoFile()
     {
-        QCOMPARE(SaveUtf8WithBom(dir->filePath(u"none.php"_s), {" "}), QString());
+        QCOMPARE(Text(SaveUtf8WithBom(dir->filePath(u"none.php"_s), {" "})), QString());
         QVERIFY(Entries(dir->path()).isEmpty());
     }
 
@@ -157,8 +157,8 @@ private Q_SLOTS:
     {
         QStringList reported;
         const PageOutput output{dir->path(), Credit, [&](const QString &name) { reported << name; }};
-        QCOMPARE(WritePage(output, "First", "k", "p"), QString());
-        QCOMPARE(WritePage(output, "Second", "k", "p"), QString());
+        QCOMPARE(Text(WritePage(output, "First", "k", "p")), QString());
+        QCOMPARE(Text(WritePage(output, "Second", "k", "p")), QString());
         QCOMPARE(reported, (QStringList{u"p.php"_s, u"p.php"_s}));
         QVERIFY(ReadBytes(dir->filePath(u"p.php"_s)).contains("$chave = \"Second\";"));
         QCOMPARE(Entries(dir->path()), QStringList{u"p.php"_s});
@@ -183,7 +183,7 @@ private Q_SLOTS:
         bool reported = false;
         const PageOutput output{target, Credit, [&](const QString &) { reported = true; }};
 
-        QCOMPARE(WritePage(output, "t", "k", "p"), message.arg(dir->path()));
+        QCOMPARE(Text(WritePage(output, "t", "k", "p")), message.arg(dir->path()));
         QVERIFY(!reported);
         QCOMPARE(Entries(dir->path()), folder.isEmpty() ? QStringList{u"p.php"_s} : QStringList{});
     }
@@ -205,7 +205,7 @@ private Q_SLOTS:
     {
         const mode_t mask = umask(0022);
         const PageOutput output{dir->path(), Credit, {}};
-        QCOMPARE(WritePage(output, "t", "k", "new"), QString());
+        QCOMPARE(Text(WritePage(output, "t", "k", "new")), QString());
         struct stat info {};
         QCOMPARE(stat(QFile::encodeName(dir->filePath(u"new.php"_s)).constData(), &info), 0);
         QCOMPARE(info.st_mode & 07777, mode_t(0644));
@@ -213,7 +213,7 @@ private Q_SLOTS:
         const QByteArray kept = QFile::encodeName(dir->filePath(u"kept.php"_s));
         QVERIFY(WriteBytes(dir->filePath(u"kept.php"_s), "old"));
         QCOMPARE(chmod(kept.constData(), 0640), 0);
-        QCOMPARE(WritePage(output, "t", "k", "kept"), QString());
+        QCOMPARE(Text(WritePage(output, "t", "k", "kept")), QString());
         QCOMPARE(stat(kept.constData(), &info), 0);
         QCOMPARE(info.st_mode & 07777, mode_t(0640));
         umask(mask);
@@ -225,22 +225,22 @@ private Q_SLOTS:
     {
         const mode_t mask = umask(0022);
         const QString page = dir->filePath(u"p.php"_s);
-        QCOMPARE(ReplaceFileThroughNamedTemporary(page, "new"), QString());
+        QCOMPARE(Text(ReplaceFileThroughNamedTemporary(page, "new")), QString());
         QCOMPARE(ReadBytes(page), QByteArray("new"));
         struct stat info {};
         QCOMPARE(stat(QFile::encodeName(page).constData(), &info), 0);
         QCOMPARE(info.st_mode & 07777, mode_t(0644));
         QCOMPARE(chmod(QFile::encodeName(page).constData(), 0640), 0);
-        QCOMPARE(ReplaceFileThroughNamedTemporary(page, "newer"), QString());
+        QCOMPARE(Text(ReplaceFileThroughNamedTemporary(page, "newer")), QString());
         QCOMPARE(stat(QFile::encodeName(page).constData(), &info), 0);
         QCOMPARE(info.st_mode & 07777, mode_t(0640));
         QCOMPARE(ReadBytes(page), QByteArray("newer"));
         umask(mask);
 
         QVERIFY(QDir(dir->path()).mkdir(u"d.php"_s));
-        QCOMPARE(ReplaceFileThroughNamedTemporary(dir->filePath(u"d.php"_s), "x"),
+        QCOMPARE(Text(ReplaceFileThroughNamedTemporary(dir->filePath(u"d.php"_s), "x")),
                  u"Cannot create file \"%1/d.php\". Is a directory"_s.arg(dir->path()));
-        QCOMPARE(ReplaceFileThroughNamedTemporary(dir->filePath(u"missing/p.php"_s), "x"),
+        QCOMPARE(Text(ReplaceFileThroughNamedTemporary(dir->filePath(u"missing/p.php"_s), "x")),
                  u"Cannot create file \"%1/missing/p.php\". No such file or directory"_s.arg(dir->path()));
 
         QCOMPARE(UnderFileSizeLimit([&] { return ReplaceFileThroughNamedTemporary(page, QByteArray(4096, 'x')); }),

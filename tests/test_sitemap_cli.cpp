@@ -83,7 +83,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("error");
         QTest::newRow("cannot write") << QStringList{u"-C"_s, u"no-such-folder"_s} << 1
-                                      << QByteArray("Cannot create file \"");
+                                      << QByteArray("landing-pages: cannot create \"");
         QTest::newRow("bad base url") << QStringList{u"--base-url"_s, u"ftp://example.org/"_s} << 2
                                       << QByteArray("Invalid SiteBaseUrl");
         QTest::newRow("argument") << QStringList{u"extra"_s} << 2 << QByteArray("sitemap takes no arguments");
@@ -99,8 +99,6 @@ private Q_SLOTS:
         const Run run = Sitemap(dir, QStringList{u"--site-root"_s, u"site"_s} + arguments);
         QCOMPARE(run.status, status);
         QVERIFY2(run.err.contains(error), run.err.constData());
-        if (status == 1)
-            QVERIFY(run.err.endsWith(".\n"));
         QVERIFY(!QFile::exists(dir.filePath(u"sitemap.txt"_s)));
     }
 };

@@ -26,3 +26,11 @@ inline QStringList Entries(const QString &folder)
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                                   QDir::Name);
 }
+
+#include "core/failure.h"
+
+// The window's text of a failure, or an empty string when there was none.
+inline QString Text(const MaybeFailure &failure)
+{
+    return failure ? failure->Window : QString();
+}

@@ -105,11 +105,11 @@ PageOutput TForm1::Output()
             [this](const QString &fileName) { ListBox1->addItem(fileName); }};
 }
 
-void TForm1::Report(const QString &error)
+void TForm1::Report(const MaybeFailure &failure)
 {
-    if (error.isEmpty())
+    if (!failure)
         return;
-    QMessageBox::critical(this, QCoreApplication::applicationName(), WithFullStop(error));
+    QMessageBox::critical(this, QCoreApplication::applicationName(), WithFullStop(failure->Window));
 }
 
 void TForm1::Button1Click()

@@ -40,7 +40,7 @@ private:
     PageOutput Output();
     // Shows a failure the way the whole program does: one critical box titled
     // with the application's title; the window stays usable.
-    void Report(const QString &error);
+    void Report(const MaybeFailure &failure);
     void FitOuterFrame();
 
     Settings settings;

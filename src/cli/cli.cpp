@@ -121,10 +121,10 @@ struct CommandParser {
     }
 };
 
-int Finish(const QString &error)
+int Finish(const MaybeFailure &failure)
 {
-    if (!error.isEmpty())
-        return Fail(WorkFailed, WithFullStop(error));
+    if (failure)
+        return Fail(WorkFailed, u"landing-pages: "_s + failure->CommandLine);
     return std::fflush(stdout) == 0 ? Success : WorkFailed;
 }
 

@@ -2,8 +2,34 @@
 
 #include <QString>
 
+#include <optional>
+
 // The text a failure is shown with, in the window's message box and on the
 // command line's standard error alike: a full stop is added when the message's
 // last character sorts after ".", so "Stream write error" ends with one and a
 // message ending in "." or ")" is left as it is.
 QString WithFullStop(const QString &message);
+
+// A failure, worded once for each front end: the window keeps the original
+// program's texts ("Stream write error" names no file), while a command line
+// run in a script must say what, where and why.
+struct Failure {
+    QString Window;      // the message box's text, before WithFullStop
+    QString CommandLine; // what follows "landing-pages: " on standard error
+
+    // A file that could not be created or linked into place.
+    static Failure CannotCreate(const QString &fileName, int error);
+    // A file whose bytes could not all be written (a full disk, a size limit).
+    static Failure CannotWrite(const QString &fileName, int error);
+    // A failure that reads the same in both front ends.
+    static Failure Plain(const QString &message);
+};
+
+// Empty on success.
+using MaybeFailure = std::optional<Failure>;
+
+// The file's path expanded against the current directory, as messages show it.
+QString FullPath(const QString &fileName);
+
+// The system's text for an errno value.
+QString SystemText(int error);

@@ -1,9 +1,7 @@
 #include "core/replacefile.h"
 #include "core/replacefile_p.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <atomic>
 #include <cerrno>
@@ -19,11 +17,6 @@ using namespace Qt::StringLiterals;
 namespace {
 
 std::atomic<unsigned> temporaryCounter{0};
-
-QString StreamWriteError()
-{
-    return u"Stream write error"_s;
-}
 
 struct TargetPath {
     QByteArray path;   // as given
@@ -47,7 +40,8 @@ struct TargetPath {
     }
 };
 
-bool WriteAll(int fd, const char *data, qsizetype size)
+// Returns 0 or the errno that stopped the write.
+int WriteAll(int fd, const char *data, qsizetype size)
 {
     while (size > 0) {
         const ssize_t written = ::write(fd, data, static_cast<size_t>(size));
@@ -56,12 +50,14 @@ bool WriteAll(int fd, const char *data, qsizetype size)
         // A short write is not an error by itself (a file-size limit cuts the
         // write and reports success), but the next one reports why or writes
         // nothing; zero bytes means the disk took nothing more.
-        if (written <= 0)
-            return false;
+        if (written < 0)
+            return errno;
+        if (written == 0)
+            return ENOSPC;
         data += written;
         size -= written;
     }
-    return true;
+    return 0;
 }
 
 // A page that is replaced keeps its mode (the web server must still read it)
@@ -110,13 +106,7 @@ int LinkIntoPlace(int fd, const TargetPath &target)
 
 } // namespace
 
-QString CannotCreateFileMessage(const QString &fileName, int error)
-{
-    const QString fullPath = QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
-    return u"Cannot create file \"%1\". %2"_s.arg(fullPath, QString::fromLocal8Bit(std::strerror(error)));
-}
-
-QString ReplaceFile(const QString &fileName, QByteArrayView content)
+MaybeFailure ReplaceFile(const QString &fileName, QByteArrayView content)
 {
     // The bytes go to an unnamed file in the target's folder, which gets a
     // name only once every byte is written: a failure leaves nothing to clean
@@ -127,20 +117,22 @@ QString ReplaceFile(const QString &fileName, QByteArrayView content)
     if (fd < 0) {
         if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
             return ReplaceFileThroughNamedTemporary(fileName, content);
-        return CannotCreateFileMessage(fileName, errno);
+        return Failure::CannotCreate(fileName, errno);
     }
-    if (!WriteAll(fd, content.data(), content.size())) {
+    if (const int error = WriteAll(fd, content.data(), content.size()); error != 0) {
         ::close(fd);
-        return StreamWriteError();
+        return Failure::CannotWrite(fileName, error);
     }
     const int error = LinkIntoPlace(fd, target);
     ::close(fd);
     if (error == ENOTSUP)
         return ReplaceFileThroughNamedTemporary(fileName, content);
-    return error == 0 ? QString() : CannotCreateFileMessage(fileName, error);
+    if (error != 0)
+        return Failure::CannotCreate(fileName, error);
+    return std::nullopt;
 }
 
-QString ReplaceFileThroughNamedTemporary(const QString &fileName, QByteArrayView content)
+MaybeFailure ReplaceFileThroughNamedTemporary(const QString &fileName, QByteArrayView content)
 {
     const TargetPath target(fileName);
     struct stat old {};
@@ -155,21 +147,22 @@ QString ReplaceFileThroughNamedTemporary(const QString &fileName, QByteArrayView
             break;
     }
     if (fd < 0)
-        return CannotCreateFileMessage(fileName, errno);
+        return Failure::CannotCreate(fileName, errno);
     if (replacing)
         KeepModeOf(old, fd);
 
-    const bool written = WriteAll(fd, content.data(), content.size());
+    int error = WriteAll(fd, content.data(), content.size());
     // Some file systems report a failed write only when the file is closed.
-    const bool closed = ::close(fd) == 0;
-    if (!written || !closed) {
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error != 0) {
         ::unlink(temporary.constData());
-        return StreamWriteError();
+        return Failure::CannotWrite(fileName, error);
     }
     if (::rename(temporary.constData(), target.path.constData()) != 0) {
-        const int error = errno;
+        error = errno;
         ::unlink(temporary.constData());
-        return CannotCreateFileMessage(fileName, error);
+        return Failure::CannotCreate(fileName, error);
     }
-    return {};
+    return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QByteArrayView>
 #include <QString>
 
@@ -10,14 +12,9 @@
 // temporary one. A new file gets 0666 less the umask, so the web server can
 // read it; a replaced file keeps its mode.
 //
-// Returns an empty string on success, otherwise the message to show:
-//   Cannot create file "<full path>". <system's text>
-//   Stream write error
+// Returns nothing on success, otherwise the failure: in the window's words
+// "Cannot create file "<full path>". <system's text>" or "Stream write error".
 //
 // Nothing is synced to disk here: a batch writes over a thousand pages and a
 // sync per file costs about ten times the writing itself.
-QString ReplaceFile(const QString &fileName, QByteArrayView content);
-
-// The message for a file that cannot be created, with the path expanded
-// against the current directory.
-QString CannotCreateFileMessage(const QString &fileName, int error);
+[[nodiscard]] MaybeFailure ReplaceFile(const QString &fileName, QByteArrayView content);

@@ -458,11 +458,11 @@ const std::array<PageSpec, 380> KeywordPages{{
     {"areas industriais a venda", "área", "areas-industriais-a-venda"}, // 380
 }};
 
-QString WritePages(const PageOutput &output, std::span<const PageSpec> pages)
+MaybeFailure WritePages(const PageOutput &output, std::span<const PageSpec> pages)
 {
     for (const PageSpec &page : pages) {
-        if (QString error = WritePage(output, page.Title, page.SqlKey, page.BaseName); !error.isEmpty())
-            return error;
+        if (MaybeFailure failure = WritePage(output, page.Title, page.SqlKey, page.BaseName))
+            return failure;
     }
-    return {};
+    return std::nullopt;
 }

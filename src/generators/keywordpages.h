@@ -9,6 +9,6 @@
 extern const std::array<PageSpec, 380> KeywordPages;
 
 // Writes one page per row, in order. Stops at the first page that cannot be
-// written and returns its message; the pages before it stay written and
-// reported. Returns an empty string when all are written.
-[[nodiscard]] QString WritePages(const PageOutput &output, std::span<const PageSpec> pages);
+// written and returns its failure; the pages before it stay written and
+// reported.
+[[nodiscard]] MaybeFailure WritePages(const PageOutput &output, std::span<const PageSpec> pages);

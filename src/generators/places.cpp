@@ -35,15 +35,15 @@ ComposedPage ComposePage(const Place &place, const PageVariant &variant)
             std::string(variant.FilePrefix).append(place.Slug).append(variant.FileInfix).append(place.Suffix)};
 }
 
-QString GeneratePlacePages(const PageOutput &output, int placeCount, std::span<const PageVariant> variants)
+MaybeFailure GeneratePlacePages(const PageOutput &output, int placeCount, std::span<const PageVariant> variants)
 {
     Q_ASSERT(placeCount >= 0 && placeCount <= static_cast<int>(PlaceTable.size()));
     for (int row = 0; row < placeCount; ++row) {
         for (const PageVariant &variant : variants) {
             const ComposedPage page = ComposePage(PlaceTable[static_cast<size_t>(row)], variant);
-            if (QString error = WritePage(output, page.Title, page.SqlKey, page.BaseName); !error.isEmpty())
-                return error;
+            if (MaybeFailure failure = WritePage(output, page.Title, page.SqlKey, page.BaseName))
+                return failure;
         }
     }
-    return {};
+    return std::nullopt;
 }

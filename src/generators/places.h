@@ -38,8 +38,7 @@ ComposedPage ComposePage(const Place &place, const PageVariant &variant);
 
 // Writes one page for each of the first placeCount places (1 to 22) crossed
 // with every variant: places in table order, for each its variants in order.
-// Stops at the first page that cannot be written and returns its message; the
-// pages before it stay written and reported. Returns an empty string when all
-// are written.
-[[nodiscard]] QString GeneratePlacePages(const PageOutput &output, int placeCount,
+// Stops at the first page that cannot be written and returns its failure; the
+// pages before it stay written and reported.
+[[nodiscard]] MaybeFailure GeneratePlacePages(const PageOutput &output, int placeCount,
                                          std::span<const PageVariant> variants);

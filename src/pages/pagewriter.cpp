@@ -113,7 +113,7 @@ QByteArrayList PageLines(QByteArrayView creditSiteUrl, std::string_view title, s
     return lines;
 }
 
-QString SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines)
+MaybeFailure SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines)
 {
     static constexpr std::string_view Bom = "\xEF\xBB\xBF";
     qsizetype size = static_cast<qsizetype>(Bom.size());
@@ -130,18 +130,18 @@ QString SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines)
     // Bytes of value 32 or less are blank; bytes of 128 and above never are.
     const auto notBlank = [](char c) { return static_cast<unsigned char>(c) > 32; };
     if (std::none_of(content.cbegin() + static_cast<qsizetype>(Bom.size()), content.cend(), notBlank))
-        return {};
+        return std::nullopt;
     return ReplaceFile(fileName, content);
 }
 
-QString WritePage(const PageOutput &output, std::string_view title, std::string_view sqlKey,
+MaybeFailure WritePage(const PageOutput &output, std::string_view title, std::string_view sqlKey,
                   std::string_view baseName)
 {
     const QString fileName = QString::fromUtf8(baseName.data(), static_cast<qsizetype>(baseName.size())) + u".php"_s;
     const QString path = output.Directory.isEmpty() ? fileName : output.Directory + u'/' + fileName;
-    if (QString error = SaveUtf8WithBom(path, PageLines(output.CreditSiteUrl, title, sqlKey)); !error.isEmpty())
-        return error;
+    if (MaybeFailure failure = SaveUtf8WithBom(path, PageLines(output.CreditSiteUrl, title, sqlKey)))
+        return failure;
     if (output.Written)
         output.Written(fileName);
-    return {};
+    return std::nullopt;
 }

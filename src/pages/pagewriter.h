@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QByteArrayList>
 #include <QString>
 
@@ -29,12 +31,11 @@ QByteArrayList PageLines(QByteArrayView creditSiteUrl, std::string_view title, s
 
 // Saves lines as UTF-8 with a byte-order mark, each line followed by CR LF.
 // Lines that hold nothing but bytes of value 32 or less write nothing and leave
-// any file of that name untouched. Returns an empty string on success, else the
-// failure's message; on failure any old file stays as it was.
-[[nodiscard]] QString SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines);
+// any file of that name untouched. Returns the failure, if any; on failure any
+// old file stays as it was.
+[[nodiscard]] MaybeFailure SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines);
 
 // Writes one landing page as base name + ".php" and then reports the file name.
-// Returns an empty string on success, else the failure's message (nothing is
-// reported then).
-[[nodiscard]] QString WritePage(const PageOutput &output, std::string_view title, std::string_view sqlKey,
+// Returns the failure, if any (nothing is reported then).
+[[nodiscard]] MaybeFailure WritePage(const PageOutput &output, std::string_view title, std::string_view sqlKey,
                                 std::string_view baseName);

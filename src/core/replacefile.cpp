@@ -70,9 +70,15 @@ void KeepModeOf(const struct stat &old, int fd)
     }
 }
 
+// Unnamed files are linked through /proc, which a container may lack.
+bool CanLinkUnnamedFiles()
+{
+    static const bool can = ::access("/proc/self/fd", X_OK) == 0;
+    return can;
+}
+
 // Gives the written file at fd a name by hard link: the target itself when
-// free, else a temporary name renamed over the target. Returns 0 or errno;
-// ENOTSUP means unnamed files cannot be linked here.
+// free, else a temporary name renamed over the target. Returns 0 or errno.
 int LinkIntoPlace(int fd, const TargetPath &target)
 {
     char procPath[40];
@@ -80,7 +86,7 @@ int LinkIntoPlace(int fd, const TargetPath &target)
     if (::linkat(AT_FDCWD, procPath, AT_FDCWD, target.path.constData(), AT_SYMLINK_FOLLOW) == 0)
         return 0;
     if (const int error = errno; error != EEXIST)
-        return error == ENOENT && ::access("/proc/self/fd", X_OK) != 0 ? ENOTSUP : error;
+        return error;
 
     struct stat old {};
     if (::stat(target.path.constData(), &old) == 0 && S_ISREG(old.st_mode))
@@ -106,63 +112,109 @@ int LinkIntoPlace(int fd, const TargetPath &target)
 
 } // namespace
 
-MaybeFailure ReplaceFile(const QString &fileName, QByteArrayView content)
+FileReplacement::FileReplacement(const QString &fileName, Way way)
+    : fileName(fileName)
 {
     // The bytes go to an unnamed file in the target's folder, which gets a
     // name only once every byte is written: a failure leaves nothing to clean
     // up, and a new page costs no more system calls than writing it in place.
     const TargetPath target(fileName);
-    const QByteArray folder = target.folder.isEmpty() ? QByteArray(".") : target.folder;
-    const int fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        if (errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL)
-            return ReplaceFileThroughNamedTemporary(fileName, content);
-        return Failure::CannotCreate(fileName, errno);
+    if (way == Way::Unnamed && CanLinkUnnamedFiles()) {
+        const QByteArray folder = target.folder.isEmpty() ? QByteArray(".") : target.folder;
+        fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return;
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+            failure = Failure::CannotCreate(fileName, errno);
+            return;
+        }
     }
-    if (const int error = WriteAll(fd, content.data(), content.size()); error != 0) {
-        ::close(fd);
-        return Failure::CannotWrite(fileName, error);
-    }
-    const int error = LinkIntoPlace(fd, target);
-    ::close(fd);
-    if (error == ENOTSUP)
-        return ReplaceFileThroughNamedTemporary(fileName, content);
-    if (error != 0)
-        return Failure::CannotCreate(fileName, error);
-    return std::nullopt;
+    OpenNamedTemporary();
 }
 
-MaybeFailure ReplaceFileThroughNamedTemporary(const QString &fileName, QByteArrayView content)
+FileReplacement::~FileReplacement()
+{
+    Discard();
+}
+
+void FileReplacement::OpenNamedTemporary()
 {
     const TargetPath target(fileName);
-    struct stat old {};
-    const bool replacing = ::stat(target.path.constData(), &old) == 0 && S_ISREG(old.st_mode);
-
-    QByteArray temporary;
-    int fd = -1;
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temporary = target.TemporaryName();
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
     }
-    if (fd < 0)
-        return Failure::CannotCreate(fileName, errno);
-    if (replacing)
-        KeepModeOf(old, fd);
+    if (fd < 0) {
+        failure = Failure::CannotCreate(fileName, errno);
+        temporary.clear();
+    }
+}
 
-    int error = WriteAll(fd, content.data(), content.size());
+void FileReplacement::Discard()
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+    if (!temporary.isEmpty())
+        ::unlink(temporary.constData());
+    temporary.clear();
+}
+
+bool FileReplacement::Write(QByteArrayView bytes)
+{
+    if (failure)
+        return false;
+    if (const int error = WriteAll(fd, bytes.data(), bytes.size()); error != 0) {
+        failure = Failure::CannotWrite(fileName, error);
+        Discard();
+        return false;
+    }
+    return true;
+}
+
+MaybeFailure FileReplacement::Commit()
+{
+    if (failure)
+        return failure;
+    const TargetPath target(fileName);
+    if (temporary.isEmpty()) {
+        const int error = LinkIntoPlace(fd, target);
+        Discard();
+        if (error != 0)
+            failure = Failure::CannotCreate(fileName, error);
+        return failure;
+    }
+
+    struct stat old {};
+    if (::stat(target.path.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        KeepModeOf(old, fd);
     // Some file systems report a failed write only when the file is closed.
-    if (::close(fd) != 0 && error == 0)
-        error = errno;
-    if (error != 0) {
-        ::unlink(temporary.constData());
-        return Failure::CannotWrite(fileName, error);
+    const int closed = ::close(fd);
+    fd = -1;
+    if (closed != 0) {
+        failure = Failure::CannotWrite(fileName, errno);
+    } else if (::rename(temporary.constData(), target.path.constData()) != 0) {
+        failure = Failure::CannotCreate(fileName, errno);
+    } else {
+        temporary.clear();
+        return std::nullopt;
     }
-    if (::rename(temporary.constData(), target.path.constData()) != 0) {
-        error = errno;
-        ::unlink(temporary.constData());
-        return Failure::CannotCreate(fileName, error);
-    }
-    return std::nullopt;
+    Discard();
+    return failure;
+}
+
+MaybeFailure ReplaceFile(const QString &fileName, QByteArrayView content)
+{
+    FileReplacement file(fileName);
+    (void)file.Write(content);
+    return file.Commit();
+}
+
+MaybeFailure ReplaceFileThroughNamedTemporary(const QString &fileName, QByteArrayView content)
+{
+    FileReplacement file(fileName, FileReplacement::Way::Named);
+    (void)file.Write(content);
+    return file.Commit();
 }

@@ -42,14 +42,20 @@ int OpenWindow(int &argc, char **argv)
 int main(int argc, char **argv)
 {
     // A file-size limit must turn into a reported write error, not kill the
-    // program half-way through a batch.
+    // program half-way through a batch; and a reader of the list of names
+    // that goes away must not stop the pages from being written.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 
     QCoreApplication::setApplicationName(QStringLiteral("landing-pages"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LANDING_PAGES_VERSION));
 
     if (argc <= 1)
         return OpenWindow(argc, argv);
-    QCoreApplication app(argc, argv);
-    return RunCommandLine(QCoreApplication::arguments());
+    QByteArrayList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+    bool openWindow = false;
+    const int status = RunCommandLine(arguments, &openWindow);
+    return openWindow ? OpenWindow(argc, argv) : status;
 }

@@ -1,6 +1,8 @@
 #include "app/gui.h"
 
 #include "app/tform1.h"
+#include "core/arguments.h"
+#include "core/commonoptions.h"
 #include "core/failure.h"
 
 #include <QApplication>
@@ -28,10 +30,22 @@ int RunWindow(int &argc, char **argv)
                    stderr);
         return 2;
     }
+    QByteArrayList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments.append(QByteArray(argv[i]));
     QApplication app(argc, argv);
 
-    Settings settings = Settings::Defaults();
-    QString problem = settings.LoadFile(Settings::DefaultConfigPath(), false);
+    // The shared options of the command line apply to the window too: -C for
+    // where pages go, --config and the settings' own options.
+    QCommandLineParser parser;
+    const CommonOptions options;
+    CommonValues values;
+    if (const std::optional<QString> problem = ParseSharedOptions(DecodeArguments(rawArguments), parser, options, values)) {
+        std::fprintf(stderr, "landing-pages: %s\n", problem->toUtf8().constData());
+        return 2;
+    }
+    Settings settings;
+    QString problem = LoadSettings(values, settings).value_or(QString());
     if (problem.isEmpty())
         problem = settings.Validate();
     if (!problem.isEmpty()) {
@@ -39,7 +53,7 @@ int RunWindow(int &argc, char **argv)
         return 2;
     }
 
-    TForm1 form(settings);
+    TForm1 form(settings, values.Directory);
     form.show();
     return app.exec();
 }

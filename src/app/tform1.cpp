@@ -46,9 +46,10 @@ QListWidget *MakeList(QWidget *parent, const QString &name, QRect geometry)
 
 } // namespace
 
-TForm1::TForm1(const Settings &settings, QWidget *parent)
+TForm1::TForm1(const Settings &settings, const QString &directory, QWidget *parent)
     : QWidget(parent)
     , settings(settings)
+    , directory(directory)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Form1"_s);
@@ -101,7 +102,7 @@ void TForm1::FitOuterFrame()
 
 PageOutput TForm1::Output()
 {
-    return {QString(), settings.CreditSiteUrl.value.toUtf8(),
+    return {directory, settings.CreditSiteUrl.value.toUtf8(),
             [this](const QString &fileName) { ListBox1->addItem(fileName); }};
 }
 
@@ -147,7 +148,7 @@ void TForm1::Button4Click()
     // ListBox1 hears of the pages before the save, so a failed save still
     // shows what was found, next to the box that says why it was not written.
     ListBox1->addItems(shown);
-    Report(ReplaceFile(SitemapFileName(), SitemapText(settings.SiteBaseUrl.value.toUtf8(), found)));
+    Report(ReplaceFile(SitemapFileName(directory), SitemapText(settings.SiteBaseUrl.value.toUtf8(), found)));
 }
 
 void TForm1::Button5Click()

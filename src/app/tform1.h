@@ -15,7 +15,8 @@ class TForm1 : public QWidget
     Q_OBJECT
 
 public:
-    explicit TForm1(const Settings &settings, QWidget *parent = nullptr);
+    // Pages and the sitemap go to directory, or the current folder when empty.
+    explicit TForm1(const Settings &settings, const QString &directory = QString(), QWidget *parent = nullptr);
 
     // Named after themselves (objectName) so tests and accessibility tools find them.
     QPushButton *Button1;
@@ -44,5 +45,6 @@ private:
     void FitOuterFrame();
 
     Settings settings;
+    QString directory;
     bool frameFitted = false;
 };

@@ -36,7 +36,7 @@ for file in "$BINDIR/landing-pages" "$PKGLIBDIR/$WINDOW_MODULE" "$PKGLIBDIR/libl
     "$DATADIR/applications/landing-pages.desktop" \
     "$DATADIR/icons/hicolor/scalable/apps/landing-pages.svg" \
     "$DATADIR/icons/hicolor/48x48/apps/landing-pages.png" \
-    "$MANDIR/man1/landing-pages.1" \
+    "$MANDIR/man1/landing-pages.1.gz" \
     "$DATADIR/bash-completion/completions/landing-pages" \
     "$DATADIR/doc/landing-pages/copyright"; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"

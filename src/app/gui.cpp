@@ -6,6 +6,7 @@
 #include "core/failure.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -34,6 +35,10 @@ int RunWindow(int &argc, char **argv)
     for (int i = 0; i < argc; ++i)
         rawArguments.append(QByteArray(argv[i]));
     QApplication app(argc, argv);
+    // The icon the desktop shows for the menu entry; the module's own copy
+    // where the theme does not have it (a prefix outside the icon path).
+    QGuiApplication::setDesktopFileName(u"landing-pages"_s);
+    QApplication::setWindowIcon(QIcon::fromTheme(u"landing-pages"_s, QIcon(u":/icons/48x48/landing-pages.png"_s)));
 
     // The shared options of the command line apply to the window too: -C for
     // where pages go, --config and the settings' own options.

@@ -526,21 +526,17 @@ WriteResult ReplaceFileThroughNamedTemporary(const QString &fileName, QByteArray
 WriteForecast ForecastReplaceFile(const QString &fileName, QByteArrayView content)
 {
     const TargetPath target(fileName);
-    switch (Examine(target.path.constData(), content)) {
-    case Holder::Same:
-        return {WouldWrite::Unchanged, std::nullopt};
-    case Holder::Other: {
-        struct stat info {};
-        if (::lstat(target.path.constData(), &info) == 0 && S_ISDIR(info.st_mode))
+    struct stat info {};
+    if (::lstat(target.path.constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
             return {WouldWrite::Changed, Failure::CannotCreate(fileName, EISDIR)};
-        return {WouldWrite::Changed, std::nullopt};
+        const bool same = Examine(target.path.constData(), content) == Holder::Same;
+        return {same ? WouldWrite::Unchanged : WouldWrite::Changed, std::nullopt};
     }
-    case Holder::Nothing:
-        break;
-    }
+    if (errno != ENOENT)
+        return {WouldWrite::New, Failure::CannotCreate(fileName, errno)};
     // A new file: only its folder can stop it.
     const QByteArray folder = target.folder.isEmpty() ? QByteArray(".") : target.folder;
-    struct stat info {};
     if (::stat(folder.constData(), &info) != 0)
         return {WouldWrite::New, Failure::CannotCreate(fileName, errno)};
     if (!S_ISDIR(info.st_mode))

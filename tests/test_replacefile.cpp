@@ -93,12 +93,7 @@ private Q_SLOTS:
 
     // What a killed run left is removed by the next write into the folder;
     // a live writer's temporary file and a user's files are not.
-    void staleTemporariesRemoved_data()
-    {
-        QTest::addColumn<QString>("way");
-        QTest::newRow("unnamed") << u"unnamed"_s;
-        QTest::newRow("named") << u"named"_s;
-    }
+    void staleTemporariesRemoved_data() { AddWays(); }
     void staleTemporariesRemoved()
     {
         QFETCH(QString, way);

@@ -93,6 +93,8 @@ struct [[nodiscard]] RecordResult {
 // records this run's pages for the batch, forgets its pages that are gone,
 // removes the removable ones when asked, and saves the record atomically. A
 // page stays in the record until it is removed or found gone, so a smaller
-// run does not forget the pages of a larger one.
+// run does not forget the pages of a larger one. made lists every page the
+// run made, unchanged ones included; prune only after a run that made all
+// its pages, since a page a failed run did not reach would look dropped.
 RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const QList<MadePage> &made,
                               PruneMode mode);

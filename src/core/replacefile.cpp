@@ -32,13 +32,19 @@ using namespace Qt::StringLiterals;
 // tells a later run whether its writer is gone: same system and boot, and the
 // pid is not running or now belongs to a process started at another time; or
 // same system and another boot. No user names a file like this, and nothing
-// else is ever removed.
+// else is ever removed. (QSaveFile and QTemporaryFile pick random names that
+// say nothing of their writer, so a later run could not tell a dead writer's
+// file from a live one's; hence names and a clean-up of our own.)
+//
+// The system calls are used directly rather than through QFile: the compare
+// with the old file is the whole cost of a rerun that changes nothing, and
+// the link of an unnamed file needs the descriptor.
 
 namespace {
 
 constexpr std::string_view TemporaryPrefix = ".landing-pages-tmp-";
 constexpr int FieldWidths[] = {8, 8, 8, 12, 8};
-constexpr qsizetype TemporaryNameLength = 19 + 8 + 1 + 8 + 1 + 8 + 1 + 12 + 1 + 8;
+constexpr qsizetype TemporaryNameLength = qsizetype(TemporaryPrefix.size()) + 8 + 1 + 8 + 1 + 8 + 1 + 12 + 1 + 8;
 
 std::atomic<unsigned> temporaryCounter{0};
 

@@ -109,6 +109,7 @@ private Q_SLOTS:
         QTest::newRow("dot") << page(u"t"_s, u"k"_s, u"."_s) << QByteArray("BASENAME");
         QTest::newRow("dot dot") << page(u"t"_s, u"k"_s, u".."_s) << QByteArray("BASENAME");
         QTest::newRow("slash") << page(u"t"_s, u"k"_s, u"../evil"_s) << QByteArray("BASENAME");
+        QTest::newRow("name too long") << page(u"t"_s, u"k"_s, QString(252, u'x')) << QByteArray("too long");
         QTest::newRow("too few") << QStringList{u"page"_s, u"t"_s} << QByteArray("page takes");
         QTest::newRow("bad credit url")
             << (page(u"t"_s, u"k"_s, u"n"_s) << u"--credit-url"_s << u"javascript:alert(1)"_s)

@@ -1,14 +1,12 @@
 #include "cli/command.h"
 
 #include "core/arguments.h"
+#include "core/replacefile.h"
 #include "generators/keywordpages.h"
 #include "generators/townpages.h"
 #include "generators/townroadpages.h"
 #include "pages/pagewriter.h"
 
-#include <QFile>
-
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -41,11 +39,10 @@ QString CheckBaseName(const QString &name, const QString &folder)
         return u"BASENAME is not valid UTF-8"_s;
     if (name.isEmpty() || name == u"."_s || name == u".."_s || name.contains(u'/') || name.contains(QChar(0)))
         return u"BASENAME must be a plain file name: not empty, not \".\" or \"..\", with no \"/\""_s;
-    const long limit = ::pathconf(QFile::encodeName(folder.isEmpty() ? u"."_s : folder).constData(), _PC_NAME_MAX);
-    const qsizetype length = name.toUtf8().size() + 4;
-    if (limit > 0 && length > limit)
-        return u"BASENAME is too long: \"%1.php\" would be %2 bytes, and the folder takes names of at most %3"_s.arg(
-            name, QString::number(length), QString::number(limit));
+    const QByteArray fileName = name.toUtf8() + ".php";
+    if (!FileNameFits(folder.isEmpty() ? u"."_s : folder, fileName))
+        return u"BASENAME is too long: \"%1.php\" is %2 bytes, more than the folder takes"_s.arg(
+            name, QString::number(fileName.size()));
     return {};
 }
 

@@ -151,7 +151,7 @@ private Q_SLOTS:
         QTest::newRow("misspelt key") << QByteArray("[General]\nCreditSiteURL=https://c.example.org\n")
                                       << QStringList{u"page"_s, u"t"_s, u"k"_s, u"n"_s} << 2
                                       << QByteArray("my.ini:2: unknown setting \"CreditSiteURL\"; "
-                                                    "did you mean CreditSiteUrl?");
+                                                    "letter case matters: CreditSiteUrl");
         QTest::newRow("binary file") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0", 9)
                                      << QStringList{u"generate"_s, u"keywords"_s} << 2
                                      << QByteArray("my.ini:1: the file is not UTF-8 text");
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QTest::newRow("unknown key") << QStringList{u"Colour"_s, u"red"_s}
                                      << QByteArray("landing-pages: unknown setting \"Colour\"; the settings are "
                                                    "SiteBaseUrl, CreditSiteUrl, SiteRoot");
-        QTest::newRow("letter case") << QStringList{u"siteroot"_s} << QByteArray("did you mean SiteRoot?");
+        QTest::newRow("letter case") << QStringList{u"siteroot"_s} << QByteArray("letter case matters: SiteRoot");
     }
 
     void configRefusals()

@@ -75,7 +75,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("reason");
 
         QTest::newRow("misspelt key") << QByteArray("[General]\nCreditSiteURL=https://c.example.org\n") << u":2:"_s
-                                      << u"unknown setting \"CreditSiteURL\"; did you mean CreditSiteUrl?"_s;
+                                      << u"unknown setting \"CreditSiteURL\"; letter case matters: CreditSiteUrl"_s;
         QTest::newRow("unknown key") << QByteArray("[General]\nColour=red\n") << u":2:"_s
                                      << u"the settings are SiteBaseUrl, CreditSiteUrl, SiteRoot"_s;
         QTest::newRow("key outside [General]") << QByteArray("# mine\nSiteRoot=/srv/site\n[General]\n") << u":2:"_s

@@ -84,7 +84,9 @@ int RunConfig(const QStringList &arguments)
     if (!parser.parse(arguments))
         return Fail(UsageError, u"%1; %2."_s.arg(parser.errorText(), usageHint));
     if (parser.isSet(help)) {
-        Print(stdout, parser.helpText());
+        // QCommandLineParser names the program by its path and not the command.
+        const QString text = parser.helpText();
+        Print(stdout, u"Usage: landing-pages config [options] [KEY [VALUE]]"_s + text.mid(text.indexOf(u'\n')));
         return Finish();
     }
     const QStringList values = parser.positionalArguments();

@@ -233,7 +233,7 @@ QString UnknownSettingMessage(QStringView name)
     QStringList known;
     for (const SettingDescription &setting : descriptions) {
         if (name.compare(QLatin1StringView(setting.name), Qt::CaseInsensitive) == 0)
-            return u"unknown setting %1; did you mean %2?"_s.arg(QuotedValue(name.toString()), setting.Name());
+            return u"unknown setting %1; letter case matters: %2"_s.arg(QuotedValue(name.toString()), setting.Name());
         known << setting.Name();
     }
     return u"unknown setting %1; the settings are %2"_s.arg(QuotedValue(name.toString()), known.join(u", "_s));
@@ -428,7 +428,10 @@ QString SettingsFile::Save(QStringView name, const QString &value, const QString
     // with the system's reason.
     if (!exists)
         QDir().mkpath(QFileInfo(path).absolutePath());
-    if (QString problem = ReplaceFile(path, content); !problem.isEmpty())
+    // A settings file kept elsewhere and linked here stays linked.
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+    if (QString problem = ReplaceFile(target, content); !problem.isEmpty())
         return problem;
     Q_EMIT Changed(setting->Name(), value);
     return {};

@@ -9,6 +9,7 @@
 
 #include "core/settings.h"
 
+#include "core/failure.h"
 #include "core/replacefile.h"
 
 #include <QDir>
@@ -20,7 +21,6 @@
 
 #include <array>
 #include <cerrno>
-#include <cstring>
 
 using namespace Qt::StringLiterals;
 
@@ -81,11 +81,6 @@ QString TrimBlanks(QStringView text)
     return text.sliced(begin, end - begin).toString();
 }
 
-QString SystemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
 QString FileSource(const QString &path)
 {
     return u"settings file %1"_s.arg(path);
@@ -112,9 +107,9 @@ QString ReadSettingsBytes(const QString &path, QByteArray &bytes, bool &exists)
         return {};
     const QString prefix = u"%1: cannot read the settings file: "_s.arg(path);
     if (info.isDir())
-        return prefix + SystemReason(EISDIR);
+        return prefix + SystemText(EISDIR);
     if (!info.isFile())
-        return prefix + (info.isSymLink() ? SystemReason(ENOENT) : u"it is not a regular file"_s);
+        return prefix + (info.isSymLink() ? SystemText(ENOENT) : u"it is not a regular file"_s);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return prefix + file.errorString();
@@ -277,7 +272,7 @@ QString Settings::LoadFile(const QString &path, bool required)
     if (QString problem = ReadSettingsBytes(path, bytes, exists); !problem.isEmpty())
         return problem;
     if (!exists)
-        return required ? u"%1: cannot read the settings file: %2"_s.arg(path, SystemReason(ENOENT)) : QString();
+        return required ? u"%1: cannot read the settings file: %2"_s.arg(path, SystemText(ENOENT)) : QString();
     const ParsedFile parsed = ParseSettings(path, bytes);
     if (!parsed.error.isEmpty())
         return parsed.error;
@@ -431,8 +426,8 @@ QString SettingsFile::Save(QStringView name, const QString &value, const QString
     // A settings file kept elsewhere and linked here stays linked.
     const QFileInfo info(path);
     const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
-    if (QString problem = ReplaceFile(target, content); !problem.isEmpty())
-        return problem;
+    if (const MaybeFailure failure = ReplaceFile(target, content))
+        return failure->CommandLine;
     Q_EMIT Changed(setting->Name(), value);
     return {};
 }

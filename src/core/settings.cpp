@@ -32,12 +32,13 @@ const QString builtIn = u"built-in default"_s;
 // (and a field of Settings for the code that uses it).
 const std::array<SettingDescription, 3> descriptions{{
     {"SiteBaseUrl", "https://www.example.com/", CheckSiteBaseUrl,
-     "the site's public root address, ending in \"/\"", "base-url", "URL", "sitemap", &Settings::SiteBaseUrl},
+     "the site's public root address, ending in \"/\"", "base-url", "URL", "sitemap", false,
+     &Settings::SiteBaseUrl},
     {"CreditSiteUrl", "https://www.example.com", CheckCreditSiteUrl,
      "the address the credit line of every page links to: scheme and host, no trailing \"/\"", "credit-url", "URL",
-     "page generate", &Settings::CreditSiteUrl},
+     "page generate", false, &Settings::CreditSiteUrl},
     {"SiteRoot", "d:/ubo/zelvora/site/", CheckSiteRoot, "the folder holding the site's page folders", "site-root",
-     "DIR", "sitemap", &Settings::SiteRoot},
+     "DIR", "sitemap", true, &Settings::SiteRoot},
 }};
 
 // Characters that would break out of an HTML attribute or an XML element,
@@ -337,11 +338,9 @@ QString CheckSiteRoot(const QString &value)
 
 QString CheckSetting(const SettingDescription &setting, const SettingValue &value)
 {
-    // Arguments reach the program already decoded, with U+FFFD in place of
-    // bytes that are not UTF-8; no setting has a use for that character.
-    QString problem = value.value.contains(QChar::ReplacementCharacter)
-        ? u"it is not valid UTF-8 text (it holds U+FFFD, the replacement character)"_s
-        : setting.check(value.value);
+    // Arguments carry bytes that are not UTF-8 as lone surrogates; such a
+    // value can go neither into a page nor into the settings file.
+    QString problem = value.value.isValidUtf16() ? setting.check(value.value) : u"it is not valid UTF-8 text"_s;
     if (problem.isEmpty())
         return {};
     return u"Invalid %1 %2 (%3): %4"_s.arg(setting.Name(), QuotedValue(value.value), value.source, problem);

@@ -26,6 +26,7 @@ struct SettingDescription {
     const char *option;     // the command line's option, without "--"
     const char *valueName;  // the option's value, as the help shows it
     const char *commands;   // the commands that use it, separated by spaces (the window uses all)
+    bool folder;            // a path: reaches the file system with its bytes as typed
     SettingValue Settings::*field;
 
     QString Name() const { return QString::fromLatin1(name); }

@@ -135,6 +135,129 @@ private Q_SLOTS:
         QVERIFY(Entries(out).isEmpty());
     }
 
+    // Each command checks only the settings it uses; a broken file stops all.
+    void settingsFileChecks_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("said");
+
+        const QByteArray badBase = "[General]\nSiteBaseUrl=www.example.com\n";
+        QTest::newRow("bad unused SiteBaseUrl") << badBase << QStringList{u"generate"_s, u"keywords"_s} << 0
+                                                << QByteArray();
+        QTest::newRow("bad SiteBaseUrl for sitemap")
+            << badBase << QStringList{u"sitemap"_s} << 2
+            << QByteArray("Invalid SiteBaseUrl \"www.example.com\" (settings file ");
+        QTest::newRow("misspelt key") << QByteArray("[General]\nCreditSiteURL=https://c.example.org\n")
+                                      << QStringList{u"page"_s, u"t"_s, u"k"_s, u"n"_s} << 2
+                                      << QByteArray("my.ini:2: unknown setting \"CreditSiteURL\"; "
+                                                    "letter case matters: CreditSiteUrl");
+        QTest::newRow("binary file") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0", 9)
+                                     << QStringList{u"generate"_s, u"keywords"_s} << 2
+                                     << QByteArray("my.ini:1: the file is not UTF-8 text");
+    }
+
+    void settingsFileChecks()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, arguments);
+        QFETCH(int, status);
+        QFETCH(QByteArray, said);
+        const QString config = dir->filePath(u"my.ini"_s);
+        QVERIFY(WriteBytes(config, content));
+        const Run run = RunProgram(arguments << u"--config"_s << config << u"-C"_s << out, dir->path());
+        QCOMPARE(run.status, status);
+        QVERIFY2(run.err.contains(said), run.err.constData());
+        QCOMPARE(Entries(out).isEmpty(), status != 0);
+    }
+
+    // config KEY VALUE changes one line and keeps every other byte.
+    void configSetKeepsTheRest_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QByteArray>("after");
+
+        QTest::newRow("in place, CRLF")
+            << QByteArray("# mine\r\n[General]\r\n; the public root\r\n  SiteBaseUrl = https://old.example/\r\n"
+                          "SiteRoot=/srv/site;old/\r\n\r\n# end")
+            << u"SiteBaseUrl"_s << u"https://new.example/"_s
+            << QByteArray("# mine\r\n[General]\r\n; the public root\r\nSiteBaseUrl=https://new.example/\r\n"
+                          "SiteRoot=/srv/site;old/\r\n\r\n# end");
+        QTest::newRow("appended, no final line break")
+            << QByteArray("[General]\nCreditSiteUrl=https://c.example\n# last") << u"SiteRoot"_s
+            << u"d:\\ubo\\site\\"_s
+            << QByteArray("[General]\nCreditSiteUrl=https://c.example\n# last\nSiteRoot=d:\\ubo\\site\\\n");
+        QTest::newRow("[General] added") << QByteArray("; only a comment\n") << u"SiteRoot"_s << u"/a,b \"c\""_s
+                                         << QByteArray("; only a comment\n[General]\nSiteRoot=/a,b \"c\"\n");
+    }
+
+    void configSetKeepsTheRest()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(QByteArray, after);
+        const QString config = dir->filePath(u"my.ini"_s);
+        QVERIFY(WriteBytes(config, before));
+        const Run set = RunProgram({u"config"_s, key, value, u"--config"_s, config}, dir->path());
+        QVERIFY2(set.status == 0, set.err.constData());
+        QCOMPARE(ReadBytes(config), after);
+        const Run get = RunProgram({u"config"_s, u"--config"_s, config, key}, dir->path());
+        QCOMPARE(get.out, value.toUtf8() + '\n');
+    }
+
+    void configCreatesTheFileAndFolder()
+    {
+        // The default file, under XDG_CONFIG_HOME, which RunProgram points at dir.
+        const QString config = dir->filePath(u"landing-pages/landing-pages.ini"_s);
+        const Run set = RunProgram({u"config"_s, u"CreditSiteUrl"_s, u"https://c.example"_s}, dir->path());
+        QVERIFY2(set.status == 0, set.err.constData());
+        QCOMPARE(ReadBytes(config), QByteArray("[General]\nCreditSiteUrl=https://c.example\n"));
+
+        const Run list = RunProgram({u"config"_s}, dir->path());
+        QCOMPARE(list.status, 0);
+        QCOMPARE(list.out, u"SiteBaseUrl=https://www.example.com/ (built-in default)\n"
+                           "CreditSiteUrl=https://c.example (settings file %1)\n"
+                           "SiteRoot=d:/ubo/zelvora/site/ (built-in default)\n"_s.arg(config)
+                               .toUtf8());
+    }
+
+    void configRefusals_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("said");
+
+        QTest::newRow("bad address") << QStringList{u"SiteBaseUrl"_s, u"https://x.example"_s}
+                                     << QByteArray("landing-pages: Invalid SiteBaseUrl \"https://x.example\" "
+                                                   "(command line): ");
+        QTest::newRow("line break") << QStringList{u"SiteRoot"_s, u"/a\nSiteBaseUrl=x"_s}
+                                    << QByteArray("landing-pages: Invalid SiteRoot");
+        QTest::newRow("surrounding blank") << QStringList{u"SiteRoot"_s, u"/srv/site "_s}
+                                           << QByteArray("cannot begin or end with a blank");
+        QTest::newRow("unknown key") << QStringList{u"Colour"_s, u"red"_s}
+                                     << QByteArray("landing-pages: unknown setting \"Colour\"; the settings are "
+                                                   "SiteBaseUrl, CreditSiteUrl, SiteRoot");
+        QTest::newRow("letter case") << QStringList{u"siteroot"_s} << QByteArray("letter case matters: SiteRoot");
+    }
+
+    void configRefusals()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, said);
+        const QString config = dir->filePath(u"my.ini"_s);
+        const QByteArray before = "; kept\n[General]\nSiteRoot=/srv/site\n";
+        QVERIFY(WriteBytes(config, before));
+        const Run run = RunProgram(QStringList{u"config"_s, u"--config"_s, config} + arguments, dir->path());
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(said), run.err.constData());
+        QVERIFY(run.out.isEmpty());
+        QCOMPARE(ReadBytes(config), before);
+        QCOMPARE(Entries(dir->path()), QStringList({u"my.ini"_s, u"out"_s}));
+    }
+
     void failedWorkExitsOne()
     {
         QVERIFY(QDir(out).mkdir(u"p.php"_s));

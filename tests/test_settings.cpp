@@ -67,6 +67,80 @@ private Q_SLOTS:
         QVERIFY(!problem.contains(u"SiteBaseUrl"_s));
     }
 
+    // Each mistake is refused with the file, the line, and why.
+    void badFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content"); // null: a folder in the file's place
+        QTest::addColumn<QString>("where");
+        QTest::addColumn<QString>("reason");
+
+        QTest::newRow("misspelt key") << QByteArray("[General]\nCreditSiteURL=https://c.example.org\n") << u":2:"_s
+                                      << u"unknown setting \"CreditSiteURL\"; letter case matters: CreditSiteUrl"_s;
+        QTest::newRow("unknown key") << QByteArray("[General]\nColour=red\n") << u":2:"_s
+                                     << u"the settings are SiteBaseUrl, CreditSiteUrl, SiteRoot"_s;
+        QTest::newRow("key outside [General]") << QByteArray("# mine\nSiteRoot=/srv/site\n[General]\n") << u":2:"_s
+                                               << u"outside the [General] section"_s;
+        QTest::newRow("line without =") << QByteArray("[General]\n; a comment\n\nSiteRoot /srv/site\n") << u":4:"_s
+                                        << u"expected Key=value, found \"SiteRoot /srv/site\""_s;
+        QTest::newRow("another section") << QByteArray("[General]\nSiteRoot=/a\n[Paths]\nSiteRoot=/b\n")
+                                         << u":3:"_s << u"unknown section \"[Paths]\""_s;
+        QTest::newRow("repeated key") << QByteArray("[General]\nSiteRoot=/a\nSiteRoot=/a\n") << u":3:"_s
+                                      << u"\"SiteRoot\" is set again (first on line 2)"_s;
+        QTest::newRow("not UTF-8") << QByteArray("[General]\n; caf\xe9\n") << u":2:"_s
+                                   << u"the file is not UTF-8 text"_s;
+        QTest::newRow("program") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) << u":1:"_s
+                                 << u"the file is not UTF-8 text"_s;
+        QTest::newRow("long line cut") << "[General]\n" + QByteArray(100, 'x') + "\n" << u":2:"_s
+                                       << u"found \"%1…\""_s.arg(QString(80, u'x'));
+        QTest::newRow("folder") << QByteArray() << u":"_s << u"cannot read the settings file: Is a directory"_s;
+    }
+
+    void badFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, where);
+        QFETCH(QString, reason);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"landing-pages.ini"_s);
+        QVERIFY(content.isNull() ? QDir().mkdir(path) : WriteBytes(path, content));
+
+        Settings settings;
+        const QString problem = settings.Load(path);
+        QVERIFY2(problem.startsWith(path + where + u' '), qPrintable(problem));
+        QVERIFY2(problem.contains(reason), qPrintable(problem));
+        QVERIFY(!problem.contains(u'\n'));
+    }
+
+    // Values are everything after the first "=", trimmed of blanks, and
+    // nothing else changed.
+    void valuesAreLiteral_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("value");
+
+        QTest::newRow("semicolon") << QByteArray("[General]\nSiteRoot=/srv/site;old/\n") << u"/srv/site;old/"_s;
+        QTest::newRow("backslashes") << QByteArray("[General]\nSiteRoot = d:\\ubo\\site\\ \t\n")
+                                     << u"d:\\ubo\\site\\"_s;
+        QTest::newRow("comma") << QByteArray("[General]\nSiteRoot=/a,b\n") << u"/a,b"_s;
+        QTest::newRow("quotes") << QByteArray("[General]\nSiteRoot=\"/srv/site\"\n") << u"\"/srv/site\""_s;
+        QTest::newRow("equals and hash") << QByteArray("[General]\nSiteRoot=/a=b #c\n") << u"/a=b #c"_s;
+        QTest::newRow("CRLF and BOM") << QByteArray("\xEF\xBB\xBF[General]\r\nSiteRoot=/x\r\n") << u"/x"_s;
+    }
+
+    void valuesAreLiteral()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, value);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"s.ini"_s);
+        QVERIFY(WriteBytes(path, content));
+        Settings settings;
+        QCOMPARE(settings.Load(path), QString());
+        QCOMPARE(settings.SiteRoot.value, value);
+        QCOMPARE(settings.SiteRoot.source, u"settings file %1"_s.arg(path));
+        QCOMPARE(settings.SiteBaseUrl.value, Settings::Defaults().SiteBaseUrl.value);
+    }
+
     void missingFile()
     {
         Settings settings = Settings::Defaults();

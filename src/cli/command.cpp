@@ -79,23 +79,6 @@ QString CommandHelp(const Command &command)
     return text + u'\n' + SharedOptionsHelp();
 }
 
-// The settings checks a command's settings must pass.
-QString CheckOnly(const Settings &settings, const QStringList &uses)
-{
-    QStringList problems;
-    const auto check = [&](const QString &name, const SettingValue &setting, QString (*rule)(const QString &)) {
-        if (!uses.contains(name))
-            return;
-        if (const QString problem = rule(setting.value); !problem.isEmpty())
-            problems << u"Invalid %1 \"%2\" (%3): %4"_s.arg(name, setting.value, setting.source, problem);
-    };
-    check(u"SiteBaseUrl"_s, settings.SiteBaseUrl, CheckSiteBaseUrl);
-    check(u"CreditSiteUrl"_s, settings.CreditSiteUrl, CheckCreditSiteUrl);
-    if (uses.contains(u"SiteRoot"_s) && settings.SiteRoot.value.isEmpty())
-        problems << u"Invalid SiteRoot \"\" (%1): it must name a folder"_s.arg(settings.SiteRoot.source);
-    return problems.join(u'\n');
-}
-
 } // namespace
 
 int Fail(int status, const QStringList &lines)
@@ -148,11 +131,11 @@ int ListOutput::Finish(const MaybeFailure &failure)
     return Success;
 }
 
-std::optional<int> Invocation::ResolveSettings(Settings &settings, const QStringList &uses)
+std::optional<int> Invocation::ResolveSettings(Settings &settings)
 {
     if (const std::optional<QString> problem = LoadSettings(Values, settings))
         return Fail(UsageError, problem->split(u'\n'));
-    if (const QString problem = CheckOnly(settings, uses); !problem.isEmpty())
+    if (const QString problem = settings.ValidateFor(Command); !problem.isEmpty())
         return Fail(UsageError, problem.split(u'\n'));
     return std::nullopt;
 }
@@ -183,6 +166,14 @@ const QList<Command> &Commands()
                      {},
                      {},
                      RunSitemap});
+        list.append({u"config"_s, u"[OPTIONS] [KEY [VALUE]]"_s, u"show the settings, or change one"_s,
+                     u"With no KEY, prints every setting, one a line: NAME=VALUE (SOURCE).\n"
+                     "With KEY, prints its value. With KEY and VALUE, checks VALUE as every command does, then\n"
+                     "writes it into the settings file (--config FILE, or the default one), keeping every other\n"
+                     "line; the file and its folder are created when missing."_s,
+                     {u"KEY\ta setting's name, as 'landing-pages config' lists them"_s, u"VALUE\tits new value"_s},
+                     {},
+                     RunConfig});
         return list;
     }();
     return commands;
@@ -218,6 +209,7 @@ int RunCommand(const Command &command, QStringList arguments)
     char *argv[] = {program, nullptr};
     QCoreApplication application(argc, argv);
     Invocation run;
+    run.Command = command.Name;
     run.Parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
     run.Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     run.Parser.addOptions(run.Common.All());

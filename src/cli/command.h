@@ -44,6 +44,7 @@ private:
 
 // One run of one command: its parsed arguments and the shared options.
 struct Invocation {
+    QString Command; // its name: the settings it uses are the ones checked
     QCommandLineParser Parser;
     CommonOptions Common;
     CommonValues Values;
@@ -52,7 +53,7 @@ struct Invocation {
 
     // The settings, with the ones this command uses checked. Returns an exit
     // status when they cannot be used.
-    std::optional<int> ResolveSettings(Settings &settings, const QStringList &uses);
+    std::optional<int> ResolveSettings(Settings &settings);
 };
 
 struct Command {
@@ -76,3 +77,4 @@ QString HelpHint(const QString &command);
 int RunPage(Invocation &run);
 int RunGenerate(Invocation &run);
 int RunSitemap(Invocation &run);
+int RunConfig(Invocation &run);

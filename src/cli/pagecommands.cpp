@@ -12,8 +12,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QStringList PageSettings{u"CreditSiteUrl"_s};
-
 PageOutput Output(Invocation &run, const Settings &settings)
 {
     return {run.Values.Directory, settings.CreditSiteUrl.value.toUtf8(),
@@ -59,7 +57,7 @@ int RunPage(Invocation &run)
             return Fail(UsageError, {problem});
     }
     Settings settings;
-    if (auto done = run.ResolveSettings(settings, PageSettings))
+    if (auto done = run.ResolveSettings(settings))
         return *done;
     return run.Out.Finish(WritePage(Output(run, settings), run.Arguments[0].toStdString(),
                                     run.Arguments[1].toStdString(), run.Arguments[2].toStdString()));
@@ -79,7 +77,7 @@ int RunGenerate(Invocation &run)
             return Fail(UsageError, {u"--places takes a number from 1 to 22, for town-road and towns"_s});
     }
     Settings settings;
-    if (auto done = run.ResolveSettings(settings, PageSettings))
+    if (auto done = run.ResolveSettings(settings))
         return *done;
     const PageOutput output = Output(run, settings);
     if (batch == u"keywords"_s)

@@ -12,7 +12,7 @@ int RunSitemap(Invocation &run)
     if (!run.Arguments.isEmpty())
         return Fail(UsageError, {u"sitemap takes no arguments"_s, HelpHint(u"sitemap"_s)});
     Settings settings;
-    if (auto done = run.ResolveSettings(settings, {u"SiteBaseUrl"_s, u"SiteRoot"_s}))
+    if (auto done = run.ResolveSettings(settings))
         return *done;
 
     // Unlike the window, a script wants to hear of a folder it expected, and

@@ -34,17 +34,12 @@ std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const 
             return u"cannot read settings file \"%1\": %2"_s.arg(typed, SystemText(errno));
     }
 
-    const std::pair<const QCommandLineOption *, QString> settingOptions[] = {
-        {&options.CreditUrl, u"CreditSiteUrl"_s},
-        {&options.BaseUrl, u"SiteBaseUrl"_s},
-        {&options.SiteRoot, u"SiteRoot"_s},
-    };
-    for (const auto &[option, setting] : settingOptions) {
-        if (!parser.isSet(*option))
+    for (const SettingDescription &setting : SettingDescriptions()) {
+        const QString name = QString::fromLatin1(setting.option);
+        if (!parser.isSet(name))
             continue;
-        const QString name = option->names().constLast();
-        QString value = parser.value(*option);
-        if (setting == u"SiteRoot"_s) {
+        QString value = parser.value(name);
+        if (setting.folder) {
             const QString path = UsablePath(value);
             // A folder that cannot be opened is reported when it is used.
             if (!path.isEmpty())
@@ -52,23 +47,25 @@ std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const 
         } else if (HasUndecodableBytes(value)) {
             return u"--%1 is not valid UTF-8"_s.arg(name);
         }
-        values.Overrides.append({setting, {value, u"command line --%1"_s.arg(name)}});
+        values.Overrides.append({setting.Name(), value, u"command line --%1"_s.arg(name)});
     }
     return std::nullopt;
 }
 
+QList<QCommandLineOption> MakeSettingOptions()
+{
+    QList<QCommandLineOption> options;
+    for (const SettingDescription &setting : SettingDescriptions())
+        options.append(QCommandLineOption(QString::fromLatin1(setting.option),
+                                          u"%1: %2."_s.arg(setting.Name(), QString::fromUtf8(setting.help)),
+                                          QString::fromLatin1(setting.valueName)));
+    return options;
+}
+
 std::optional<QString> LoadSettings(const CommonValues &values, Settings &settings)
 {
-    settings = Settings::Defaults();
-    QString problem = settings.LoadFile(values.ConfigPath, values.ConfigNamed);
-    for (const auto &[name, value] : values.Overrides) {
-        if (name == u"CreditSiteUrl"_s)
-            settings.CreditSiteUrl = value;
-        else if (name == u"SiteBaseUrl"_s)
-            settings.SiteBaseUrl = value;
-        else if (name == u"SiteRoot"_s)
-            settings.SiteRoot = value;
-    }
+    const QString problem
+        = settings.Load(values.ConfigNamed ? std::optional(values.ConfigPath) : std::nullopt, values.Overrides);
     if (!problem.isEmpty())
         return problem;
     return std::nullopt;

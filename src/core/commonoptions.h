@@ -9,6 +9,9 @@
 
 #include <optional>
 
+// The command line's option for each setting, built from its description.
+QList<QCommandLineOption> MakeSettingOptions();
+
 // The options that the window and every command share, before or after the
 // command: where files go, which settings file, and the settings themselves.
 struct CommonOptions {
@@ -16,19 +19,15 @@ struct CommonOptions {
                                  QStringLiteral("Write into DIR instead of the current folder."), QStringLiteral("DIR")};
     QCommandLineOption Config{QStringLiteral("config"), QStringLiteral("Read settings from FILE."),
                               QStringLiteral("FILE")};
-    QCommandLineOption CreditUrl{QStringLiteral("credit-url"),
-                                 QStringLiteral("CreditSiteUrl: the address the credit line links to."),
-                                 QStringLiteral("URL")};
-    QCommandLineOption BaseUrl{QStringLiteral("base-url"),
-                               QStringLiteral("SiteBaseUrl: the site's public root address, ending in \"/\"."),
-                               QStringLiteral("URL")};
-    QCommandLineOption SiteRoot{QStringLiteral("site-root"),
-                                QStringLiteral("SiteRoot: the folder holding the site's page folders."),
-                                QStringLiteral("DIR")};
+    // One for each setting (--base-url URL, ...), from the settings' table.
+    QList<QCommandLineOption> SettingOptions = MakeSettingOptions();
     QCommandLineOption Help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
     QCommandLineOption Version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version.")};
 
-    QList<QCommandLineOption> All() const { return {Directory, Config, CreditUrl, BaseUrl, SiteRoot, Help, Version}; }
+    QList<QCommandLineOption> All() const
+    {
+        return QList<QCommandLineOption>{Directory, Config} + SettingOptions + QList<QCommandLineOption>{Help, Version};
+    }
 };
 
 // What the shared options say once parsed and checked.
@@ -36,7 +35,7 @@ struct CommonValues {
     QString Directory;  // empty: the current folder
     QString ConfigPath; // the settings file to read
     bool ConfigNamed = false;
-    QList<std::pair<QString, SettingValue>> Overrides; // setting name, value from the command line
+    QList<SettingOverride> Overrides; // the settings given on the command line
 };
 
 // Takes the shared options from a parser that has parsed them; returns the

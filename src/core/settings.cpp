@@ -1,15 +1,45 @@
+// The settings file is read by a small reader of its own rather than by
+// QSettings: QSettings's INI dialect changes values on the way in (";" starts
+// a comment, "\" escapes, "," makes a list, quotes are removed) and ignores
+// what it does not understand, so a misspelt key silently falls back to the
+// built-in value. People write this file by hand, so it is read the way they
+// write it: "[General]", then "Key=value" lines, the value taken literally,
+// and every mistake refused with the file and line. Saving changes one line
+// and keeps the rest byte for byte, which QSettings cannot do either.
+
 #include "core/settings.h"
 
+#include "core/failure.h"
+#include "core/replacefile.h"
+
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
 #include <QStandardPaths>
+#include <QStringDecoder>
 #include <QUrl>
+
+#include <array>
+#include <cerrno>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
 const QString builtIn = u"built-in default"_s;
+
+// The one place a setting is described. A new setting is one more entry
+// (and a field of Settings for the code that uses it).
+const std::array<SettingDescription, 3> descriptions{{
+    {"SiteBaseUrl", "https://www.example.com/", CheckSiteBaseUrl,
+     "the site's public root address, ending in \"/\"", "base-url", "URL", "sitemap", false,
+     &Settings::SiteBaseUrl},
+    {"CreditSiteUrl", "https://www.example.com", CheckCreditSiteUrl,
+     "the address the credit line of every page links to: scheme and host, no trailing \"/\"", "credit-url", "URL",
+     "page generate", false, &Settings::CreditSiteUrl},
+    {"SiteRoot", "d:/ubo/zelvora/site/", CheckSiteRoot, "the folder holding the site's page folders", "site-root",
+     "DIR", "sitemap", true, &Settings::SiteRoot},
+}};
 
 // Characters that would break out of an HTML attribute or an XML element,
 // or split the address.
@@ -35,23 +65,182 @@ QUrl ParseWebAddress(const QString &value)
     return url;
 }
 
-QString Checked(const char *name, const SettingValue &setting, QString (*check)(const QString &))
+bool IsBlank(QChar c)
 {
-    const QString problem = check(setting.value);
-    if (problem.isEmpty())
+    return c == u' ' || c == u'\t';
+}
+
+// Only spaces and tabs: anything else around a value is part of it.
+QString TrimBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin).toString();
+}
+
+QString FileSource(const QString &path)
+{
+    return u"settings file %1"_s.arg(path);
+}
+
+struct FileEntry {
+    const SettingDescription *setting;
+    QString value;
+    int line;
+};
+
+struct ParsedFile {
+    QString error; // "FILE:LINE: reason"
+    QList<FileEntry> entries;
+    bool hasGeneral = false;
+};
+
+// Reads the whole file. A missing file is not an error here (exists says so).
+QString ReadSettingsBytes(const QString &path, QByteArray &bytes, bool &exists)
+{
+    const QFileInfo info(path);
+    exists = info.exists() || info.isSymLink();
+    if (!exists)
         return {};
-    return u"Invalid %1 \"%2\" (%3): %4"_s.arg(QLatin1StringView(name), setting.value, setting.source, problem);
+    const QString prefix = u"%1: cannot read the settings file: "_s.arg(path);
+    if (info.isDir())
+        return prefix + SystemText(EISDIR);
+    if (!info.isFile())
+        return prefix + (info.isSymLink() ? SystemText(ENOENT) : u"it is not a regular file"_s);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return prefix + file.errorString();
+    bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return prefix + file.errorString();
+    return {};
+}
+
+ParsedFile ParseSettings(const QString &path, QByteArrayView bytes)
+{
+    ParsedFile parsed;
+    const auto refuse = [&](int line, const QString &reason) {
+        parsed.error = u"%1:%2: %3"_s.arg(path, QString::number(line), reason);
+        return parsed;
+    };
+    bool inGeneral = false;
+    int number = 0;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QByteArrayView raw = bytes.sliced(start, end - start);
+        start = end + 1;
+        ++number;
+        if (raw.endsWith('\r'))
+            raw.chop(1);
+        if (number == 1 && raw.startsWith("\xEF\xBB\xBF"))
+            raw = raw.sliced(3); // the mark some editors put first
+        if (!IsValidUtf8(raw) || raw.contains('\0'))
+            return refuse(number, u"the file is not UTF-8 text"_s);
+
+        const QString text = TrimBlanks(QString::fromUtf8(raw));
+        if (text.isEmpty() || text.startsWith(u';') || text.startsWith(u'#'))
+            continue;
+        if (text.startsWith(u'[')) {
+            if (text != u"[General]"_s)
+                return refuse(number, u"unknown section %1; settings go under [General]"_s.arg(QuotedValue(text)));
+            inGeneral = parsed.hasGeneral = true;
+            continue;
+        }
+        const qsizetype equals = text.indexOf(u'=');
+        const QString key = equals < 0 ? QString() : TrimBlanks(QStringView(text).first(equals));
+        if (key.isEmpty())
+            return refuse(number, u"expected Key=value, found %1"_s.arg(QuotedValue(text)));
+        if (!inGeneral)
+            return refuse(number, u"%1 is outside the [General] section"_s.arg(QuotedValue(key)));
+        const SettingDescription *setting = FindSetting(key);
+        if (setting == nullptr)
+            return refuse(number, UnknownSettingMessage(key));
+        for (const FileEntry &earlier : std::as_const(parsed.entries)) {
+            if (earlier.setting == setting)
+                return refuse(number, u"%1 is set again (first on line %2)"_s.arg(QuotedValue(key),
+                                                                                  QString::number(earlier.line)));
+        }
+        parsed.entries.append({setting, TrimBlanks(QStringView(text).sliced(equals + 1)), number});
+    }
+    return parsed;
+}
+
+// What the file's own format cannot hold: surrounding blanks are trimmed and
+// a line break ends the value.
+QString CheckStorable(const QString &value)
+{
+    if (value.contains(u'\n') || value.contains(u'\r'))
+        return u"a value in the settings file cannot hold a line break"_s;
+    if (TrimBlanks(value) != value)
+        return u"a value in the settings file cannot begin or end with a blank"_s;
+    return {};
+}
+
+// bytes with the content of line number (1-based, its line ending kept)
+// replaced by text.
+QByteArray ReplaceLine(const QByteArray &bytes, int number, const QByteArray &text)
+{
+    qsizetype start = 0;
+    for (int line = 1; line < number; ++line)
+        start = bytes.indexOf('\n', start) + 1;
+    qsizetype end = bytes.indexOf('\n', start);
+    if (end < 0)
+        end = bytes.size();
+    if (end > start && bytes[end - 1] == '\r')
+        --end;
+    QByteArray result = bytes;
+    return result.replace(start, end - start, text);
 }
 
 } // namespace
 
+bool SettingDescription::UsedBy(QStringView command) const
+{
+    for (const QLatin1StringView name : QLatin1StringView(commands).tokenize(u' ', Qt::SkipEmptyParts)) {
+        if (name == command)
+            return true;
+    }
+    return false;
+}
+
+std::span<const SettingDescription> SettingDescriptions()
+{
+    return descriptions;
+}
+
+const SettingDescription *FindSetting(QStringView name)
+{
+    for (const SettingDescription &setting : descriptions) {
+        if (name == QLatin1StringView(setting.name))
+            return &setting;
+    }
+    return nullptr;
+}
+
+QString UnknownSettingMessage(QStringView name)
+{
+    QStringList known;
+    for (const SettingDescription &setting : descriptions) {
+        if (name.compare(QLatin1StringView(setting.name), Qt::CaseInsensitive) == 0)
+            return u"unknown setting %1; letter case matters: %2"_s.arg(QuotedValue(name.toString()), setting.Name());
+        known << setting.Name();
+    }
+    return u"unknown setting %1; the settings are %2"_s.arg(QuotedValue(name.toString()), known.join(u", "_s));
+}
+
 Settings Settings::Defaults()
 {
-    return {
-        {u"https://www.example.com/"_s, builtIn},
-        {u"https://www.example.com"_s, builtIn},
-        {u"d:/ubo/zelvora/site/"_s, builtIn},
-    };
+    Settings settings;
+    for (const SettingDescription &setting : descriptions)
+        settings[setting] = {QString::fromUtf8(setting.builtIn), builtIn};
+    return settings;
 }
 
 QString Settings::DefaultConfigPath()
@@ -60,39 +249,58 @@ QString Settings::DefaultConfigPath()
         + u"/landing-pages/landing-pages.ini"_s;
 }
 
+QString Settings::Load(const std::optional<QString> &namedFile, const QList<SettingOverride> &overrides)
+{
+    *this = Defaults();
+    if (namedFile && namedFile->isEmpty())
+        return u"the settings file's name is empty"_s;
+    if (QString problem = LoadFile(namedFile.value_or(DefaultConfigPath()), namedFile.has_value());
+        !problem.isEmpty())
+        return problem;
+    for (const SettingOverride &given : overrides) {
+        const SettingDescription *setting = FindSetting(given.name);
+        if (setting == nullptr)
+            return UnknownSettingMessage(given.name);
+        (*this)[*setting] = {given.value, given.source};
+    }
+    return {};
+}
+
 QString Settings::LoadFile(const QString &path, bool required)
 {
-    const QFileInfo info(path);
-    if (!info.exists())
-        return required ? u"Cannot read settings file \"%1\": it does not exist"_s.arg(path) : QString();
-    if (!info.isFile() || !info.isReadable())
-        return u"Cannot read settings file \"%1\""_s.arg(path);
-
-    QSettings file(path, QSettings::IniFormat);
-    if (file.status() != QSettings::NoError)
-        return u"Cannot read settings file \"%1\": it is not a valid INI file"_s.arg(path);
-
-    const QString source = u"settings file %1"_s.arg(path);
-    const auto take = [&](const QString &key, SettingValue &setting) {
-        if (file.contains(key))
-            setting = {file.value(key).toString(), source};
-    };
-    take(u"SiteBaseUrl"_s, SiteBaseUrl);
-    take(u"CreditSiteUrl"_s, CreditSiteUrl);
-    take(u"SiteRoot"_s, SiteRoot);
+    QByteArray bytes;
+    bool exists = false;
+    if (QString problem = ReadSettingsBytes(path, bytes, exists); !problem.isEmpty())
+        return problem;
+    if (!exists)
+        return required ? u"%1: cannot read the settings file: %2"_s.arg(path, SystemText(ENOENT)) : QString();
+    const ParsedFile parsed = ParseSettings(path, bytes);
+    if (!parsed.error.isEmpty())
+        return parsed.error;
+    for (const FileEntry &entry : parsed.entries)
+        (*this)[*entry.setting] = {entry.value, FileSource(path)};
     return {};
 }
 
 QString Settings::Validate() const
 {
     QStringList problems;
-    for (const QString &problem : {Checked("SiteBaseUrl", SiteBaseUrl, CheckSiteBaseUrl),
-                                   Checked("CreditSiteUrl", CreditSiteUrl, CheckCreditSiteUrl)}) {
-        if (!problem.isEmpty())
+    for (const SettingDescription &setting : descriptions) {
+        if (QString problem = CheckSetting(setting, (*this)[setting]); !problem.isEmpty())
             problems << problem;
     }
-    if (SiteRoot.value.isEmpty())
-        problems << u"Invalid SiteRoot \"\" (%1): it must name a folder"_s.arg(SiteRoot.source);
+    return problems.join(u'\n');
+}
+
+QString Settings::ValidateFor(QStringView command) const
+{
+    QStringList problems;
+    for (const SettingDescription &setting : descriptions) {
+        if (!setting.UsedBy(command))
+            continue;
+        if (QString problem = CheckSetting(setting, (*this)[setting]); !problem.isEmpty())
+            problems << problem;
+    }
     return problems.join(u'\n');
 }
 
@@ -112,5 +320,113 @@ QString CheckCreditSiteUrl(const QString &value)
     const QUrl url = ParseWebAddress(value);
     if (url.isEmpty() || !url.path().isEmpty())
         return u"it must be an absolute http or https address with no path and no trailing \"/\", such as https://www.example.com"_s;
+    return {};
+}
+
+// Whether the folder exists is a question for the sitemap, when it is made:
+// the built-in value names a folder of another machine.
+QString CheckSiteRoot(const QString &value)
+{
+    if (value.isEmpty())
+        return u"it must name a folder"_s;
+    for (const QChar c : value) {
+        if (c.category() == QChar::Other_Control)
+            return u"it must not contain control characters"_s;
+    }
+    return {};
+}
+
+QString CheckSetting(const SettingDescription &setting, const SettingValue &value)
+{
+    // Arguments carry bytes that are not UTF-8 as lone surrogates; such a
+    // value can go neither into a page nor into the settings file.
+    QString problem = value.value.isValidUtf16() ? setting.check(value.value) : u"it is not valid UTF-8 text"_s;
+    if (problem.isEmpty())
+        return {};
+    return u"Invalid %1 %2 (%3): %4"_s.arg(setting.Name(), QuotedValue(value.value), value.source, problem);
+}
+
+bool IsValidUtf8(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder(bytes);
+    Q_UNUSED(decoded);
+    return !decoder.hasError();
+}
+
+QString QuotedValue(const QString &value)
+{
+    constexpr qsizetype limit = 80;
+    if (value.size() <= limit)
+        return u'"' + value + u'"';
+    qsizetype cut = limit;
+    if (value[cut - 1].isHighSurrogate())
+        --cut;
+    return u'"' + value.first(cut) + u"…\""_s;
+}
+
+SettingsFile::SettingsFile(const QString &path, QObject *parent)
+    : QObject(parent)
+    , path(path)
+{
+}
+
+QString SettingsFile::Check(QStringView name, const QString &value, const QString &source) const
+{
+    const SettingDescription *setting = FindSetting(name);
+    if (setting == nullptr)
+        return UnknownSettingMessage(name);
+    if (QString problem = CheckSetting(*setting, {value, source}); !problem.isEmpty())
+        return problem;
+    if (QString problem = CheckStorable(value); !problem.isEmpty())
+        return u"Invalid %1 %2 (%3): %4"_s.arg(setting->Name(), QuotedValue(value), source, problem);
+    // The file must read cleanly first: a change is no place to guess.
+    QByteArray bytes;
+    bool exists = false;
+    if (QString problem = ReadSettingsBytes(path, bytes, exists); !problem.isEmpty())
+        return problem;
+    return ParseSettings(path, bytes).error;
+}
+
+QString SettingsFile::Save(QStringView name, const QString &value, const QString &source)
+{
+    if (QString problem = Check(name, value, source); !problem.isEmpty())
+        return problem;
+    const SettingDescription *setting = FindSetting(name);
+    QByteArray bytes;
+    bool exists = false;
+    if (QString problem = ReadSettingsBytes(path, bytes, exists); !problem.isEmpty())
+        return problem;
+    const ParsedFile parsed = ParseSettings(path, bytes);
+    if (!parsed.error.isEmpty())
+        return parsed.error;
+
+    const qsizetype firstBreak = bytes.indexOf('\n');
+    const QByteArray newline = firstBreak > 0 && bytes[firstBreak - 1] == '\r' ? "\r\n" : "\n";
+    const QByteArray line = setting->name + QByteArray("=") + value.toUtf8();
+    const auto entry = std::find_if(parsed.entries.begin(), parsed.entries.end(),
+                                    [&](const FileEntry &e) { return e.setting == setting; });
+    QByteArray content;
+    if (entry != parsed.entries.end()) {
+        content = ReplaceLine(bytes, entry->line, line);
+    } else {
+        content = bytes;
+        if (!content.isEmpty() && !content.endsWith('\n'))
+            content += newline;
+        if (!parsed.hasGeneral)
+            content += "[General]" + newline;
+        content += line + newline;
+    }
+
+    // A folder that cannot be made shows up as the file's own error below,
+    // with the system's reason.
+    if (!exists)
+        QDir().mkpath(QFileInfo(path).absolutePath());
+    // A settings file kept elsewhere and linked here stays linked.
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
+    if (const MaybeFailure failure = ReplaceFile(target, content))
+        return failure->CommandLine;
+    Q_EMIT Changed(setting->Name(), value);
     return {};
 }

@@ -1,11 +1,53 @@
 #pragma once
 
+#include <QByteArrayView>
+#include <QList>
+#include <QObject>
 #include <QString>
+
+#include <optional>
+#include <span>
 
 // One setting's value and where it came from, so that an error can say both.
 struct SettingValue {
     QString value;
     QString source;
+};
+
+struct Settings;
+
+// One setting, described once: the command line's options, the config
+// command, the checks and the window are all built from this table.
+struct SettingDescription {
+    const char *name;       // the key in the settings file, e.g. "SiteBaseUrl"
+    const char *builtIn;    // the value when nothing else gives one (UTF-8)
+    QString (*check)(const QString &value); // empty when sound, else what is wrong
+    const char *help;       // one line
+    const char *option;     // the command line's option, without "--"
+    const char *valueName;  // the option's value, as the help shows it
+    const char *commands;   // the commands that use it, separated by spaces (the window uses all)
+    bool folder;            // a path: reaches the file system with its bytes as typed
+    SettingValue Settings::*field;
+
+    QString Name() const { return QString::fromLatin1(name); }
+    bool UsedBy(QStringView command) const;
+};
+
+// Every setting, in the order the config command lists them.
+std::span<const SettingDescription> SettingDescriptions();
+
+// The description called name (exact letter case), or nullptr.
+const SettingDescription *FindSetting(QStringView name);
+
+// "unknown setting "X"; ..." naming the key that differs only in letter case,
+// or every known key.
+QString UnknownSettingMessage(QStringView name);
+
+// A value given on the command line, which wins over the settings file.
+struct SettingOverride {
+    QString name;   // as in SettingDescription::name
+    QString value;
+    QString source; // e.g. "command line --base-url"
 };
 
 // The deployment's settings. They go into HTML and XML, so they are checked
@@ -21,14 +63,73 @@ struct Settings {
     // ~/.config/landing-pages/landing-pages.ini, following XDG_CONFIG_HOME.
     static QString DefaultConfigPath();
 
-    // Takes the keys found in the [General] section of an INI file. A missing
+    // Built-in values, then the settings file, then the overrides. With no
+    // file named, the default file, which need not exist; a named file must.
+    // Returns an empty string, or the first problem, as "FILE:LINE: reason"
+    // for a mistake in the file.
+    [[nodiscard]] QString Load(const std::optional<QString> &namedFile,
+                               const QList<SettingOverride> &overrides = {});
+
+    // Takes the keys of the settings file over the current values. A missing
     // file is an error only when required (the user named it).
     [[nodiscard]] QString LoadFile(const QString &path, bool required);
 
-    // Empty when every value is sound, else one line per bad value.
+    // The value of the setting described by setting.
+    SettingValue &operator[](const SettingDescription &setting) { return this->*setting.field; }
+    const SettingValue &operator[](const SettingDescription &setting) const { return this->*setting.field; }
+
+    // Empty when every value is sound, else one line per bad value:
+    //   Invalid NAME "value" (source): reason
     [[nodiscard]] QString Validate() const;
+
+    // The same for only the settings that command uses ("page", "sitemap", ...).
+    [[nodiscard]] QString ValidateFor(QStringView command) const;
 };
 
 // Each check returns an empty string for a sound value, else what is wrong.
 QString CheckSiteBaseUrl(const QString &value);
 QString CheckCreditSiteUrl(const QString &value);
+QString CheckSiteRoot(const QString &value);
+
+// The message for one value as every command checks it (the setting's own
+// check, and text that did not come from bytes that are not UTF-8); empty
+// when sound.
+QString CheckSetting(const SettingDescription &setting, const SettingValue &value);
+
+// True when bytes are well-formed UTF-8 (no overlong forms, no surrogates).
+bool IsValidUtf8(QByteArrayView bytes);
+
+// A value as messages quote it: in double quotes, as it is, cut after 80
+// characters with "…".
+QString QuotedValue(const QString &value);
+
+// The settings file as the config command and the settings dialog change it:
+// one key at a time, the rest of the file kept byte for byte.
+class SettingsFile : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SettingsFile(const QString &path, QObject *parent = nullptr);
+
+    QString Path() const { return path; }
+
+    // Checks value as every command does, then writes it into the file in
+    // place of the key's line, or under [General] (added when missing). The
+    // file and its folder are created when missing; the file is replaced
+    // atomically. Returns an empty string, or what is wrong; on failure the
+    // file is unchanged.
+    // source says where value came from, for the message of a bad value.
+    [[nodiscard]] QString Save(QStringView name, const QString &value, const QString &source);
+
+    // What Save would refuse before writing (an unknown key, a bad value, a
+    // file with mistakes), so that a caller can tell it from a failed write.
+    [[nodiscard]] QString Check(QStringView name, const QString &value, const QString &source) const;
+
+Q_SIGNALS:
+    // After a successful Save.
+    void Changed(const QString &name, const QString &value);
+
+private:
+    QString path;
+};

@@ -1,0 +1,36 @@
+#include "cli/command.h"
+
+using namespace Qt::StringLiterals;
+
+// config [KEY [VALUE]]: the settings as every command gets them, or one of
+// them changed in the settings file. Exit status 2 for an unknown key, a bad
+// value or a settings file with mistakes; 1 when the file cannot be written.
+int RunConfig(Invocation &run)
+{
+    const QStringList &values = run.Arguments;
+    if (values.size() > 2)
+        return Fail(UsageError, {u"config takes at most KEY and VALUE"_s, HelpHint(run.Command)});
+    if (!values.isEmpty() && FindSetting(values[0]) == nullptr)
+        return Fail(UsageError, {UnknownSettingMessage(values[0])});
+
+    if (values.size() == 2) {
+        SettingsFile file(run.Values.ConfigPath);
+        const QString source = u"command line"_s;
+        if (const QString problem = file.Check(values[0], values[1], source); !problem.isEmpty())
+            return Fail(UsageError, problem.split(u'\n'));
+        if (const QString problem = file.Save(values[0], values[1], source); !problem.isEmpty())
+            return Fail(WorkFailed, {problem});
+        return Success;
+    }
+
+    Settings settings;
+    if (const std::optional<QString> problem = LoadSettings(run.Values, settings))
+        return Fail(UsageError, problem->split(u'\n'));
+    if (values.size() == 1) {
+        run.Out.Line(settings[*FindSetting(values[0])].value);
+    } else {
+        for (const SettingDescription &setting : SettingDescriptions())
+            run.Out.Line(u"%1=%2 (%3)"_s.arg(setting.Name(), settings[setting].value, settings[setting].source));
+    }
+    return run.Out.Finish(std::nullopt);
+}

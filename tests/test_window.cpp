@@ -1,8 +1,14 @@
+#include "app/settingsdialog.h"
 #include "app/tform1.h"
 #include "messageboxcatcher.h"
 #include "testsupport.h"
 
+#include <QAction>
+#include <QApplication>
+#include <QDialogButtonBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -160,6 +166,39 @@ private Q_SLOTS:
         QTest::mouseClick(form->Button5, Qt::LeftButton);
         QCOMPARE(boxes.texts.size(), 1);
         QCOMPARE(form->ListBox1->count(), 64 + 1408);
+    }
+
+    // The settings dialog refuses a bad value, naming its field, and saves a
+    // good one the way the config command does; the window then uses it.
+    void settingsDialogChecksAndSaves()
+    {
+        CommonValues source;
+        source.ConfigPath = dir->filePath(u"config/landing-pages.ini"_s);
+        source.ConfigNamed = true; // as with --config
+        form->SetSettingsSource(source);
+        QString refusal;
+        bool stayedOpen = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<SettingsDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto *credit = dialog->findChild<QLineEdit *>(u"CreditSiteUrl"_s);
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(u"SettingsButtons"_s);
+            QVERIFY(credit && buttons);
+            credit->setText(u"javascript:alert(1)"_s);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+            refusal = dialog->findChild<QLabel *>(u"SettingsError"_s)->text();
+            stayedOpen = dialog->isVisible();
+            credit->setText(u"https://saved.example"_s);
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
+        });
+        form->findChild<QAction *>(u"SettingsAction"_s)->trigger();
+
+        QVERIFY2(refusal.startsWith(u"CreditSiteUrl: "_s), qPrintable(refusal));
+        QVERIFY(stayedOpen);
+        const QByteArray file = ReadBytes(source.ConfigPath);
+        QCOMPARE(file, QByteArray("[General]\nCreditSiteUrl=https://saved.example\n"));
+        QMetaObject::invokeMethod(form->Button2, "clicked");
+        QVERIFY(ReadBytes(dir->filePath(u"chacara.php"_s)).contains("href=\"https://saved.example\""));
     }
 
 private:

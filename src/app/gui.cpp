@@ -1,13 +1,14 @@
 #include "app/gui.h"
 
+#include "app/settingsdialog.h"
 #include "app/tform1.h"
 #include "core/arguments.h"
 #include "core/commonoptions.h"
 #include "core/failure.h"
+#include "core/translation.h"
 
 #include <QApplication>
 #include <QIcon>
-#include <QMessageBox>
 
 #include <cstdio>
 
@@ -49,16 +50,25 @@ int RunWindow(int &argc, char **argv)
         std::fprintf(stderr, "landing-pages: %s\n", problem->toUtf8().constData());
         return 2;
     }
+    InstallTranslations(app);
+
+    // A bad settings file opens the settings with the error shown, until the
+    // settings are sound or the user gives up.
+    SettingsFile file(values.ConfigPath);
     Settings settings;
-    QString problem = LoadSettings(values, settings).value_or(QString());
-    if (problem.isEmpty())
-        problem = settings.Validate();
-    if (!problem.isEmpty()) {
-        QMessageBox::critical(nullptr, QCoreApplication::applicationName(), WithFullStop(problem));
-        return 2;
+    for (;;) {
+        QString problem = LoadSettings(values, settings).value_or(QString());
+        if (problem.isEmpty())
+            problem = settings.Validate();
+        if (problem.isEmpty())
+            break;
+        SettingsDialog dialog(file, WithFullStop(problem));
+        if (dialog.exec() != QDialog::Accepted)
+            return 2;
     }
 
     TForm1 form(settings, values.Directory);
+    form.SetSettingsSource(values);
     form.show();
     return app.exec();
 }

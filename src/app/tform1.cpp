@@ -1,5 +1,6 @@
 #include "app/tform1.h"
 
+#include "app/settingsdialog.h"
 #include "core/failure.h"
 #include "core/replacefile.h"
 #include "generators/keywordpages.h"
@@ -75,7 +76,8 @@ QListWidget *MakeList(QWidget *parent, const QString &name, QRect geometry)
 TForm1::TForm1(const Settings &settings, const QString &directory, QWidget *parent)
     : QWidget(parent)
     , settings(settings)
-    , directory(directory)
+    , commandLineDirectory(directory)
+    , directory(directory.isEmpty() ? settings.PageFolder.value : directory)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Form1"_s);
@@ -98,6 +100,13 @@ TForm1::TForm1(const Settings &settings, const QString &directory, QWidget *pare
     StatusLine = new QLabel(this);
     StatusLine->setObjectName(u"StatusLine"_s);
     StatusLine->setGeometry(24, 459, 689, 14);
+
+    source.ConfigPath = Settings::DefaultConfigPath();
+    auto *settingsAction = new QAction(tr("Settings…"), this);
+    settingsAction->setObjectName(u"SettingsAction"_s);
+    settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    connect(settingsAction, &QAction::triggered, this, &TForm1::ShowSettings);
+    addAction(settingsAction);
 
     auto *about = new QAction(tr("About landing-pages"), this);
     about->setObjectName(u"AboutAction"_s);
@@ -177,6 +186,27 @@ void TForm1::ShowAbout()
                        tr("landing-pages %1\n\nWrites the landing pages and the sitemap of a country-property "
                           "web site.\n\nCopyright The landing-pages authors. Released under the MIT licence.")
                            .arg(QCoreApplication::applicationVersion()));
+}
+
+void TForm1::ShowSettings()
+{
+    SettingsFile file(source.ConfigPath);
+    SettingsDialog dialog(file, QString(), this);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    // The file as saved, under the command line's own values as at start.
+    Settings reloaded;
+    QString problem = LoadSettings(source, reloaded).value_or(QString());
+    if (problem.isEmpty())
+        problem = reloaded.Validate();
+    if (!problem.isEmpty()) {
+        Report(Failure::Plain(problem));
+        return;
+    }
+    settings = reloaded;
+    if (commandLineDirectory.isEmpty())
+        directory = settings.PageFolder.value;
+    StatusLine->setText(tr("Settings saved in %1").arg(file.Path()));
 }
 
 void TForm1::Button1Click()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/commonoptions.h"
 #include "core/settings.h"
 #include "pages/pagewriter.h"
 
@@ -18,7 +19,8 @@ class TForm1 : public QWidget
     Q_OBJECT
 
 public:
-    // Pages and the sitemap go to directory, or the current folder when empty.
+    // Pages and the sitemap go to directory (-C), else to the PageFolder
+    // setting, else to the current folder.
     explicit TForm1(const Settings &settings, const QString &directory = QString(), QWidget *parent = nullptr);
 
     // Named after themselves (objectName) so tests and accessibility tools find them.
@@ -39,6 +41,12 @@ public Q_SLOTS:
     void Button4Click();
     void Button5Click();
     void ShowAbout();
+    void ShowSettings();
+
+public:
+    // Where the settings came from, so that the settings dialog saves to
+    // that file and the settings are read again as they were at start.
+    void SetSettingsSource(const CommonValues &values) { source = values; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -55,6 +63,8 @@ private:
     void FitOuterFrame();
 
     Settings settings;
+    QString commandLineDirectory;
     QString directory;
+    CommonValues source;
     bool frameFitted = false;
 };

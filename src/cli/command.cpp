@@ -1,6 +1,7 @@
 #include "cli/command.h"
 
 #include "core/arguments.h"
+#include "core/translation.h"
 
 #include <QCoreApplication>
 
@@ -208,6 +209,7 @@ int RunCommand(const Command &command, QStringList arguments)
     char program[] = "landing-pages";
     char *argv[] = {program, nullptr};
     QCoreApplication application(argc, argv);
+    InstallTranslations(application);
     Invocation run;
     run.Command = command.Name;
     run.Parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);

@@ -36,7 +36,7 @@ std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const 
 
     for (const SettingDescription &setting : SettingDescriptions()) {
         const QString name = QString::fromLatin1(setting.option);
-        if (!parser.isSet(name))
+        if (setting.option == nullptr || !parser.isSet(name))
             continue;
         QString value = parser.value(name);
         if (setting.folder) {
@@ -56,7 +56,8 @@ QList<QCommandLineOption> MakeSettingOptions()
 {
     QList<QCommandLineOption> options;
     for (const SettingDescription &setting : SettingDescriptions())
-        options.append(QCommandLineOption(QString::fromLatin1(setting.option),
+        if (setting.option != nullptr)
+            options.append(QCommandLineOption(QString::fromLatin1(setting.option),
                                           u"%1: %2."_s.arg(setting.Name(), QString::fromUtf8(setting.help)),
                                           QString::fromLatin1(setting.valueName)));
     return options;

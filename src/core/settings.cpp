@@ -30,7 +30,7 @@ const QString builtIn = u"built-in default"_s;
 
 // The one place a setting is described. A new setting is one more entry
 // (and a field of Settings for the code that uses it).
-const std::array<SettingDescription, 3> descriptions{{
+const std::array<SettingDescription, 4> descriptions{{
     {"SiteBaseUrl", "https://www.example.com/", CheckSiteBaseUrl,
      "the site's public root address, ending in \"/\"", "base-url", "URL", "sitemap", false,
      &Settings::SiteBaseUrl},
@@ -39,6 +39,10 @@ const std::array<SettingDescription, 3> descriptions{{
      "page generate", false, &Settings::CreditSiteUrl},
     {"SiteRoot", "d:/ubo/zelvora/site/", CheckSiteRoot, "the folder holding the site's page folders", "site-root",
      "DIR", "sitemap", true, &Settings::SiteRoot},
+    // The window's own: the command line says -C instead.
+    {"PageFolder", "", CheckPageFolder,
+     "the folder the window writes pages and sitemap.txt into; empty: the current folder", nullptr, "DIR", "window",
+     true, &Settings::PageFolder},
 }};
 
 // Characters that would break out of an HTML attribute or an XML element,
@@ -329,6 +333,15 @@ QString CheckSiteRoot(const QString &value)
 {
     if (value.isEmpty())
         return u"it must name a folder"_s;
+    for (const QChar c : value) {
+        if (c.category() == QChar::Other_Control)
+            return u"it must not contain control characters"_s;
+    }
+    return {};
+}
+
+QString CheckPageFolder(const QString &value)
+{
     for (const QChar c : value) {
         if (c.category() == QChar::Other_Control)
             return u"it must not contain control characters"_s;

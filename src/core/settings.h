@@ -23,7 +23,7 @@ struct SettingDescription {
     const char *builtIn;    // the value when nothing else gives one (UTF-8)
     QString (*check)(const QString &value); // empty when sound, else what is wrong
     const char *help;       // one line
-    const char *option;     // the command line's option, without "--"
+    const char *option;     // the command line's option, without "--"; nullptr: none
     const char *valueName;  // the option's value, as the help shows it
     const char *commands;   // the commands that use it, separated by spaces (the window uses all)
     bool folder;            // a path: reaches the file system with its bytes as typed
@@ -56,6 +56,7 @@ struct Settings {
     SettingValue SiteBaseUrl;   // the site's public root, ending in "/"
     SettingValue CreditSiteUrl; // scheme and host of the credit link, no "/"
     SettingValue SiteRoot;      // the local folder holding the site's page folders
+    SettingValue PageFolder;    // where the window writes; empty: the current folder
 
     // Built-in values that let a fresh install run.
     static Settings Defaults();
@@ -90,6 +91,7 @@ struct Settings {
 QString CheckSiteBaseUrl(const QString &value);
 QString CheckCreditSiteUrl(const QString &value);
 QString CheckSiteRoot(const QString &value);
+QString CheckPageFolder(const QString &value);
 
 // The message for one value as every command checks it (the setting's own
 // check, and text that did not come from bytes that are not UTF-8); empty

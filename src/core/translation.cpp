@@ -1,0 +1,20 @@
+#include "core/translation.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+using namespace Qt::StringLiterals;
+
+void InstallTranslations(QCoreApplication &application)
+{
+    const QLocale locale;
+    // Owned by the application, so they live exactly as long as it does.
+    auto *own = new QTranslator(&application);
+    if (own->load(locale, u"landing-pages"_s, u"_"_s, u":/i18n"_s))
+        QCoreApplication::installTranslator(own);
+    auto *qt = new QTranslator(&application);
+    if (qt->load(locale, u"qtbase"_s, u"_"_s, QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(qt);
+}

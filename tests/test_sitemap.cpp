@@ -177,7 +177,7 @@ private Q_SLOTS:
         for (const PageFolder &folder : PageFolders(u"site"_s)) {
             const FolderScan scan = AddPhpFiles(folder.Path, folder.Prefix);
             QCOMPARE(scan.Error == 0, folder.Prefix != "casas-de-campo");
-            found += scan.Found;
+            found += scan.Found();
         }
         QCOMPARE(found, expected);
     }
@@ -187,7 +187,7 @@ private Q_SLOTS:
         Touch("file");
         for (const QByteArray &path : {QByteArray("missing"), QByteArray("file")}) {
             const FolderScan scan = AddPhpFiles(path, "chacaras");
-            QVERIFY(scan.Found.isEmpty());
+            QVERIFY(scan.Found().isEmpty());
             QVERIFY(scan.Error != 0);
         }
     }

@@ -96,6 +96,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, error);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(u"site/chacaras"_s));
         const Run run = Sitemap(dir, QStringList{u"--site-root"_s, u"site"_s} + arguments);
         QCOMPARE(run.status, status);
         QVERIFY2(run.err.contains(error), run.err.constData());

@@ -129,25 +129,28 @@ void TForm1::Button3Click()
 
 void TForm1::Button4Click()
 {
+    // A mistyped SiteRoot would give an empty sitemap in place of a good one.
+    if (const QString problem = CheckSiteRoot(settings.SiteRoot); !problem.isEmpty()) {
+        Report(Failure::Plain(problem));
+        return;
+    }
     // ListBox2 keeps every press's finds; the sitemap covers this press only,
     // so pressing twice never lists a page twice. A missing folder is a site
-    // without that kind of page, not a fault worth a box.
-    QByteArrayList found;
-    QStringList shown;
-    for (const PageFolder &folder : PageFolders(settings.SiteRoot.value)) {
-        const FolderScan scan = AddPhpFiles(folder.Path, folder.Prefix);
+    // without that kind of page, not a fault worth a box. ListBox1 hears of
+    // the pages before the save, so a failed save still shows what was found,
+    // next to the box that says why it was not written.
+    SitemapRequest request;
+    request.SiteRoot = settings.SiteRoot.value;
+    request.BaseUrl = settings.SiteBaseUrl.value;
+    const SitemapOutcome outcome = WriteSitemap(request, [this](const PageFolder &, const FolderScan &scan) {
         QStringList names;
-        names.reserve(scan.Found.size());
-        for (const QByteArray &path : scan.Found)
-            names.append(QFile::decodeName(path));
+        names.reserve(scan.Names.size());
+        for (qsizetype i = 0; i < scan.Names.size(); ++i)
+            names.append(QFile::decodeName(scan.Path(i)));
         ListBox2->addItems(names);
-        found += scan.Found;
-        shown += names;
-    }
-    // ListBox1 hears of the pages before the save, so a failed save still
-    // shows what was found, next to the box that says why it was not written.
-    ListBox1->addItems(shown);
-    Report(ReplaceFile(SitemapFileName(), SitemapText(settings.SiteBaseUrl.value.toUtf8(), found)));
+        ListBox1->addItems(names);
+    });
+    Report(outcome.Failure);
 }
 
 void TForm1::Button5Click()

@@ -35,7 +35,7 @@ const char Usage[] =
     "  generate town-road           the town and road pages (Button5; --places 19 gives Button3)\n"
     "  generate towns               the town pages (Button1)\n"
     "  generate keywords            the keyword pages (Button2)\n"
-    "  sitemap                      sitemap.txt for the pages under SiteRoot (Button4)\n"
+    "  sitemap [--format xml]       sitemap.txt (or sitemap.xml) for the pages under SiteRoot (Button4)\n"
     "\n"
     "page and generate print the name of every file they write, in order;\n"
     "sitemap prints the path of every page it lists.\n"
@@ -207,42 +207,73 @@ int RunGenerate(const QStringList &arguments)
     return Finish(GeneratePlacePages(output, placeCount, TownRoadVariants));
 }
 
+// Search engines take at most this many addresses from one sitemap file.
+constexpr qsizetype SitemapUrlLimit = SitemapLimits().Urls;
+
 int RunSitemap(const QStringList &arguments)
 {
-    CommandParser command(u"landing-pages sitemap: write sitemap.txt for the pages found under SiteRoot."_s);
-    command.parser.addOptions({command.siteRoot, command.baseUrl});
+    CommandParser command(u"landing-pages sitemap: write sitemap.txt (or sitemap.xml) for the pages found under"
+                          " SiteRoot."_s);
+    const QCommandLineOption format(
+        u"format"_s,
+        u"txt: sitemap.txt, the fragment to paste into the site's sitemap (the default);"
+        " xml: sitemap.xml, split into sitemap-1.xml, sitemap-2.xml, ... past 50,000 pages or 50 MB."_s,
+        u"FORMAT"_s);
+    const QCommandLineOption lastmod(u"lastmod"_s, u"With --format xml: give each page's modification time."_s);
+    const QCommandLineOption allowEmpty(u"allow-empty"_s,
+                                        u"Write an empty sitemap when none of the page folders can be read."_s);
+    command.parser.addOptions({command.siteRoot, command.baseUrl, format, lastmod, allowEmpty});
     if (auto done = command.Parse(arguments))
         return *done;
     if (!command.parser.positionalArguments().isEmpty())
         return Fail(UsageError, u"sitemap takes no arguments; run '%1 sitemap --help' for usage."_s.arg(
                                     arguments.first()));
+    const QString formatName = command.parser.isSet(format) ? command.parser.value(format) : u"txt"_s;
+    if (formatName != u"txt"_s && formatName != u"xml"_s)
+        return Fail(UsageError, u"landing-pages: --format takes txt or xml, not \"%1\"."_s.arg(formatName));
+    if (command.parser.isSet(lastmod) && formatName != u"xml"_s)
+        return Fail(UsageError, u"landing-pages: --lastmod needs --format xml: sitemap.txt has no room for it."_s);
     Settings settings;
     if (auto done = command.Resolve(settings))
         return *done;
+    if (const QString problem = CheckSiteRoot(settings.SiteRoot); !problem.isEmpty())
+        return Fail(UsageError, u"landing-pages: "_s + problem);
 
+    SitemapRequest request;
+    request.SiteRoot = settings.SiteRoot.value;
+    request.BaseUrl = settings.SiteBaseUrl.value;
+    request.Directory = command.parser.value(command.directory);
+    request.Format = formatName == u"xml"_s ? SitemapFormat::Xml : SitemapFormat::Text;
+    request.LastModified = command.parser.isSet(lastmod);
+    request.KeepOldWhenNoFolderRead = !command.parser.isSet(allowEmpty);
     // Unlike the window, a script wants to hear of a folder it expected, and
-    // still gets the sitemap of the others.
-    QByteArrayList found;
-    for (const PageFolder &folder : PageFolders(settings.SiteRoot.value)) {
-        FolderScan scan = AddPhpFiles(folder.Path, folder.Prefix);
+    // still gets the sitemap of the others. The paths go out as the window's
+    // ListBox1 gets them, bytes untouched.
+    const SitemapOutcome outcome = WriteSitemap(request, [](const PageFolder &folder, const FolderScan &scan) {
         if (scan.Error != 0)
             Print(stderr, u"landing-pages: warning: skipping folder \"%1\": %2\n"_s.arg(
-                              QFile::decodeName(folder.Path), QString::fromLocal8Bit(std::strerror(scan.Error))));
-        found += std::move(scan.Found);
-    }
-
-    // The paths as the window's ListBox1 gets them, bytes untouched, in one write.
-    QByteArray listing;
-    qsizetype size = 0;
-    for (const QByteArray &path : found)
-        size += path.size() + 1;
-    listing.reserve(size);
-    for (const QByteArray &path : found)
-        listing.append(path).append('\n');
-    std::fwrite(listing.constData(), 1, static_cast<size_t>(listing.size()), stdout);
-
-    const QString fileName = SitemapFileName(command.parser.value(command.directory));
-    return Finish(ReplaceFile(fileName, SitemapText(settings.SiteBaseUrl.value.toUtf8(), found)));
+                              QFile::decodeName(folder.Path), SystemText(scan.Error)));
+        for (qsizetype i = 0; i < scan.Names.size(); ++i) {
+            const QByteArrayView name = scan.Names.Name(i);
+            std::fwrite(folder.Prefix.constData(), 1, static_cast<size_t>(folder.Prefix.size()), stdout);
+            std::fputc('/', stdout);
+            std::fwrite(name.data(), 1, static_cast<size_t>(name.size()), stdout);
+            std::fputc('\n', stdout);
+        }
+    });
+    const QString fileName = SitemapFileName(request.Directory, request.Format);
+    if (!outcome.Written && !outcome.Failure)
+        return Fail(WorkFailed, u"landing-pages: none of the page folders under SiteRoot \"%1\" could be read;"
+                                " \"%2\" was left as it was (--allow-empty writes an empty sitemap)"_s.arg(
+                                    settings.SiteRoot.value, FullPath(fileName)));
+    for (const QString &warning : outcome.Warnings)
+        Print(stderr, u"landing-pages: warning: %1\n"_s.arg(warning));
+    if (request.Format == SitemapFormat::Text && outcome.Pages > SitemapUrlLimit)
+        Print(stderr, u"landing-pages: warning: \"%1\" lists %2 pages, more than the %3 search engines take from"
+                      " one sitemap file; --format xml splits them"_s.arg(FullPath(fileName))
+                          .arg(outcome.Pages)
+                          .arg(SitemapUrlLimit));
+    return Finish(outcome.Failure);
 }
 
 } // namespace

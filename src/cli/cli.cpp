@@ -270,7 +270,7 @@ int RunSitemap(const QStringList &arguments)
         Print(stderr, u"landing-pages: warning: %1\n"_s.arg(warning));
     if (request.Format == SitemapFormat::Text && outcome.Pages > SitemapUrlLimit)
         Print(stderr, u"landing-pages: warning: \"%1\" lists %2 pages, more than the %3 search engines take from"
-                      " one sitemap file; --format xml splits them"_s.arg(FullPath(fileName))
+                      " one sitemap file; --format xml splits them\n"_s.arg(FullPath(fileName))
                           .arg(outcome.Pages)
                           .arg(SitemapUrlLimit));
     return Finish(outcome.Failure);

@@ -422,8 +422,10 @@ bool PageNames::Add(const char *name, size_t length, qint64 modified)
     if (blocks.empty() || used + need > BlockSize) {
         if (blocks.size() == MaxBlocks)
             return false;
-        // Zeroed, so that comparing the last names reads defined bytes.
-        blocks.emplace_back(new char[BlockSize + BlockSlack]());
+        // What follows the last name is compared too; make it defined.
+        if (!blocks.empty())
+            std::memset(blocks.back().get() + used, 0, BlockSlack);
+        blocks.emplace_back(new char[BlockSize + BlockSlack]);
         used = 0;
     }
     char *block = blocks.back().get();
@@ -445,12 +447,54 @@ const char *PageNames::At(std::uint32_t ref) const
 
 void PageNames::Sort()
 {
-    std::sort(refs.begin(), refs.end(),
-              [this](std::uint32_t a, std::uint32_t b) { return CompareNames(At(a), At(b)) < 0; });
+    // Bytes past the last name's end are compared too; make them defined.
+    if (!blocks.empty())
+        std::memset(blocks.back().get() + used, 0, BlockSlack);
+    if (refs.size() < 2)
+        return;
+    // Looking a name up for each comparison misses the cache once the names
+    // outgrow it, so the sort compares 8-byte keys held beside each reference:
+    // the folded bytes that follow what all names share, in order as a
+    // number. Only names with equal keys are looked up.
+    size_t shared = std::strlen(At(refs[0]));
+    const char *first = At(refs[0]);
+    for (const std::uint32_t ref : refs) {
+        const char *name = At(ref);
+        size_t same = 0;
+        while (same < shared && FoldAscii(static_cast<unsigned char>(name[same]))
+                                    == FoldAscii(static_cast<unsigned char>(first[same])))
+            ++same;
+        shared = same;
+    }
+    struct Keyed {
+        std::uint64_t key;
+        std::uint32_t ref;
+    };
+    std::vector<Keyed> keyed;
+    keyed.reserve(refs.size());
+    for (const std::uint32_t ref : refs) {
+        const char *name = At(ref) + shared;
+        std::uint64_t key = 0;
+        bool ended = false;
+        for (int i = 0; i < 8; ++i) {
+            ended = ended || name[i] == '\0';
+            key = key << 8 | (ended ? 0 : FoldAscii(static_cast<unsigned char>(name[i])));
+        }
+        keyed.push_back({key, ref});
+    }
+    std::sort(keyed.begin(), keyed.end(), [this](const Keyed &a, const Keyed &b) {
+        return a.key != b.key ? a.key < b.key : CompareNames(At(a.ref), At(b.ref)) < 0;
+    });
+    for (size_t i = 0; i < refs.size(); ++i)
+        refs[i] = keyed[i].ref;
 }
 
 QByteArrayView PageNames::Name(qsizetype i) const
 {
+    // Names are read in order, and each lies somewhere else: ask for one a
+    // few ahead, so that the waits for memory overlap.
+    if (size_t(i) + 8 < refs.size())
+        __builtin_prefetch(At(refs[size_t(i) + 8]));
     const char *name = At(refs[size_t(i)]);
     return QByteArrayView(name, qsizetype(std::strlen(name)));
 }

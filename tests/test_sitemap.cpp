@@ -234,6 +234,20 @@ private Q_SLOTS:
         QCOMPARE(found, expected);
     }
 
+    // Names that share a long beginning and differ, in letters or case only,
+    // far past it.
+    void scanOrderPastASharedBeginning()
+    {
+        MakeFolder("pages");
+        const QByteArrayList expected{"p/page-.php", "p/page-aaaaaaaaaa-.php", "p/page-aaaaaaaaaa.php",
+                                      "p/page-aaaaaaaaaaB.php", "p/page-aaaaaaaaaab.php", "p/page-AAAAAAAAAAc.php"};
+        for (qsizetype i = expected.size() - 1; i >= 0; --i)
+            Touch("pages/" + expected[i].mid(2));
+        const FolderScan scan = AddPhpFiles("pages", "p");
+        QCOMPARE(scan.Error, 0);
+        QCOMPARE(scan.Found(), expected);
+    }
+
     void scanOfAFolderThatIsNotThere()
     {
         Touch("file");

@@ -8,7 +8,12 @@
 // cost, and it keeps the floor honest (nothing is embedded at build time, the
 // same binary serves any set of pages).
 //
-// Usage: replace_floor SRC DST
+// With --compare it is the floor for a rerun that finds nothing to change:
+// it only reads each file of DST that SRC also holds and compares it with
+// SRC's bytes (size first, then the bytes), writing nothing; it exits 1 when
+// a file differs.
+//
+// Usage: replace_floor [--compare] SRC DST
 
 #include <cerrno>
 #include <cstdio>
@@ -75,12 +80,13 @@ bool WriteAll(int fd, const char *data, size_t size)
 
 int main(int argc, char **argv)
 {
-    if (argc != 3) {
-        std::fputs("Usage: replace_floor SRC DST\n", stderr);
+    const bool compareOnly = argc == 4 && std::strcmp(argv[1], "--compare") == 0;
+    if (argc != 3 && !compareOnly) {
+        std::fputs("Usage: replace_floor [--compare] SRC DST\n", stderr);
         return 2;
     }
-    const std::string source = argv[1];
-    const std::string target = argv[2];
+    const std::string source = argv[argc - 2];
+    const std::string target = argv[argc - 1];
 
     std::vector<Page> pages;
     DIR *dir = ::opendir(source.c_str());
@@ -95,6 +101,28 @@ int main(int argc, char **argv)
         pages.push_back(std::move(page));
     }
     ::closedir(dir);
+
+    if (compareOnly) {
+        size_t differ = 0;
+        std::string old;
+        for (const Page &page : pages) {
+            const std::string final = target + '/' + page.name;
+            const int fd = ::open(final.c_str(), O_RDONLY | O_CLOEXEC);
+            struct stat st {};
+            if (fd >= 0 && ::fstat(fd, &st) == 0 && static_cast<size_t>(st.st_size) == page.bytes.size()) {
+                old.resize(page.bytes.size());
+                const ssize_t n = ::read(fd, old.data(), old.size());
+                if (n != static_cast<ssize_t>(old.size()) || std::memcmp(old.data(), page.bytes.data(), old.size()) != 0)
+                    ++differ;
+            } else {
+                ++differ;
+            }
+            if (fd >= 0)
+                ::close(fd);
+        }
+        std::printf("%zu\n", pages.size());
+        return differ == 0 ? 0 : 1;
+    }
 
     for (const Page &page : pages) {
         const std::string temporary = target + "/." + page.name + ".tmp";

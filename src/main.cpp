@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "windowentry.h"
 
 #include <QCoreApplication>
 
@@ -11,25 +12,30 @@
 
 namespace {
 
-// The window lives in a module beside the program, so that the command line
-// starts without loading the widget libraries: a batch of pages takes about
-// as long as Qt's widget start-up.
+// The window lives in a module, so that the command line starts without
+// loading the widget libraries: a batch of pages takes about as long as Qt's
+// widget start-up. Installed, the module is in its own folder under lib/,
+// found from the program's own path so any prefix works; in the build tree it
+// sits beside the program.
 int OpenWindow(int &argc, char **argv)
 {
-    std::string module = "landing-pages-window.so";
+    std::string folder;
     char self[4096];
     const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
     if (length > 0) {
         const std::string program(self, static_cast<size_t>(length));
-        module = program.substr(0, program.rfind('/') + 1) + module;
+        folder = program.substr(0, program.rfind('/') + 1);
     }
+    const std::string installed = folder + LANDING_PAGES_WINDOW_DIR_FROM_PROGRAM "/" LANDING_PAGES_WINDOW_MODULE;
+    const std::string beside = folder + LANDING_PAGES_WINDOW_MODULE;
+    const std::string &module = ::access(installed.c_str(), F_OK) == 0 ? installed : beside;
+
     void *handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         std::fprintf(stderr, "landing-pages: cannot open the window: %s\n", ::dlerror());
         return 2;
     }
-    using RunWindow = int (*)(int *, char **);
-    const auto run = reinterpret_cast<RunWindow>(::dlsym(handle, "LandingPagesRunWindow"));
+    const auto run = reinterpret_cast<LandingPagesWindowEntry>(::dlsym(handle, LANDING_PAGES_WINDOW_ENTRY_NAME));
     if (run == nullptr) {
         std::fprintf(stderr, "landing-pages: cannot open the window: %s\n", ::dlerror());
         return 2;
@@ -42,14 +48,20 @@ int OpenWindow(int &argc, char **argv)
 int main(int argc, char **argv)
 {
     // A file-size limit must turn into a reported write error, not kill the
-    // program half-way through a batch.
+    // program half-way through a batch; and a reader of the list of names
+    // that goes away must not stop the pages from being written.
     std::signal(SIGXFSZ, SIG_IGN);
+    std::signal(SIGPIPE, SIG_IGN);
 
     QCoreApplication::setApplicationName(QStringLiteral("landing-pages"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LANDING_PAGES_VERSION));
 
     if (argc <= 1)
         return OpenWindow(argc, argv);
-    QCoreApplication app(argc, argv);
-    return RunCommandLine(QCoreApplication::arguments());
+    QByteArrayList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+    bool openWindow = false;
+    const int status = RunCommandLine(arguments, &openWindow);
+    return openWindow ? OpenWindow(argc, argv) : status;
 }

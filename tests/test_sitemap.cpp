@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QLabel>
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
@@ -498,6 +499,8 @@ private Q_SLOTS:
         QCOMPARE(Items(form.ListBox1), Shown(expected));
 
         Press(form);
+        QCOMPARE(form.StatusLine->text(), u"Sitemap: %1 pages listed in %2/sitemap.txt"_s.arg(
+                                              QString::number(expected.size()), QDir::currentPath()));
         QCOMPARE(ReadAll(u"sitemap.txt"_s), first);
         QCOMPARE(Items(form.ListBox2), Shown(expected) + Shown(expected));
         QCOMPARE(Items(form.ListBox1), Shown(expected) + Shown(expected));

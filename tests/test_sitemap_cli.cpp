@@ -85,8 +85,8 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("arguments");
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("error");
-        QTest::newRow("cannot write") << QStringList{u"-C"_s, u"no-such-folder"_s} << 1
-                                      << QByteArray("landing-pages: cannot create \"");
+        QTest::newRow("missing output folder") << QStringList{u"-C"_s, u"no-such-folder"_s} << 2
+                                               << QByteArray("landing-pages: no such folder: no-such-folder");
         QTest::newRow("bad base url") << QStringList{u"--base-url"_s, u"ftp://example.org/"_s} << 2
                                       << QByteArray("Invalid SiteBaseUrl");
         QTest::newRow("argument") << QStringList{u"extra"_s} << 2 << QByteArray("sitemap takes no arguments");

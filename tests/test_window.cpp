@@ -2,6 +2,7 @@
 #include "messageboxcatcher.h"
 #include "testsupport.h"
 
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -97,6 +98,9 @@ private Q_SLOTS:
 
         QTest::mouseClick(form->Button5, Qt::LeftButton);
         QCOMPARE(form->ListBox1->count(), 2816);
+        QCOMPARE(form->StatusLine->text(), u"1,408 pages written to %1"_s.arg(QDir::currentPath()));
+        // The list shows the first line this press added.
+        QCOMPARE(form->ListBox1->indexAt(QPoint(2, 2)).row(), 1408);
         for (int i = 0; i < 1408; i += 97)
             QCOMPARE(form->ListBox1->item(1408 + i)->text(), form->ListBox1->item(i)->text());
         QCOMPARE(Entries(dir->path()).size(), 1408);
@@ -149,6 +153,8 @@ private Q_SLOTS:
         QCOMPARE(boxes.icons.first(), QMessageBox::Critical);
         QCOMPARE(form->ListBox1->count(), 64);
         QCOMPARE(Entries(dir->path()).size(), 65);
+        QCOMPARE(form->StatusLine->text(), u"Stopped after 64 pages written to %1: %2"_s.arg(QDir::currentPath(),
+                                                                                            boxes.texts.first()));
 
         QVERIFY(QDir().rmdir(blocker));
         QTest::mouseClick(form->Button5, Qt::LeftButton);

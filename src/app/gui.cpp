@@ -1,9 +1,12 @@
 #include "app/gui.h"
 
 #include "app/tform1.h"
+#include "core/arguments.h"
+#include "core/commonoptions.h"
 #include "core/failure.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMessageBox>
 
 #include <cstdio>
@@ -28,10 +31,26 @@ int RunWindow(int &argc, char **argv)
                    stderr);
         return 2;
     }
+    QByteArrayList rawArguments;
+    for (int i = 0; i < argc; ++i)
+        rawArguments.append(QByteArray(argv[i]));
     QApplication app(argc, argv);
+    // The icon the desktop shows for the menu entry; the module's own copy
+    // where the theme does not have it (a prefix outside the icon path).
+    QGuiApplication::setDesktopFileName(u"landing-pages"_s);
+    QApplication::setWindowIcon(QIcon::fromTheme(u"landing-pages"_s, QIcon(u":/icons/48x48/landing-pages.png"_s)));
 
-    Settings settings = Settings::Defaults();
-    QString problem = settings.LoadFile(Settings::DefaultConfigPath(), false);
+    // The shared options of the command line apply to the window too: -C for
+    // where pages go, --config and the settings' own options.
+    QCommandLineParser parser;
+    const CommonOptions options;
+    CommonValues values;
+    if (const std::optional<QString> problem = ParseSharedOptions(DecodeArguments(rawArguments), parser, options, values)) {
+        std::fprintf(stderr, "landing-pages: %s\n", problem->toUtf8().constData());
+        return 2;
+    }
+    Settings settings;
+    QString problem = LoadSettings(values, settings).value_or(QString());
     if (problem.isEmpty())
         problem = settings.Validate();
     if (!problem.isEmpty()) {
@@ -39,7 +58,7 @@ int RunWindow(int &argc, char **argv)
         return 2;
     }
 
-    TForm1 form(settings);
+    TForm1 form(settings, values.Directory);
     form.show();
     return app.exec();
 }

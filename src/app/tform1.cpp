@@ -7,7 +7,11 @@
 #include "generators/townroadpages.h"
 #include "sitemap/sitemap.h"
 
+#include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLocale>
 #include <QFile>
 #include <QListWidget>
 #include <QMessageBox>
@@ -32,6 +36,28 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
     return button;
 }
 
+// "1 page", "1,408 pages": grouped digits even where the locale is plain C.
+QString CountOf(int count, const char *one, const char *many)
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return (count == 1 ? QCoreApplication::translate("TForm1", one)
+                       : QCoreApplication::translate("TForm1", many))
+        .arg(locale.toString(count));
+}
+
+QString PagesText(int count)
+{
+    return CountOf(count, QT_TRANSLATE_NOOP("TForm1", "%1 page"), QT_TRANSLATE_NOOP("TForm1", "%1 pages"));
+}
+
+void ShowFrom(QListWidget *list, int row)
+{
+    if (row < list->count())
+        list->scrollToItem(list->item(row), QAbstractItemView::PositionAtTop);
+}
+
 QListWidget *MakeList(QWidget *parent, const QString &name, QRect geometry)
 {
     auto *list = new QListWidget(parent);
@@ -46,9 +72,10 @@ QListWidget *MakeList(QWidget *parent, const QString &name, QRect geometry)
 
 } // namespace
 
-TForm1::TForm1(const Settings &settings, QWidget *parent)
+TForm1::TForm1(const Settings &settings, const QString &directory, QWidget *parent)
     : QWidget(parent)
     , settings(settings)
+    , directory(directory)
 {
     setObjectName(u"Form1"_s);
     setWindowTitle(u"Form1"_s);
@@ -65,6 +92,19 @@ TForm1::TForm1(const Settings &settings, QWidget *parent)
     Button4 = MakeButton(this, u"Button4"_s, u"Button4"_s, {408, 432, 75, 25}, true);
     ListBox2 = MakeList(this, u"ListBox2"_s, {232, 24, 481, 393});
     Button5 = MakeButton(this, u"Button5"_s, u"Button5"_s, {504, 432, 75, 25}, true);
+
+    // Added in the free strip below the buttons; it takes no focus, so the
+    // tab order stays as designed.
+    StatusLine = new QLabel(this);
+    StatusLine->setObjectName(u"StatusLine"_s);
+    StatusLine->setGeometry(24, 459, 689, 14);
+
+    auto *about = new QAction(tr("About landing-pages"), this);
+    about->setObjectName(u"AboutAction"_s);
+    about->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(about, &QAction::triggered, this, &TForm1::ShowAbout);
+    addAction(about);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -101,7 +141,7 @@ void TForm1::FitOuterFrame()
 
 PageOutput TForm1::Output()
 {
-    return {QString(), settings.CreditSiteUrl.value.toUtf8(),
+    return {directory, settings.CreditSiteUrl.value.toUtf8(),
             [this](const QString &fileName) { ListBox1->addItem(fileName); }};
 }
 
@@ -112,26 +152,55 @@ void TForm1::Report(const MaybeFailure &failure)
     QMessageBox::critical(this, QCoreApplication::applicationName(), WithFullStop(failure->Window));
 }
 
+QString TForm1::OutputFolder() const
+{
+    return QDir::cleanPath(QDir(directory).absolutePath());
+}
+
+void TForm1::RunPagePress(const std::function<MaybeFailure()> &batch)
+{
+    const int first = ListBox1->count();
+    const MaybeFailure failure = batch();
+    const int written = ListBox1->count() - first;
+    ShowFrom(ListBox1, first);
+    if (failure)
+        StatusLine->setText(tr("Stopped after %1 written to %2: %3")
+                                .arg(PagesText(written), OutputFolder(), WithFullStop(failure->Window)));
+    else
+        StatusLine->setText(tr("%1 written to %2").arg(PagesText(written), OutputFolder()));
+    Report(failure);
+}
+
+void TForm1::ShowAbout()
+{
+    QMessageBox::about(this, tr("About landing-pages"),
+                       tr("landing-pages %1\n\nWrites the landing pages and the sitemap of a country-property "
+                          "web site.\n\nCopyright The landing-pages authors. Released under the MIT licence.")
+                           .arg(QCoreApplication::applicationVersion()));
+}
+
 void TForm1::Button1Click()
 {
-    Report(GeneratePlacePages(Output(), Button1PlaceCount, Button1Variants));
+    RunPagePress([this] { return GeneratePlacePages(Output(), Button1PlaceCount, Button1Variants); });
 }
 
 void TForm1::Button2Click()
 {
-    Report(WritePages(Output(), KeywordPages));
+    RunPagePress([this] { return WritePages(Output(), KeywordPages); });
 }
 
 void TForm1::Button3Click()
 {
-    Report(GeneratePlacePages(Output(), Button3PlaceCount, TownRoadVariants));
+    RunPagePress([this] { return GeneratePlacePages(Output(), Button3PlaceCount, TownRoadVariants); });
 }
 
 void TForm1::Button4Click()
 {
     // A mistyped SiteRoot would give an empty sitemap in place of a good one.
     if (const QString problem = CheckSiteRoot(settings.SiteRoot); !problem.isEmpty()) {
-        Report(Failure::Plain(problem));
+        const MaybeFailure failure = Failure::Plain(problem);
+        StatusLine->setText(tr("Sitemap not written: %1").arg(WithFullStop(failure->Window)));
+        Report(failure);
         return;
     }
     // ListBox2 keeps every press's finds; the sitemap covers this press only,
@@ -139,9 +208,12 @@ void TForm1::Button4Click()
     // without that kind of page, not a fault worth a box. ListBox1 hears of
     // the pages before the save, so a failed save still shows what was found,
     // next to the box that says why it was not written.
+    const int firstFound = ListBox2->count();
+    const int firstShown = ListBox1->count();
     SitemapRequest request;
     request.SiteRoot = settings.SiteRoot.value;
     request.BaseUrl = settings.SiteBaseUrl.value;
+    request.Directory = directory;
     const SitemapOutcome outcome = WriteSitemap(request, [this](const PageFolder &, const FolderScan &scan) {
         QStringList names;
         names.reserve(scan.Names.size());
@@ -150,10 +222,17 @@ void TForm1::Button4Click()
         ListBox2->addItems(names);
         ListBox1->addItems(names);
     });
+    ShowFrom(ListBox2, firstFound);
+    ShowFrom(ListBox1, firstShown);
+    if (outcome.Failure)
+        StatusLine->setText(tr("Sitemap not written: %1").arg(WithFullStop(outcome.Failure->Window)));
+    else
+        StatusLine->setText(tr("Sitemap: %1 listed in %2").arg(PagesText(static_cast<int>(outcome.Pages)),
+                                                               FullPath(SitemapFileName(directory))));
     Report(outcome.Failure);
 }
 
 void TForm1::Button5Click()
 {
-    Report(GeneratePlacePages(Output(), Button5PlaceCount, TownRoadVariants));
+    RunPagePress([this] { return GeneratePlacePages(Output(), Button5PlaceCount, TownRoadVariants); });
 }

@@ -5,8 +5,11 @@
 
 #include <QWidget>
 
+class QLabel;
 class QListWidget;
 class QPushButton;
+
+#include <functional>
 
 // The one window: five buttons and two append-only lists, placed by hand with
 // no layout, so resizing the window moves no control.
@@ -15,7 +18,8 @@ class TForm1 : public QWidget
     Q_OBJECT
 
 public:
-    explicit TForm1(const Settings &settings, QWidget *parent = nullptr);
+    // Pages and the sitemap go to directory, or the current folder when empty.
+    explicit TForm1(const Settings &settings, const QString &directory = QString(), QWidget *parent = nullptr);
 
     // Named after themselves (objectName) so tests and accessibility tools find them.
     QPushButton *Button1;
@@ -25,6 +29,8 @@ public:
     QPushButton *Button4;
     QListWidget *ListBox2;
     QPushButton *Button5;
+    // Added below the buttons: what the last press did, in words.
+    QLabel *StatusLine;
 
 public Q_SLOTS:
     void Button1Click();
@@ -32,17 +38,23 @@ public Q_SLOTS:
     void Button3Click();
     void Button4Click();
     void Button5Click();
+    void ShowAbout();
 
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     PageOutput Output();
+    // Runs one batch press: the pages it adds to ListBox1 are counted for the
+    // status line, and the list shows the first of them.
+    void RunPagePress(const std::function<MaybeFailure()> &batch);
+    QString OutputFolder() const;
     // Shows a failure the way the whole program does: one critical box titled
     // with the application's title; the window stays usable.
     void Report(const MaybeFailure &failure);
     void FitOuterFrame();
 
     Settings settings;
+    QString directory;
     bool frameFitted = false;
 };

@@ -1,7 +1,8 @@
 #include "app/gui.h"
+#include "windowentry.h"
 
 // The one symbol the program looks up when it opens the window.
-extern "C" __attribute__((visibility("default"))) int LandingPagesRunWindow(int *argc, char **argv)
+extern "C" int LANDING_PAGES_WINDOW_ENTRY(int *argc, char **argv)
 {
     return RunWindow(*argc, argv);
 }

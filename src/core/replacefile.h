@@ -2,27 +2,73 @@
 
 #include "core/failure.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
 
+// What a write did with the file that holds the name.
+enum class WriteOutcome {
+    Written,   // the file now holds the new bytes (a new file, or one replaced)
+    Unchanged, // a regular file held exactly these bytes already and was left alone
+};
+
+// The result of a write: the outcome, or the failure (Outcome is then
+// meaningless). Converts to MaybeFailure for callers that only need to know
+// whether it failed.
+struct [[nodiscard]] WriteResult {
+    WriteOutcome Outcome = WriteOutcome::Written;
+    MaybeFailure Failure;
+
+    operator MaybeFailure() const { return Failure; }
+};
+
 // Replaces the file fileName with exactly the given bytes, or leaves it as it
-// was. The bytes are written in full to a temporary file in the same folder
-// before it takes the target's name, so a failure (a full disk, a file-size
-// limit, a folder in the way) never leaves a truncated file behind, nor the
-// temporary one. A new file gets 0666 less the umask, so the web server can
-// read it; a replaced file keeps its mode.
+// was. When the name is held by a regular file (not a link) with exactly
+// these bytes, nothing is written: its inode, modification time, mode and
+// owner stay, so deploy tools see no change. Otherwise the bytes are written
+// in full to a temporary file in the same folder before it takes the
+// target's name, so a failure (a full disk, a file-size limit, a folder in
+// the way) never leaves a truncated file behind, nor the temporary one.
 //
-// Returns nothing on success, otherwise the failure: in the window's words
-// "Cannot create file "<full path>". <system's text>" or "Stream write error".
+// A new file gets 0666 less the umask, so the web server can read it; a
+// regular file that is replaced passes on its mode (and owner, where we may).
+// A symbolic link at the name is replaced by a new regular file, with the
+// new-file mode: the link's target says nothing about the page.
+//
+// The failure reads, in the window's words, "Cannot create file "<full
+// path>". <system's text>" or "Stream write error".
 //
 // Nothing is synced to disk here: a batch writes over a thousand pages and a
 // sync per file costs about ten times the writing itself.
-[[nodiscard]] MaybeFailure ReplaceFile(const QString &fileName, QByteArrayView content);
+WriteResult ReplaceFile(const QString &fileName, QByteArrayView content);
 
-// The same promise for a file written in pieces, such as a sitemap too large
+// What ReplaceFile would do with these bytes, found without changing
+// anything: for a dry run.
+enum class WouldWrite {
+    New,       // nothing holds the name
+    Changed,   // something else holds it: other bytes, a link, an unreadable file
+    Unchanged, // a regular file holds exactly these bytes
+};
+struct [[nodiscard]] WriteForecast {
+    WouldWrite Outcome = WouldWrite::New;
+    // Set when the write could not succeed whatever the bytes: the folder is
+    // missing, or a folder holds the name.
+    MaybeFailure Failure;
+};
+WriteForecast ForecastReplaceFile(const QString &fileName, QByteArrayView content);
+
+// Whether a file of this name (bytes as the file system sees them, no folder
+// part) fits in folder: the system's limit on one name there
+// (pathconf(_PC_NAME_MAX)), 255 when the folder cannot tell. A name that fits
+// can always be replaced too: the temporary names are short and fixed.
+bool FileNameFits(const QString &folder, const QByteArray &fileName);
+
+// The same promises for a file written in pieces, such as a sitemap too large
 // to hold in memory: the file takes its name only at Commit, once every piece
 // is written; until then, and when anything fails, the old file stays as it
-// was. Dropping the object without Commit leaves no trace.
+// was. Dropping the object without Commit leaves no trace. The pieces are
+// compared with the old file as they come, so a file that ends up unchanged
+// is left alone too.
 class FileReplacement
 {
 public:
@@ -37,15 +83,29 @@ public:
 
     // Appends bytes; false once anything has failed (Commit then says what).
     [[nodiscard]] bool Write(QByteArrayView bytes);
-    // Gives the file its name, or returns the first failure.
-    [[nodiscard]] MaybeFailure Commit();
+    // Gives the file its name (or leaves an identical one alone), or returns
+    // the first failure.
+    WriteResult Commit();
 
 private:
+    // compareWithOld false: the caller knows the old file differs.
+    FileReplacement(const QString &fileName, Way way, bool compareWithOld);
+    friend WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, Way way);
+
     void OpenNamedTemporary();
     void Discard();
+    void CompareWithOld(QByteArrayView bytes);
+    bool OldEndsHere();
 
     QString fileName;
     QByteArray temporary; // the named temporary file, if that way was taken
     int fd = -1;
+    int oldFd = -1; // the old file, while it still matches what was written
     MaybeFailure failure;
 };
+
+// Removes from folder what interrupted runs of this program left there: the
+// temporary files of writers that are gone. Done by every write before its
+// first file in a folder, once per folder and process; exposed for tests.
+// Returns how many files it removed.
+int RemoveStaleTemporaries(const QString &folder);

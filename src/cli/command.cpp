@@ -1,0 +1,264 @@
+#include "cli/command.h"
+
+#include "core/arguments.h"
+
+#include <QCoreApplication>
+
+#include <cerrno>
+#include <cstdio>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void WriteStandardError(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
+}
+
+void WriteStandardOutput(const QString &text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
+    std::fflush(stdout);
+}
+
+QString OptionNames(const QCommandLineOption &option)
+{
+    QStringList names;
+    for (const QString &name : option.names())
+        names << (name.size() == 1 ? u"-"_s : u"--"_s) + name;
+    QString text = names.join(u", "_s);
+    if (!option.valueName().isEmpty())
+        text += u' ' + option.valueName();
+    return text;
+}
+
+// Two columns: the option (or argument) and what it does.
+QString Table(const QList<std::pair<QString, QString>> &rows)
+{
+    qsizetype width = 0;
+    for (const auto &row : rows)
+        width = std::max(width, row.first.size());
+    QString text;
+    for (const auto &[left, right] : rows)
+        text += u"  "_s + left.leftJustified(width + 2) + right + u'\n';
+    return text;
+}
+
+QString OptionTable(const QList<QCommandLineOption> &options)
+{
+    QList<std::pair<QString, QString>> rows;
+    for (const QCommandLineOption &option : options)
+        rows.append({OptionNames(option), option.description()});
+    return Table(rows);
+}
+
+QString SharedOptionsHelp()
+{
+    const CommonOptions common;
+    CommonOptions described;
+    QList<QCommandLineOption> options = common.All();
+    return u"Options for every command, before or after it:\n"_s + OptionTable(options);
+}
+
+QString CommandHelp(const Command &command)
+{
+    QString text = u"Usage: landing-pages %1 %2\n\n%3\n"_s.arg(command.Name, command.Synopsis, command.Description);
+    if (!command.ArgumentHelp.isEmpty()) {
+        QList<std::pair<QString, QString>> rows;
+        for (const QString &line : command.ArgumentHelp)
+            rows.append({line.section(u'\t', 0, 0), line.section(u'\t', 1)});
+        text += u"\nArguments:\n"_s + Table(rows);
+    }
+    if (!command.Options.isEmpty())
+        text += u"\nOptions:\n"_s + OptionTable(command.Options);
+    return text + u'\n' + SharedOptionsHelp();
+}
+
+// The settings checks a command's settings must pass.
+QString CheckOnly(const Settings &settings, const QStringList &uses)
+{
+    QStringList problems;
+    const auto check = [&](const QString &name, const SettingValue &setting, QString (*rule)(const QString &)) {
+        if (!uses.contains(name))
+            return;
+        if (const QString problem = rule(setting.value); !problem.isEmpty())
+            problems << u"Invalid %1 \"%2\" (%3): %4"_s.arg(name, setting.value, setting.source, problem);
+    };
+    check(u"SiteBaseUrl"_s, settings.SiteBaseUrl, CheckSiteBaseUrl);
+    check(u"CreditSiteUrl"_s, settings.CreditSiteUrl, CheckCreditSiteUrl);
+    if (uses.contains(u"SiteRoot"_s) && settings.SiteRoot.value.isEmpty())
+        problems << u"Invalid SiteRoot \"\" (%1): it must name a folder"_s.arg(settings.SiteRoot.source);
+    return problems.join(u'\n');
+}
+
+} // namespace
+
+int Fail(int status, const QStringList &lines)
+{
+    std::fflush(stdout);
+    for (const QString &line : lines)
+        WriteStandardError(u"landing-pages: "_s + line + u'\n');
+    return status;
+}
+
+void Warn(const QString &line)
+{
+    WriteStandardError(u"landing-pages: warning: "_s + line + u'\n');
+}
+
+void ListOutput::Line(QByteArrayView line)
+{
+    buffer.append(line.data(), line.size()).append('\n');
+    if (buffer.size() >= 1 << 16)
+        Flush();
+}
+
+void ListOutput::Flush()
+{
+    const char *data = buffer.constData();
+    qsizetype size = buffer.size();
+    while (error == 0 && size > 0) {
+        const ssize_t written = ::write(STDOUT_FILENO, data, static_cast<size_t>(size));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0) {
+            error = written < 0 ? errno : EIO;
+            break;
+        }
+        data += written;
+        size -= written;
+    }
+    buffer.clear();
+}
+
+int ListOutput::Finish(const MaybeFailure &failure)
+{
+    Flush();
+    if (failure)
+        return Fail(WorkFailed, {failure->CommandLine});
+    // A reader that stopped early wanted no more names; the files are written.
+    if (error != 0 && error != EPIPE)
+        return Fail(WorkFailed, {u"the work is done, but the list of files could not be written to standard "
+                                 "output: %1"_s.arg(SystemText(error))});
+    return Success;
+}
+
+std::optional<int> Invocation::ResolveSettings(Settings &settings, const QStringList &uses)
+{
+    if (const std::optional<QString> problem = LoadSettings(Values, settings))
+        return Fail(UsageError, problem->split(u'\n'));
+    if (const QString problem = CheckOnly(settings, uses); !problem.isEmpty())
+        return Fail(UsageError, problem.split(u'\n'));
+    return std::nullopt;
+}
+
+const QList<Command> &Commands()
+{
+    static const QList<Command> commands = [] {
+        QList<Command> list;
+        list.append({u"page"_s, u"[OPTIONS] TITLE SQLKEY BASENAME"_s, u"write one landing page, BASENAME.php"_s,
+                     u"Writes one landing page, BASENAME.php, and prints its name."_s,
+                     {u"TITLE\tthe search phrase ($chave)"_s, u"SQLKEY\tthe database key ($chave_sql)"_s,
+                      u"BASENAME\tthe file name without \".php\""_s},
+                     {},
+                     RunPage});
+        list.append({u"generate"_s, u"[OPTIONS] BATCH"_s,
+                     u"write a batch of pages: town-road, towns or keywords"_s,
+                     u"Writes a batch of landing pages and prints the name of each page, in order.\n"
+                     "town-road: 22 places by 64 patterns, 1,408 pages (Button5; --places 19 gives Button3);\n"
+                     "towns: 16 places by 52 patterns, 832 pages (Button1);\n"
+                     "keywords: 380 pages named after a kind of property (Button2)."_s,
+                     {u"BATCH\ttown-road, towns or keywords"_s},
+                     {QCommandLineOption(u"places"_s, u"Use the first N places of the place table (1 to 22)."_s,
+                                         u"N"_s)},
+                     RunGenerate});
+        list.append({u"sitemap"_s, u"[OPTIONS]"_s, u"write sitemap.txt (or sitemap.xml) for the pages under SiteRoot"_s,
+                     u"Writes sitemap.txt (or sitemap.xml) for the pages found in the page folders\n"
+                     "under SiteRoot and prints the path of every page it lists (Button4)."_s,
+                     {},
+                     {QCommandLineOption(u"format"_s,
+                                         u"txt: sitemap.txt, the fragment to paste into the site's sitemap (the"
+                                         " default); xml: sitemap.xml, split into sitemap-1.xml, sitemap-2.xml, ..."
+                                         " past 50,000 pages or 50 MB."_s,
+                                         u"FORMAT"_s),
+                      QCommandLineOption(u"lastmod"_s, u"With --format xml: give each page's modification time."_s),
+                      QCommandLineOption(u"allow-empty"_s,
+                                         u"Write an empty sitemap when none of the page folders can be read."_s)},
+                     RunSitemap});
+        return list;
+    }();
+    return commands;
+}
+
+QString HelpHint(const QString &command)
+{
+    return u"run 'landing-pages %1 --help' for usage"_s.arg(command);
+}
+
+int PrintGeneralHelp()
+{
+    QList<std::pair<QString, QString>> rows;
+    for (const Command &command : Commands())
+        rows.append({command.Name + u' ' + QString(command.Synopsis).remove(u"[OPTIONS]"_s).trimmed(),
+                     command.Summary});
+    rows.append({u"help [COMMAND]"_s, u"show this help, or a command's"_s});
+    WriteStandardOutput(u"Usage: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]\n\n"
+                        "With no command, opens the window (the options below apply to it too).\n\n"
+                        "Commands:\n"_s
+                        + Table(rows) + u'\n' + SharedOptionsHelp()
+                        + u"\nExit status: 0 done, 1 the work failed, 2 usage error or bad setting.\n"
+                          "Run 'landing-pages help COMMAND' for a command's arguments and options.\n"_s);
+    return Success;
+}
+
+int RunCommand(const Command &command, QStringList arguments)
+{
+    // Commands need an application object (for translations, for instance);
+    // the window makes its own.
+    int argc = 1;
+    char program[] = "landing-pages";
+    char *argv[] = {program, nullptr};
+    QCoreApplication application(argc, argv);
+    Invocation run;
+    run.Parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
+    run.Parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    run.Parser.addOptions(run.Common.All());
+    run.Parser.addOptions(command.Options);
+    if (!run.Parser.parse(arguments))
+        return Fail(UsageError, {run.Parser.errorText(), HelpHint(command.Name)});
+    if (run.Parser.isSet(run.Common.Help)) {
+        WriteStandardOutput(CommandHelp(command));
+        return Success;
+    }
+    if (run.Parser.isSet(run.Common.Version)) {
+        WriteStandardOutput(u"landing-pages %1\n"_s.arg(QCoreApplication::applicationVersion()));
+        return Success;
+    }
+    if (const std::optional<QString> problem = TakeCommonValues(run.Parser, run.Common, run.Values))
+        return Fail(UsageError, {*problem});
+    run.Arguments = run.Parser.positionalArguments();
+    return command.Run(run);
+}
+
+int RunWithoutCommand(const QStringList &arguments, bool *openWindow)
+{
+    QCommandLineParser parser;
+    const CommonOptions common;
+    CommonValues values;
+    const std::optional<QString> problem = ParseSharedOptions(arguments, parser, common, values);
+    if (parser.isSet(common.Help))
+        return PrintGeneralHelp();
+    if (parser.isSet(common.Version)) {
+        WriteStandardOutput(u"landing-pages %1\n"_s.arg(QCoreApplication::applicationVersion()));
+        return Success;
+    }
+    if (problem)
+        return Fail(UsageError, {*problem, u"run 'landing-pages --help' for usage"_s});
+    *openWindow = true;
+    return Success;
+}

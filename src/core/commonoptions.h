@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/settings.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The options that the window and every command share, before or after the
+// command: where files go, which settings file, and the settings themselves.
+struct CommonOptions {
+    QCommandLineOption Directory{{QStringLiteral("C"), QStringLiteral("directory")},
+                                 QStringLiteral("Write into DIR instead of the current folder."), QStringLiteral("DIR")};
+    QCommandLineOption Config{QStringLiteral("config"), QStringLiteral("Read settings from FILE."),
+                              QStringLiteral("FILE")};
+    QCommandLineOption CreditUrl{QStringLiteral("credit-url"),
+                                 QStringLiteral("CreditSiteUrl: the address the credit line links to."),
+                                 QStringLiteral("URL")};
+    QCommandLineOption BaseUrl{QStringLiteral("base-url"),
+                               QStringLiteral("SiteBaseUrl: the site's public root address, ending in \"/\"."),
+                               QStringLiteral("URL")};
+    QCommandLineOption SiteRoot{QStringLiteral("site-root"),
+                                QStringLiteral("SiteRoot: the folder holding the site's page folders."),
+                                QStringLiteral("DIR")};
+    QCommandLineOption Help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
+    QCommandLineOption Version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version.")};
+
+    QList<QCommandLineOption> All() const { return {Directory, Config, CreditUrl, BaseUrl, SiteRoot, Help, Version}; }
+};
+
+// What the shared options say once parsed and checked.
+struct CommonValues {
+    QString Directory;  // empty: the current folder
+    QString ConfigPath; // the settings file to read
+    bool ConfigNamed = false;
+    QList<std::pair<QString, SettingValue>> Overrides; // setting name, value from the command line
+};
+
+// Takes the shared options from a parser that has parsed them; returns the
+// usage error, if any: a folder for -C that is empty or does not exist, a
+// path that cannot be opened, a setting that is not UTF-8.
+std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const CommonOptions &options,
+                                        CommonValues &values);
+
+// The built-in values, then the settings file, then the command line.
+// Returns the problem with the file, if any.
+std::optional<QString> LoadSettings(const CommonValues &values, Settings &settings);
+
+// Parses arguments (the program first) that hold shared options alone, as
+// for the window; the caller may then ask parser for --help and --version.
+// Returns the usage error, if any.
+std::optional<QString> ParseSharedOptions(const QStringList &arguments, QCommandLineParser &parser,
+                                          const CommonOptions &options, CommonValues &values);

@@ -1,0 +1,74 @@
+#!/bin/sh
+# Installs the build into a temporary prefix and runs the installed program
+# from another folder: it must start, load its core library and its window
+# module from the prefix (never from the build tree), keep the widget
+# libraries out of the command line, and put the desktop files where desktops
+# look for them.
+#
+# Usage: install_test.sh CMAKE BUILD_DIR; the layout comes in the environment
+# (VERSION, BINDIR, PKGLIBDIR, DATADIR, MANDIR, WINDOW_MODULE, and
+# DESKTOP_FILE_VALIDATE when that tool is there).
+set -eu
+cmake=$1
+build=$(cd "$2" && pwd -P)
+
+tmp=$(cd "$(mktemp -d)" && pwd -P)
+trap 'rm -rf "$tmp"' EXIT
+prefix=$tmp/prefix
+elsewhere=$tmp/elsewhere
+mkdir "$elsewhere"
+failed=0
+fail() {
+    echo "FAIL: $*" >&2
+    failed=1
+}
+# The files the dynamic loader started, with their paths resolved, from the
+# LD_DEBUG=files output of one run.
+loaded() {
+    cat "$@" | sed -n 's/.*calling init: \([^ ]*\).*/\1/p' | while read -r file; do readlink -f "$file"; done
+}
+
+env -u DESTDIR "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log" ||
+    { cat "$tmp/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
+
+program=$prefix/$BINDIR/landing-pages
+for file in "$BINDIR/landing-pages" "$PKGLIBDIR/$WINDOW_MODULE" "$PKGLIBDIR/liblandingcore.so" \
+    "$DATADIR/applications/landing-pages.desktop" \
+    "$DATADIR/icons/hicolor/scalable/apps/landing-pages.svg" \
+    "$DATADIR/icons/hicolor/48x48/apps/landing-pages.png" \
+    "$MANDIR/man1/landing-pages.1.gz" \
+    "$DATADIR/bash-completion/completions/landing-pages" \
+    "$DATADIR/doc/landing-pages/copyright"; do
+    [ -f "$prefix/$file" ] || fail "not installed: $file"
+done
+[ "$failed" = 0 ] || exit 1
+
+# The command line, from another folder: its version, with no widget library
+# loaded, and nothing taken from the build tree.
+cd "$elsewhere"
+if ! LD_DEBUG=files LD_DEBUG_OUTPUT=$tmp/cli "$program" --version >"$tmp/version" 2>"$tmp/version.err"; then
+    cat "$tmp/version.err" >&2
+    fail "--version exited non-zero"
+fi
+grep -q "$VERSION" "$tmp/version" || fail "--version printed: $(cat "$tmp/version")"
+loaded "$tmp"/cli.* >"$tmp/cli.log"
+grep -qx "$prefix/$PKGLIBDIR/liblandingcore.so" "$tmp/cli.log" || fail "the core library was not loaded from the prefix"
+! grep -q 'libQt6\(Gui\|Widgets\)' "$tmp/cli.log" || fail "the command line loaded the widget libraries"
+
+# The window: with no display the module says so and stops, which shows the
+# program found and ran it; its libraries come from the prefix.
+status=0
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM LC_ALL=C LD_DEBUG=files LD_DEBUG_OUTPUT=$tmp/window \
+    "$program" >/dev/null 2>"$tmp/window.err" || status=$?
+loaded "$tmp"/window.* >"$tmp/window.log"
+[ "$status" = 2 ] || fail "the window without a display exited $status"
+grep -q 'DISPLAY' "$tmp/window.err" || fail "the window module did not run: $(cat "$tmp/window.err")"
+grep -qx "$prefix/$PKGLIBDIR/$WINDOW_MODULE" "$tmp/window.log" || fail "the window module was not loaded from the prefix"
+! grep -q "^$build/" "$tmp/cli.log" "$tmp/window.log" || fail "a library was loaded from the build tree"
+
+if [ -n "${DESKTOP_FILE_VALIDATE:-}" ]; then
+    "$DESKTOP_FILE_VALIDATE" "$prefix/$DATADIR/applications/landing-pages.desktop" || fail "desktop-file-validate"
+fi
+
+[ "$failed" = 0 ] && echo "installed and ran from $prefix"
+exit "$failed"

@@ -3,6 +3,7 @@
 #include "messageboxcatcher.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QLabel>
 #include <QFile>
@@ -104,6 +105,57 @@ QByteArray ReadAll(const QString &fileName)
     return file.readAll();
 }
 
+// One entry of a sitemap file: a page of a urlset, or a part of an index.
+struct Entry {
+    QByteArray location; // percent-decoded
+    QString modified;
+    bool operator==(const Entry &other) const = default;
+};
+
+// The root element's name and entries of sitemap file, as a search engine
+// reads it; an empty root when it is not well-formed sitemap XML.
+QString ReadSitemap(const QString &fileName, QList<Entry> &entries)
+{
+    QFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QXmlStreamReader xml(&file);
+    QString root;
+    while (!xml.atEnd()) {
+        if (xml.readNext() != QXmlStreamReader::StartElement)
+            continue;
+        if (root.isEmpty()) {
+            root = xml.name().toString();
+            if (xml.namespaceUri() != u"http://www.sitemaps.org/schemas/sitemap/0.9"_s)
+                return {};
+        } else if (xml.name() == u"url"_s || xml.name() == u"sitemap"_s) {
+            entries.append(Entry{});
+        } else if (xml.name() == u"loc"_s && !entries.isEmpty()) {
+            entries.last().location = QByteArray::fromPercentEncoding(xml.readElementText().toUtf8());
+        } else if (xml.name() == u"lastmod"_s && !entries.isEmpty()) {
+            entries.last().modified = xml.readElementText();
+        }
+    }
+    if (xml.hasError() || !file.seek(0) || !file.readLine().startsWith(R"(<?xml version="1.0" encoding="UTF-8"?>)"))
+        return {};
+    return root;
+}
+
+// A file's modification time as a sitemap gives it, formatted by Qt.
+QString Modified(const QByteArray &path)
+{
+    struct stat info {};
+    if (::stat(path.constData(), &info) != 0)
+        return u"<no such file>"_s;
+    return QDateTime::fromSecsSinceEpoch(info.st_mtime, Qt::UTC).toString(Qt::ISODate).replace(u"Z"_s, u"+00:00"_s);
+}
+
+void SetModified(const QByteArray &path, qint64 seconds)
+{
+    const timespec times[2] = {{seconds, 0}, {seconds, 0}};
+    QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
 } // namespace
 
 class TestSitemap : public QObject
@@ -178,9 +230,23 @@ private Q_SLOTS:
         for (const PageFolder &folder : PageFolders(u"site"_s)) {
             const FolderScan scan = AddPhpFiles(folder.Path, folder.Prefix);
             QCOMPARE(scan.Error == 0, folder.Prefix != "casas-de-campo");
-            found += scan.Found;
+            found += scan.Found();
         }
         QCOMPARE(found, expected);
+    }
+
+    // Names that share a long beginning and differ, in letters or case only,
+    // far past it.
+    void scanOrderPastASharedBeginning()
+    {
+        MakeFolder("pages");
+        const QByteArrayList expected{"p/page-.php", "p/page-aaaaaaaaaa-.php", "p/page-aaaaaaaaaa.php",
+                                      "p/page-aaaaaaaaaaB.php", "p/page-aaaaaaaaaab.php", "p/page-AAAAAAAAAAc.php"};
+        for (qsizetype i = expected.size() - 1; i >= 0; --i)
+            Touch("pages/" + expected[i].mid(2));
+        const FolderScan scan = AddPhpFiles("pages", "p");
+        QCOMPARE(scan.Error, 0);
+        QCOMPARE(scan.Found(), expected);
     }
 
     void scanOfAFolderThatIsNotThere()
@@ -188,7 +254,7 @@ private Q_SLOTS:
         Touch("file");
         for (const QByteArray &path : {QByteArray("missing"), QByteArray("file")}) {
             const FolderScan scan = AddPhpFiles(path, "chacaras");
-            QVERIFY(scan.Found.isEmpty());
+            QVERIFY(scan.Found().isEmpty());
             QVERIFY(scan.Error != 0);
         }
     }
@@ -220,6 +286,204 @@ private Q_SLOTS:
         QFETCH(QByteArray, path);
         QFETCH(QByteArray, location);
         QCOMPARE(SitemapLocation(baseUrl, path), location);
+    }
+
+    void encodedBaseUrl_data()
+    {
+        QTest::addColumn<QString>("baseUrl");
+        QTest::addColumn<QByteArray>("encoded");
+        QTest::newRow("idna and utf-8 path") << u"https://www.exämple.com/dé/"_s
+                                             << QByteArray("https://www.xn--exmple-cua.com/d%C3%A9/");
+        QTest::newRow("port kept") << u"http://bücher.example:8080/"_s
+                                   << QByteArray("http://xn--bcher-kva.example:8080/");
+        QTest::newRow("plain ascii as typed") << u"https://WWW.Example.com:443/a/b~c/"_s
+                                              << QByteArray("https://WWW.Example.com:443/a/b~c/");
+        QTest::newRow("brackets and escapes") << u"https://e.org/[x]%20y%zz/"_s
+                                              << QByteArray("https://e.org/%5Bx%5D%20y%25zz/");
+        QTest::newRow("xml") << u"https://e.org/a&b'c/"_s << QByteArray("https://e.org/a&amp;b&apos;c/");
+    }
+
+    // The address goes into every location of both formats.
+    void encodedBaseUrl()
+    {
+        QFETCH(QString, baseUrl);
+        QFETCH(QByteArray, encoded);
+        QCOMPARE(EncodeBaseUrl(baseUrl), encoded);
+
+        QByteArrayList expected;
+        MakeSite(u"site"_s, expected);
+        SitemapRequest request;
+        request.SiteRoot = u"site"_s;
+        request.BaseUrl = baseUrl;
+        QVERIFY(!WriteSitemap(request, {}).Failure);
+        QVERIFY(ReadAll(u"sitemap.txt"_s).startsWith("<url>\r\n   <loc>" + encoded + "chacaras/.h.php</loc>"));
+        request.Format = SitemapFormat::Xml;
+        QVERIFY(!WriteSitemap(request, {}).Failure);
+        QVERIFY(ReadAll(u"sitemap.xml"_s).contains("<url><loc>" + encoded + "chacaras/.h.php</loc>"));
+    }
+
+    void xmlReadsBackAsTheFiles_data()
+    {
+        QTest::addColumn<bool>("lastModified");
+        QTest::newRow("plain") << false;
+        QTest::newRow("lastmod") << true;
+    }
+
+    void xmlReadsBackAsTheFiles()
+    {
+        QFETCH(bool, lastModified);
+        QByteArrayList expected;
+        MakeSite(u"site"_s, expected);
+        SetModified("site/chacaras/a.php", QDateTime(QDate(2026, 12, 14), QTime(6, 10), Qt::UTC).toSecsSinceEpoch());
+        // A link's target gives the time, as it gives the page.
+        SetModified("site/chacaras/linkfile.php", 0);
+        SetModified("site/imobiliaria/a.php", 4102444799); // 2099-12-31T23:59:59
+
+        SitemapRequest request;
+        request.SiteRoot = u"site"_s;
+        request.BaseUrl = u"https://www.example.com/"_s;
+        request.Format = SitemapFormat::Xml;
+        request.LastModified = lastModified;
+        QByteArrayList reported;
+        const SitemapOutcome outcome = WriteSitemap(request, [&](const PageFolder &, const FolderScan &scan) {
+            reported += scan.Found();
+        });
+        QVERIFY(!outcome.Failure);
+        QCOMPARE(outcome.Pages, expected.size());
+        QCOMPARE(outcome.Parts, 0);
+        QCOMPARE(reported, expected);
+
+        QList<Entry> entries;
+        QCOMPARE(ReadSitemap(u"sitemap.xml"_s, entries), u"urlset"_s);
+        QList<Entry> pages;
+        for (const QByteArray &path : expected)
+            pages.append({"https://www.example.com/" + path, lastModified ? Modified("site/" + path) : QString()});
+        QCOMPARE(entries, pages);
+        if (lastModified) {
+            QCOMPARE(entries[4].location, QByteArray("https://www.example.com/chacaras/a.php"));
+            QCOMPARE(entries[4].modified, u"2026-12-14T06:10:00+00:00"_s);
+            QCOMPARE(entries.last().modified, u"2099-12-31T23:59:59+00:00"_s);
+        }
+        QVERIFY(!QFile::exists(u"sitemap-1.xml"_s));
+    }
+
+    void splitAtTheLimitsAndBack_data()
+    {
+        QTest::addColumn<qsizetype>("urlLimit");
+        QTest::addColumn<qsizetype>("byteLimit");
+        // Declaration, urlset and its end take 110 bytes; an entry 125 (sitios) or 127 (chacaras).
+        QTest::newRow("urls") << qsizetype(3) << SitemapLimits().Bytes;
+        QTest::newRow("bytes") << SitemapLimits().Urls << qsizetype(110 + 3 * 127);
+    }
+
+    // 8 pages at 3 a part, then 4, then 2: parts come and go with the count,
+    // and sitemap.xml always names exactly the parts there are.
+    void splitAtTheLimitsAndBack()
+    {
+        QFETCH(qsizetype, urlLimit);
+        QFETCH(qsizetype, byteLimit);
+        MakeFolder("site");
+        MakeFolder("site/chacaras");
+        MakeFolder("site/sitios");
+        MakeFolder("out");
+        QByteArrayList paths;
+        for (int i = 1; i <= 8; ++i) {
+            paths << QByteArray("%1/page-%2.php").replace("%1", i <= 5 ? "chacaras" : "sitios").replace(
+                         "%2", QByteArray::number(i));
+            Touch("site/" + paths.last());
+            SetModified("site/" + paths.last(), 1'700'000'000 + (i % 3) * 1000);
+        }
+        // Not ours to remove, though named like a part.
+        Touch("out/sitemap-9.xml");
+
+        SitemapRequest request;
+        request.SiteRoot = u"site"_s;
+        request.BaseUrl = u"https://www.exämple.com/dé/"_s;
+        request.Directory = u"out"_s;
+        request.Format = SitemapFormat::Xml;
+        request.LastModified = true;
+        request.Limits = {urlLimit, byteLimit};
+        const QByteArray base = "https://www.xn--exmple-cua.com/d\xC3\xA9/";
+
+        for (const qsizetype parts : {3, 2, 0}) {
+            const qsizetype pageCount = parts == 3 ? 8 : parts == 2 ? 4 : 2;
+            while (paths.size() > pageCount)
+                QCOMPARE(::unlink(("site/" + paths.takeLast()).constData()), 0);
+            const SitemapOutcome outcome = WriteSitemap(request, {});
+            QVERIFY(!outcome.Failure);
+            QCOMPARE(outcome.Parts, parts);
+            QVERIFY(outcome.Warnings.isEmpty());
+
+            QList<Entry> index;
+            const QString root = ReadSitemap(u"out/sitemap.xml"_s, index);
+            QList<Entry> pages;
+            if (parts == 0) {
+                QCOMPARE(root, u"urlset"_s);
+                pages = index;
+            } else {
+                QCOMPARE(root, u"sitemapindex"_s);
+                QCOMPARE(index.size(), parts);
+                for (qsizetype part = 1; part <= parts; ++part) {
+                    const QString name = u"sitemap-%1.xml"_s.arg(part);
+                    QCOMPARE(index[part - 1].location, base + name.toLatin1());
+                    QList<Entry> entries;
+                    QCOMPARE(ReadSitemap(u"out/"_s + name, entries), u"urlset"_s);
+                    QVERIFY(entries.size() <= urlLimit);
+                    QVERIFY(QFileInfo(u"out/"_s + name).size() <= byteLimit);
+                    QString newest;
+                    for (const Entry &entry : entries)
+                        newest = std::max(newest, entry.modified);
+                    QCOMPARE(index[part - 1].modified, newest);
+                    pages += entries;
+                }
+            }
+            QCOMPARE(pages.size(), paths.size());
+            for (qsizetype i = 0; i < paths.size(); ++i)
+                QCOMPARE(pages[i], (Entry{base + paths[i], Modified("site/" + paths[i])}));
+
+            QStringList files{u"sitemap-9.xml"_s, u"sitemap.xml"_s};
+            for (qsizetype part = 1; part <= parts; ++part)
+                files << u"sitemap-%1.xml"_s.arg(part);
+            files.sort();
+            QCOMPARE(QDir(u"out"_s).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+        }
+    }
+
+    void siteRootTypoKeepsTheSitemap_data()
+    {
+        QTest::addColumn<QString>("siteRoot");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("missing") << u"sitee"_s << u"it must name an existing folder: No such file or directory"_s;
+        QTest::newRow("file") << u"site.txt"_s << u"it must name an existing folder: Not a directory"_s;
+        QTest::newRow("encoding") << u"site"_s + QChar(0xD800) << u"it is not valid in the file system's encoding"_s;
+    }
+
+    void siteRootTypoKeepsTheSitemap()
+    {
+        QFETCH(QString, siteRoot);
+        QFETCH(QString, problem);
+        QByteArrayList expected;
+        MakeSite(u"site"_s, expected);
+        Touch("site.txt");
+        const QByteArray old = "<url>\r\n   <loc>https://www.example.com/old.php</loc>\r\n</url>\r\n";
+        QFile file(u"sitemap.txt"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        file.close();
+
+        Settings settings = SiteSettings(siteRoot);
+        settings.SiteRoot.source = u"settings file /etc/x.ini"_s;
+        TForm1 form(settings);
+        MessageBoxCatcher boxes;
+        Press(form);
+        QCOMPARE(boxes.texts, QStringList{u"Invalid SiteRoot \"%1\" (settings file /etc/x.ini): %2."_s.arg(siteRoot,
+                                                                                                         problem)});
+        QCOMPARE(boxes.titles, QStringList{QCoreApplication::applicationName()});
+        QCOMPARE(boxes.icons, QList{QMessageBox::Critical});
+        QCOMPARE(ReadAll(u"sitemap.txt"_s), old);
+        QCOMPARE(form.ListBox1->count(), 0);
+        QCOMPARE(form.ListBox2->count(), 0);
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), (QStringList{u"site.txt"_s, u"sitemap.txt"_s}));
     }
 
     void twoPressesListAndWriteTheSameSitemap()

@@ -1,3 +1,6 @@
+#include "testsupport.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -87,6 +90,10 @@ private Q_SLOTS:
         QTest::newRow("bad base url") << QStringList{u"--base-url"_s, u"ftp://example.org/"_s} << 2
                                       << QByteArray("Invalid SiteBaseUrl");
         QTest::newRow("argument") << QStringList{u"extra"_s} << 2 << QByteArray("sitemap takes no arguments");
+        QTest::newRow("format") << QStringList{u"--format"_s, u"html"_s} << 2
+                                << QByteArray("landing-pages: --format takes txt or xml");
+        QTest::newRow("lastmod in txt") << QStringList{u"--lastmod"_s} << 2
+                                        << QByteArray("landing-pages: --lastmod needs --format xml");
     }
 
     void failures()
@@ -96,10 +103,114 @@ private Q_SLOTS:
         QFETCH(QByteArray, error);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(u"site/chacaras"_s));
         const Run run = Sitemap(dir, QStringList{u"--site-root"_s, u"site"_s} + arguments);
         QCOMPARE(run.status, status);
         QVERIFY2(run.err.contains(error), run.err.constData());
         QVERIFY(!QFile::exists(dir.filePath(u"sitemap.txt"_s)));
+    }
+
+    void xmlWithLastmod()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(u"site/imoveis"_s));
+        const QString page = dir.filePath(u"site/imoveis/casa é.php"_s);
+        Touch(page);
+        QFile file(page);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 14), QTime(6, 10), Qt::UTC), QFileDevice::FileModificationTime));
+        file.close();
+
+        const Run run = Sitemap(dir, {u"--site-root"_s, u"site"_s, u"--base-url"_s, u"https://www.exämple.com/dé/"_s,
+                                      u"--format"_s, u"xml"_s, u"--lastmod"_s});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray("imoveis/casa \xC3\xA9.php\n"));
+        QVERIFY(!QFile::exists(dir.filePath(u"sitemap.txt"_s)));
+        QFile written(dir.filePath(u"sitemap.xml"_s));
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(),
+                 QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                            "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+                            "  <url><loc>https://www.xn--exmple-cua.com/d%C3%A9/imoveis/casa%20%C3%A9.php</loc>"
+                            "<lastmod>2026-12-14T06:10:00+00:00</lastmod></url>\n"
+                            "</urlset>\n"));
+    }
+
+    void siteRootTypoKeepsTheSitemap_data()
+    {
+        QTest::addColumn<QString>("siteRoot");
+        QTest::addColumn<QByteArray>("problem");
+        QTest::newRow("missing") << u"sitee"_s << QByteArray("No such file or directory");
+        QTest::newRow("file") << u"site/chacaras/a.php"_s << QByteArray("Not a directory");
+    }
+
+    // A typo, from the command line or the settings file, is told with where
+    // it came from; the sitemap of the good root stays.
+    void siteRootTypoKeepsTheSitemap()
+    {
+        QFETCH(QString, siteRoot);
+        QFETCH(QByteArray, problem);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(u"site/chacaras"_s));
+        Touch(dir.filePath(u"site/chacaras/a.php"_s));
+        QVERIFY(Sitemap(dir, {u"--site-root"_s, u"site"_s}).status == 0);
+        const QByteArray old = ReadBytes(dir.filePath(u"sitemap.txt"_s));
+        QVERIFY(old.contains("chacaras/a.php"));
+
+        const Run typed = Sitemap(dir, {u"--site-root"_s, siteRoot});
+        QCOMPARE(typed.status, 2);
+        QCOMPARE(typed.out, QByteArray());
+        QCOMPARE(typed.err, "landing-pages: Invalid SiteRoot \"" + siteRoot.toUtf8()
+                                + "\" (command line --site-root): it must name an existing folder: " + problem + "\n");
+        QCOMPARE(ReadBytes(dir.filePath(u"sitemap.txt"_s)), old);
+
+        const QString config = dir.filePath(u"typo.ini"_s);
+        QVERIFY(WriteBytes(config, "[General]\nSiteRoot=" + siteRoot.toUtf8() + "\n"));
+        const Run configured = Sitemap(dir, {u"--config"_s, config});
+        QCOMPARE(configured.status, 2);
+        QVERIFY2(configured.err.startsWith("landing-pages: Invalid SiteRoot \"" + siteRoot.toUtf8() + "\" (")
+                     && configured.err.contains(config.toUtf8()),
+                 configured.err.constData());
+        QCOMPARE(ReadBytes(dir.filePath(u"sitemap.txt"_s)), old);
+        QCOMPARE(Entries(dir.path()), (QStringList{u"site"_s, u"sitemap.txt"_s, u"typo.ini"_s}));
+    }
+
+    void noFolderReadKeepsTheSitemap_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("txt") << u"txt"_s;
+        QTest::newRow("xml") << u"xml"_s;
+    }
+
+    // A root whose five page folders are all missing is more likely a wrong
+    // root than an empty site: the old file stays unless --allow-empty.
+    void noFolderReadKeepsTheSitemap()
+    {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(u"site"_s));
+        const QString fileName = dir.filePath(u"sitemap."_s + format);
+        QVERIFY(WriteBytes(fileName, "old"));
+        const QStringList arguments{u"--site-root"_s, u"site"_s, u"--format"_s, format};
+
+        const Run kept = Sitemap(dir, arguments);
+        QCOMPARE(kept.status, 1);
+        QVERIFY2(kept.err.endsWith("landing-pages: none of the page folders under SiteRoot \"site\" could be read; \""
+                                   + fileName.toUtf8() + "\" was left as it was (--allow-empty writes an empty sitemap)\n"),
+                 kept.err.constData());
+        QCOMPARE(kept.err.count("landing-pages: warning: skipping folder"), 5);
+        QCOMPARE(ReadBytes(fileName), QByteArray("old"));
+
+        const Run empty = Sitemap(dir, arguments + QStringList{u"--allow-empty"_s});
+        QCOMPARE(empty.status, 0);
+        QCOMPARE(ReadBytes(fileName), format == u"txt"_s ? QByteArray("") : QByteArray(
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+            "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+            "</urlset>\n"));
+        QCOMPARE(Entries(dir.path()), (QStringList{u"site"_s, u"sitemap."_s + format}));
     }
 };
 

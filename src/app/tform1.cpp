@@ -226,36 +226,40 @@ void TForm1::Button3Click()
 
 void TForm1::Button4Click()
 {
+    // A mistyped SiteRoot would give an empty sitemap in place of a good one.
+    if (const QString problem = CheckSiteRoot(settings.SiteRoot); !problem.isEmpty()) {
+        const MaybeFailure failure = Failure::Plain(problem);
+        StatusLine->setText(tr("Sitemap not written: %1").arg(WithFullStop(failure->Window)));
+        Report(failure);
+        return;
+    }
     // ListBox2 keeps every press's finds; the sitemap covers this press only,
     // so pressing twice never lists a page twice. A missing folder is a site
-    // without that kind of page, not a fault worth a box.
+    // without that kind of page, not a fault worth a box. ListBox1 hears of
+    // the pages before the save, so a failed save still shows what was found,
+    // next to the box that says why it was not written.
     const int firstFound = ListBox2->count();
     const int firstShown = ListBox1->count();
-    QByteArrayList found;
-    QStringList shown;
-    for (const PageFolder &folder : PageFolders(settings.SiteRoot.value)) {
-        const FolderScan scan = AddPhpFiles(folder.Path, folder.Prefix);
+    SitemapRequest request;
+    request.SiteRoot = settings.SiteRoot.value;
+    request.BaseUrl = settings.SiteBaseUrl.value;
+    request.Directory = directory;
+    const SitemapOutcome outcome = WriteSitemap(request, [this](const PageFolder &, const FolderScan &scan) {
         QStringList names;
-        names.reserve(scan.Found.size());
-        for (const QByteArray &path : scan.Found)
-            names.append(QFile::decodeName(path));
+        names.reserve(scan.Names.size());
+        for (qsizetype i = 0; i < scan.Names.size(); ++i)
+            names.append(QFile::decodeName(scan.Path(i)));
         ListBox2->addItems(names);
-        found += scan.Found;
-        shown += names;
-    }
-    // ListBox1 hears of the pages before the save, so a failed save still
-    // shows what was found, next to the box that says why it was not written.
-    ListBox1->addItems(shown);
+        ListBox1->addItems(names);
+    });
     ShowFrom(ListBox2, firstFound);
     ShowFrom(ListBox1, firstShown);
-    const QString fileName = SitemapFileName(directory);
-    const MaybeFailure failure = ReplaceFile(fileName, SitemapText(settings.SiteBaseUrl.value.toUtf8(), found));
-    if (failure)
-        StatusLine->setText(tr("Sitemap not written: %1").arg(WithFullStop(failure->Window)));
+    if (outcome.Failure)
+        StatusLine->setText(tr("Sitemap not written: %1").arg(WithFullStop(outcome.Failure->Window)));
     else
-        StatusLine->setText(tr("Sitemap: %1 listed in %2").arg(PagesText(static_cast<int>(found.size())),
-                                                               FullPath(fileName)));
-    Report(failure);
+        StatusLine->setText(tr("Sitemap: %1 listed in %2").arg(PagesText(static_cast<int>(outcome.Pages)),
+                                                               FullPath(SitemapFileName(directory))));
+    Report(outcome.Failure);
 }
 
 void TForm1::Button5Click()

@@ -161,11 +161,18 @@ const QList<Command> &Commands()
                      {QCommandLineOption(u"places"_s, u"Use the first N places of the place table (1 to 22)."_s,
                                          u"N"_s)},
                      RunGenerate});
-        list.append({u"sitemap"_s, u"[OPTIONS]"_s, u"write sitemap.txt for the pages under SiteRoot"_s,
-                     u"Writes sitemap.txt for the pages found in the page folders under SiteRoot\n"
-                     "and prints the path of every page it lists (Button4)."_s,
+        list.append({u"sitemap"_s, u"[OPTIONS]"_s, u"write sitemap.txt (or sitemap.xml) for the pages under SiteRoot"_s,
+                     u"Writes sitemap.txt (or sitemap.xml) for the pages found in the page folders\n"
+                     "under SiteRoot and prints the path of every page it lists (Button4)."_s,
                      {},
-                     {},
+                     {QCommandLineOption(u"format"_s,
+                                         u"txt: sitemap.txt, the fragment to paste into the site's sitemap (the"
+                                         " default); xml: sitemap.xml, split into sitemap-1.xml, sitemap-2.xml, ..."
+                                         " past 50,000 pages or 50 MB."_s,
+                                         u"FORMAT"_s),
+                      QCommandLineOption(u"lastmod"_s, u"With --format xml: give each page's modification time."_s),
+                      QCommandLineOption(u"allow-empty"_s,
+                                         u"Write an empty sitemap when none of the page folders can be read."_s)},
                      RunSitemap});
         list.append({u"config"_s, u"[OPTIONS] [KEY [VALUE]]"_s, u"show the settings, or change one"_s,
                      u"With no KEY, prints every setting, one a line: NAME=VALUE (SOURCE).\n"

@@ -1,32 +1,68 @@
 #include "cli/command.h"
 
-#include "core/replacefile.h"
 #include "sitemap/sitemap.h"
 
 #include <QFile>
 
+
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// Search engines take at most this many addresses from one sitemap file.
+constexpr qsizetype SitemapUrlLimit = SitemapLimits().Urls;
+
+} // namespace
 
 int RunSitemap(Invocation &run)
 {
     if (!run.Arguments.isEmpty())
         return Fail(UsageError, {u"sitemap takes no arguments"_s, HelpHint(u"sitemap"_s)});
+    const QString formatName = run.Parser.isSet(u"format"_s) ? run.Parser.value(u"format"_s) : u"txt"_s;
+    if (formatName != u"txt"_s && formatName != u"xml"_s)
+        return Fail(UsageError, {u"--format takes txt or xml, not \"%1\""_s.arg(formatName), HelpHint(u"sitemap"_s)});
+    const bool lastmod = run.Parser.isSet(u"lastmod"_s);
+    if (lastmod && formatName != u"xml"_s)
+        return Fail(UsageError, {u"--lastmod needs --format xml: sitemap.txt has no room for it"_s});
     Settings settings;
     if (auto done = run.ResolveSettings(settings))
         return *done;
+    if (const QString problem = CheckSiteRoot(settings.SiteRoot); !problem.isEmpty())
+        return Fail(UsageError, {problem});
 
+    SitemapRequest request;
+    request.SiteRoot = settings.SiteRoot.value;
+    request.BaseUrl = settings.SiteBaseUrl.value;
+    request.Directory = run.Values.Directory;
+    request.Format = formatName == u"xml"_s ? SitemapFormat::Xml : SitemapFormat::Text;
+    request.LastModified = lastmod;
+    request.KeepOldWhenNoFolderRead = !run.Parser.isSet(u"allow-empty"_s);
     // Unlike the window, a script wants to hear of a folder it expected, and
-    // still gets the sitemap of the others.
-    QByteArrayList found;
-    for (const PageFolder &folder : PageFolders(settings.SiteRoot.value)) {
-        FolderScan scan = AddPhpFiles(folder.Path, folder.Prefix);
+    // still gets the sitemap of the others. The paths go out as the window's
+    // ListBox2 gets them, bytes untouched.
+    QByteArray path;
+    const SitemapOutcome outcome = WriteSitemap(request, [&](const PageFolder &folder, const FolderScan &scan) {
         if (scan.Error != 0)
             Warn(u"skipping folder \"%1\": %2"_s.arg(QFile::decodeName(folder.Path), SystemText(scan.Error)));
-        found += std::move(scan.Found);
+        for (qsizetype i = 0; i < scan.Names.size(); ++i) {
+            path.resize(0);
+            path.append(folder.Prefix).append('/').append(scan.Names.Name(i));
+            run.Out.Line(path);
+        }
+    });
+    const QString fileName = SitemapFileName(request.Directory, request.Format);
+    if (!outcome.Written && !outcome.Failure) {
+        run.Out.Finish(std::nullopt);
+        return Fail(WorkFailed, {u"none of the page folders under SiteRoot \"%1\" could be read; \"%2\" was left"
+                                 " as it was (--allow-empty writes an empty sitemap)"_s.arg(settings.SiteRoot.value,
+                                                                                         FullPath(fileName))});
     }
-    // The paths as the window's ListBox2 gets them, bytes untouched.
-    for (const QByteArray &path : found)
-        run.Out.Line(path);
-    const QString fileName = SitemapFileName(run.Values.Directory);
-    return run.Out.Finish(ReplaceFile(fileName, SitemapText(settings.SiteBaseUrl.value.toUtf8(), found)));
+    for (const QString &warning : outcome.Warnings)
+        Warn(warning);
+    if (request.Format == SitemapFormat::Text && outcome.Pages > SitemapUrlLimit)
+        Warn(u"\"%1\" lists %2 pages, more than the %3 search engines take from one sitemap file;"
+             " --format xml splits them"_s.arg(FullPath(fileName))
+                 .arg(outcome.Pages)
+                 .arg(SitemapUrlLimit));
+    return run.Out.Finish(outcome.Failure);
 }

@@ -2,9 +2,8 @@
 
 #include "core/failure.h"
 #include "core/replacefile.h"
-#include "generators/keywordpages.h"
-#include "generators/townpages.h"
-#include "generators/townroadpages.h"
+#include "data/datafolder.h"
+#include "generators/batches.h"
 #include "sitemap/sitemap.h"
 
 #include <QCoreApplication>
@@ -112,19 +111,29 @@ void TForm1::Report(const MaybeFailure &failure)
     QMessageBox::critical(this, QCoreApplication::applicationName(), WithFullStop(failure->Window));
 }
 
+void TForm1::RunBatch(const ButtonBatch &button)
+{
+    // The data files are read on every press, so an edit shows at the next
+    // press; a file that is not sound stops the press before any page.
+    SiteData data;
+    if (MaybeFailure failure = LoadSiteData(settings.DataFolder.value, data))
+        return Report(failure);
+    Report(GenerateBatch(Output(), data, button));
+}
+
 void TForm1::Button1Click()
 {
-    Report(GeneratePlacePages(Output(), Button1PlaceCount, Button1Variants));
+    RunBatch(Button1Batch);
 }
 
 void TForm1::Button2Click()
 {
-    Report(WritePages(Output(), KeywordPages));
+    RunBatch(Button2Batch);
 }
 
 void TForm1::Button3Click()
 {
-    Report(GeneratePlacePages(Output(), Button3PlaceCount, TownRoadVariants));
+    RunBatch(Button3Batch);
 }
 
 void TForm1::Button4Click()
@@ -152,5 +161,5 @@ void TForm1::Button4Click()
 
 void TForm1::Button5Click()
 {
-    Report(GeneratePlacePages(Output(), Button5PlaceCount, TownRoadVariants));
+    RunBatch(Button5Batch);
 }

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 
+struct ButtonBatch;
 class QListWidget;
 class QPushButton;
 
@@ -38,6 +39,7 @@ protected:
 
 private:
     PageOutput Output();
+    void RunBatch(const ButtonBatch &button);
     // Shows a failure the way the whole program does: one critical box titled
     // with the application's title; the window stays usable.
     void Report(const MaybeFailure &failure);

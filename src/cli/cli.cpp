@@ -3,9 +3,9 @@
 #include "core/failure.h"
 #include "core/replacefile.h"
 #include "core/settings.h"
-#include "generators/keywordpages.h"
-#include "generators/townpages.h"
-#include "generators/townroadpages.h"
+#include "cli/datacommand.h"
+#include "data/datafolder.h"
+#include "generators/batches.h"
 #include "pages/pagewriter.h"
 #include "sitemap/sitemap.h"
 
@@ -36,6 +36,7 @@ const char Usage[] =
     "  generate towns               the town pages (Button1)\n"
     "  generate keywords            the keyword pages (Button2)\n"
     "  sitemap                      sitemap.txt for the pages under SiteRoot (Button4)\n"
+    "  data export DIR              the built-in site data as files to edit (use with --data DIR)\n"
     "\n"
     "page and generate print the name of every file they write, in order;\n"
     "sitemap prints the path of every page it lists.\n"
@@ -128,29 +129,27 @@ int Finish(const MaybeFailure &failure)
     return std::fflush(stdout) == 0 ? Success : WorkFailed;
 }
 
-// Title and key go between PHP double quotes unchanged, so nothing that could
-// end the string or the line may reach them.
-QString CheckPhpText(const char *what, const QString &text)
-{
-    for (const QChar c : text) {
-        if (c == u'"' || c == u'\\' || c == u'$' || c == u'\n' || c == u'\r')
-            return u"%1 must not contain a double quote, backslash, dollar sign or line break"_s.arg(
-                QLatin1StringView(what));
-    }
-    return {};
-}
+// --data DIR, on the commands that write pages: the DataFolder setting.
+const QCommandLineOption DataOption{u"data"_s,
+                                    u"DataFolder: read the site's data from the files in DIR (see 'landing-pages"
+                                    " data export')."_s,
+                                    u"DIR"_s};
 
-QString CheckBaseName(const QString &name)
+// The site's data: the files of --data or DataFolder, else the built-in tables.
+// Exit status 2 when the files are not sound.
+std::optional<int> LoadData(const CommandParser &command, Settings &settings, SiteData &data)
 {
-    if (name.isEmpty() || name == u"."_s || name == u".."_s || name.contains(u'/') || name.contains(QChar(0)))
-        return u"BASENAME must be a plain file name: not empty, not \".\" or \"..\", with no \"/\""_s;
-    return {};
+    if (command.parser.isSet(DataOption))
+        settings.DataFolder = {command.parser.value(DataOption), u"command line --data"_s};
+    if (MaybeFailure failure = LoadSiteData(settings.DataFolder.value, data))
+        return Fail(UsageError, u"landing-pages: "_s + failure->CommandLine);
+    return std::nullopt;
 }
 
 int RunPage(const QStringList &arguments)
 {
     CommandParser command(u"landing-pages page TITLE SQLKEY BASENAME: write one landing page, BASENAME.php."_s);
-    command.parser.addOption(command.creditUrl);
+    command.parser.addOptions({command.creditUrl, DataOption});
     command.parser.addPositionalArgument(u"TITLE"_s, u"The search phrase ($chave)."_s);
     command.parser.addPositionalArgument(u"SQLKEY"_s, u"The database key ($chave_sql)."_s);
     command.parser.addPositionalArgument(u"BASENAME"_s, u"The file name without \".php\"."_s);
@@ -160,51 +159,61 @@ int RunPage(const QStringList &arguments)
     if (values.size() != 3)
         return Fail(UsageError, u"page takes TITLE, SQLKEY and BASENAME; run '%1 page --help' for usage."_s.arg(
                                     arguments.first()));
-    for (const QString &problem : {CheckPhpText("TITLE", values[0]), CheckPhpText("SQLKEY", values[1]),
-                                   CheckBaseName(values[2])}) {
-        if (!problem.isEmpty())
-            return Fail(UsageError, problem);
-    }
     Settings settings;
     if (auto done = command.Resolve(settings))
         return *done;
-    return Finish(WritePage(command.Output(settings), values[0].toStdString(), values[1].toStdString(),
-                            values[2].toStdString()));
+    SiteData data;
+    if (auto done = LoadData(command, settings, data))
+        return *done;
+    PageOutput output = command.Output(settings);
+    output.Template = data.Template;
+    CheckedPages pages;
+    // Nothing is written unless the page is sound: exit status 2.
+    if (MaybeFailure failure = CheckPages({Page{values[0].toUtf8(), values[1].toUtf8(), values[2].toUtf8(), {}}},
+                                          output.Directory, pages, {u"TITLE"_s, u"SQLKEY"_s, u"BASENAME"_s}))
+        return Fail(UsageError, u"landing-pages: "_s + failure->CommandLine);
+    return Finish(WritePages(output, pages));
 }
 
 int RunGenerate(const QStringList &arguments)
 {
     CommandParser command(u"landing-pages generate BATCH: write a batch of landing pages.\n"
-                          "BATCH is town-road (22 places, or --places N), towns (16 places, or --places N)"
-                          " or keywords."_s);
-    command.parser.addOption(command.creditUrl);
-    const QCommandLineOption places(u"places"_s, u"How many places of the place table to use, 1 to 22."_s,
+                          "BATCH is town-road (every place whose batches name it, or the first --places N),"
+                          " towns (likewise) or keywords."_s);
+    command.parser.addOptions({command.creditUrl, DataOption});
+    const QCommandLineOption places(u"places"_s, u"How many places of the batch to use, from the first."_s,
                                     u"N"_s);
     command.parser.addOption(places);
     command.parser.addPositionalArgument(u"BATCH"_s, u"town-road, towns or keywords."_s);
     if (auto done = command.Parse(arguments))
         return *done;
     const QStringList values = command.parser.positionalArguments();
-    const QString batch = values.value(0);
-    if (values.size() != 1 || (batch != u"town-road"_s && batch != u"towns"_s && batch != u"keywords"_s))
+    const Batch *batch = FindBatch(values.value(0));
+    if (values.size() != 1 || batch == nullptr)
         return Fail(UsageError, u"generate takes one batch: town-road, towns or keywords."_s);
 
-    int placeCount = batch == u"towns"_s ? Button1PlaceCount : Button5PlaceCount;
+    int placeCount = 0; // all
     if (command.parser.isSet(places)) {
         bool number = false;
         placeCount = command.parser.value(places).toInt(&number);
-        if (!number || placeCount < 1 || placeCount > static_cast<int>(PlaceTable.size()) || batch == u"keywords"_s)
-            return Fail(UsageError, u"--places takes a number from 1 to 22, for town-road and towns."_s);
+        if (!number || placeCount < 1 || batch->Variants == nullptr)
+            return Fail(UsageError, u"--places takes a number from 1, for town-road and towns."_s);
     }
     Settings settings;
     if (auto done = command.Resolve(settings))
         return *done;
-    const PageOutput output = command.Output(settings);
-    if (batch == u"keywords"_s)
-        return Finish(WritePages(output, KeywordPages));
-    if (batch == u"towns"_s)
-        return Finish(GeneratePlacePages(output, placeCount, Button1Variants));
-    return Finish(GeneratePlacePages(output, placeCount, TownRoadVariants));
+    SiteData data;
+    if (auto done = LoadData(command, settings, data))
+        return *done;
+    if (placeCount > PlaceCount(data, *batch))
+        return Fail(UsageError, u"--places takes a number from 1 to %1 for %2."_s.arg(PlaceCount(data, *batch))
+                                    .arg(values.first()));
+    PageOutput output = command.Output(settings);
+    output.Template = data.Template;
+    CheckedPages pages;
+    if (MaybeFailure failure = PrepareBatch(data, *batch, placeCount, output.Directory, pages))
+        return Fail(UsageError, u"landing-pages: "_s + failure->CommandLine);
+    return Finish(WritePages(output, pages));
 }
 
 int RunSitemap(const QStringList &arguments)
@@ -265,6 +274,8 @@ int RunCommandLine(const QStringList &arguments)
         return RunGenerate(rest);
     if (command == u"sitemap"_s)
         return RunSitemap(rest);
+    if (command == u"data"_s)
+        return RunDataCommand(rest);
     std::fputs(Usage, stderr);
     return Fail(UsageError, u"Unknown command \"%1\"."_s.arg(command));
 }

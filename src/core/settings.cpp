@@ -51,6 +51,7 @@ Settings Settings::Defaults()
         {u"https://www.example.com/"_s, builtIn},
         {u"https://www.example.com"_s, builtIn},
         {u"d:/ubo/zelvora/site/"_s, builtIn},
+        {QString(), builtIn},
     };
 }
 
@@ -80,6 +81,7 @@ QString Settings::LoadFile(const QString &path, bool required)
     take(u"SiteBaseUrl"_s, SiteBaseUrl);
     take(u"CreditSiteUrl"_s, CreditSiteUrl);
     take(u"SiteRoot"_s, SiteRoot);
+    take(u"DataFolder"_s, DataFolder);
     return {};
 }
 

@@ -14,6 +14,7 @@ struct Settings {
     SettingValue SiteBaseUrl;   // the site's public root, ending in "/"
     SettingValue CreditSiteUrl; // scheme and host of the credit link, no "/"
     SettingValue SiteRoot;      // the local folder holding the site's page folders
+    SettingValue DataFolder;    // the folder of the site's data files; empty: the built-in data
 
     // Built-in values that let a fresh install run.
     static Settings Defaults();

@@ -28,6 +28,7 @@ enum Rule : unsigned {
     Required = 1,    // not empty
     PhpText = 2,     // goes between PHP double quotes
     NamePiece = 4,   // part of a file name
+    FileName = 8,    // a whole file name, but for ".php"
 };
 
 QString BatchFileName(const Batch &batch)
@@ -130,10 +131,11 @@ private:
         }
         // Only a whole name can be too long or "."; the checks of the pages
         // see those.
-        if ((rule & NamePiece) && !cell.isEmpty()) {
-            if (QString problem = CheckBaseName(cell, std::numeric_limits<qsizetype>::max()); !problem.isEmpty())
-                return u"is part of a file name and "_s + problem;
-        }
+        if (rule & NamePiece)
+            return CheckNamePiece(cell);
+        // How long a name may be depends on the folder the pages go to.
+        if (rule & FileName)
+            return CheckBaseName(cell, std::numeric_limits<qsizetype>::max());
         return {};
     }
 
@@ -184,7 +186,7 @@ QString LoadKeywords(const QString &folder, const Batch &batch, QList<SiteKeywor
     const DataFile file(folder, BatchFileName(batch));
     QList<CsvRecord> rows;
     if (QString problem = file.ReadCsv(KeywordColumns, {Required | PhpText, Required | PhpText,
-                                                        Required | NamePiece},
+                                                        Required | FileName},
                                        rows);
         !problem.isEmpty())
         return problem;

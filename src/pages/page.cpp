@@ -83,15 +83,22 @@ QString CheckPhpText(QByteArrayView text)
     return {};
 }
 
-QString CheckBaseName(QByteArrayView name, qsizetype nameMax)
+QString CheckNamePiece(QByteArrayView piece)
 {
     // Control characters would split the lists of names that the program
     // prints and the sitemap.
-    const bool control = std::any_of(name.begin(), name.end(), [](char c) {
+    const bool control = std::any_of(piece.begin(), piece.end(), [](char c) {
         return static_cast<unsigned char>(c) < 32 || c == 127;
     });
+    if (control || piece.contains('/'))
+        return u"must not contain a \"/\" or control characters: it is part of a file name"_s;
+    return {};
+}
+
+QString CheckBaseName(QByteArrayView name, qsizetype nameMax)
+{
     const std::string_view plain(name.data(), static_cast<size_t>(name.size()));
-    if (plain.empty() || plain == "." || plain == ".." || name.contains('/') || control)
+    if (plain.empty() || plain == "." || plain == ".." || !CheckNamePiece(name).isEmpty())
         return u"must be a plain file name: not empty, not \".\" or \"..\", with no \"/\" and no control"
                " characters"_s;
     const qsizetype length = name.size() + 4; // ".php"

@@ -41,6 +41,11 @@ struct PageTextNames {
 // what is wrong ("must not contain ...").
 QString CheckPhpText(QByteArrayView text);
 
+// A piece of a base name (a slug, a prefix) must not take the name out of the
+// output folder or hold control characters. Empty when piece is sound, else
+// what is wrong.
+QString CheckNamePiece(QByteArrayView piece);
+
 // A page's base name must name a file directly in the output folder, and with
 // ".php" fit the folder's limit on a name's length (nameMax bytes). Empty when
 // name is sound, else what is wrong.

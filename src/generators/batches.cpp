@@ -1,16 +1,22 @@
 #include "generators/batches.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray Joined(const QByteArray &a, const QByteArray &b, const QByteArray &c, const QByteArray &d = {})
+QByteArray Joined(std::initializer_list<QByteArrayView> pieces)
 {
-    QByteArray joined;
-    joined.reserve(a.size() + b.size() + c.size() + d.size());
-    return joined.append(a).append(b).append(c).append(d);
+    qsizetype size = 0;
+    for (const QByteArrayView piece : pieces)
+        size += piece.size();
+    QByteArray joined(size, Qt::Uninitialized);
+    char *out = joined.data();
+    for (const QByteArrayView piece : pieces)
+        out = std::copy(piece.begin(), piece.end(), out);
+    return joined;
 }
 
 QString Name(const Batch &batch)
@@ -67,8 +73,8 @@ MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, 
             ++count;
             // The place's suffix always goes last, after the variant's infix.
             for (const SiteVariant &variant : variants)
-                pages.append({Joined(variant.TitlePrefix, place.DisplayName, variant.TitleSuffix), place.SqlKey,
-                              Joined(variant.FilePrefix, place.Slug, variant.FileInfix, place.Suffix),
+                pages.append({Joined({variant.TitlePrefix, place.DisplayName, variant.TitleSuffix}), place.SqlKey,
+                              Joined({variant.FilePrefix, place.Slug, variant.FileInfix, place.Suffix}),
                               {place.Source, variant.Source}});
         }
     }

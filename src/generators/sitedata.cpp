@@ -10,9 +10,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The built-in tables are constant and live as long as the program: their
+// texts are shared, not copied.
 QByteArray Bytes(std::string_view text)
 {
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
+    return QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // Built-in rows name their table and row, as a file's rows name their line.

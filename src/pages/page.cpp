@@ -1,11 +1,11 @@
 #include "pages/page.h"
 
 #include <QFile>
-#include <QHash>
 
 #include <algorithm>
 #include <climits>
 #include <string_view>
+#include <unordered_map>
 
 #include <unistd.h>
 
@@ -27,9 +27,20 @@ QString Joined(const QList<SourceLine> &sources)
     return parts.join(u" with "_s);
 }
 
+QList<SourceLine> SourcesOf(const Page &page)
+{
+    QList<SourceLine> sources;
+    for (const SourceLine &source : page.Sources) {
+        if (!source.File.isEmpty())
+            sources << source;
+    }
+    return sources;
+}
+
 QString Problem(const Page &page, const QString &problem)
 {
-    return page.Sources.isEmpty() ? problem : Joined(page.Sources) + u": "_s + problem;
+    const QList<SourceLine> sources = SourcesOf(page);
+    return sources.isEmpty() ? problem : Joined(sources) + u": "_s + problem;
 }
 
 // The sources of one page that the other page does not share.
@@ -48,12 +59,14 @@ QList<SourceLine> Unshared(const QList<SourceLine> &mine, const QList<SourceLine
 
 QString Duplicate(const Page &first, const Page &second)
 {
-    QList<SourceLine> a = Unshared(first.Sources, second.Sources);
-    QList<SourceLine> b = Unshared(second.Sources, first.Sources);
-    const QList<SourceLine> common = Unshared(first.Sources, a);
+    const QList<SourceLine> firstSources = SourcesOf(first);
+    const QList<SourceLine> secondSources = SourcesOf(second);
+    const QList<SourceLine> a = Unshared(firstSources, secondSources);
+    const QList<SourceLine> b = Unshared(secondSources, firstSources);
+    const QList<SourceLine> common = Unshared(firstSources, a);
     QString message = a.isEmpty() && b.isEmpty()
         ? u"two pages"_s
-        : u"%1 and %2"_s.arg(Joined(a.isEmpty() ? first.Sources : a), Joined(b.isEmpty() ? second.Sources : b));
+        : u"%1 and %2"_s.arg(Joined(a.isEmpty() ? firstSources : a), Joined(b.isEmpty() ? secondSources : b));
     if (!common.isEmpty() && !a.isEmpty())
         message += u" (both with %1)"_s.arg(Joined(common));
     return message
@@ -61,6 +74,30 @@ QString Duplicate(const Page &first, const Page &second)
           " letter case the second page would overwrite the first"_s.arg(Shown(first.BaseName),
                                                                         Shown(second.BaseName));
 }
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Names compared with ASCII letter case aside; a name with other letters is
+// case-folded before it is looked up, so that the comparison covers them too.
+struct FoldedHash {
+    size_t operator()(std::string_view name) const
+    {
+        size_t hash = 14695981039346656037ull; // FNV-1a
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
+        return hash;
+    }
+};
+struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        return a.size() == b.size()
+            && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    }
+};
 
 } // namespace
 
@@ -119,8 +156,9 @@ qsizetype FileNameMax(const QString &folder)
 MaybeFailure CheckPages(QList<Page> pages, const QString &folder, CheckedPages &checked, const PageTextNames &names)
 {
     const qsizetype nameMax = FileNameMax(folder);
-    QHash<QString, qsizetype> folded;
-    folded.reserve(pages.size());
+    std::unordered_map<std::string_view, qsizetype, FoldedHash, FoldedEqual> seen;
+    seen.reserve(static_cast<size_t>(pages.size()));
+    QByteArrayList foldedNames; // keep the folded names that seen points into
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const Page &page = pages[i];
         const auto fail = [&](const QString &what, QByteArrayView text, const QString &problem) {
@@ -132,10 +170,14 @@ MaybeFailure CheckPages(QList<Page> pages, const QString &folder, CheckedPages &
             return fail(names.SqlKey, page.SqlKey, problem);
         if (QString problem = CheckBaseName(page.BaseName, nameMax); !problem.isEmpty())
             return fail(names.BaseName, page.BaseName, problem);
-        const QString key = Shown(page.BaseName).toCaseFolded();
-        if (const auto at = folded.constFind(key); at != folded.cend())
-            return Failure::Plain(Duplicate(pages[*at], page));
-        folded.insert(key, i);
+        QByteArrayView key = page.BaseName;
+        if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; })) {
+            foldedNames.append(Shown(key).toCaseFolded().toUtf8());
+            key = foldedNames.constLast();
+        }
+        const auto [at, added] = seen.try_emplace(std::string_view(key.data(), static_cast<size_t>(key.size())), i);
+        if (!added)
+            return Failure::Plain(Duplicate(pages[at->second], page));
     }
     checked.pages = std::move(pages);
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 
+#include <array>
 #include <span>
 
 // A line of a data file that a page's texts came from, for messages.
@@ -22,9 +23,10 @@ struct Page {
     QByteArray Title;    // written into $chave
     QByteArray SqlKey;   // written into $chave_sql
     QByteArray BaseName; // the file is this name + ".php"
-    // The rows the page was composed from, for messages; none for a page
-    // given on the command line.
-    QList<SourceLine> Sources;
+    // The rows the page was composed from, for messages: a keyword row, or a
+    // place and a variant; none (empty File) for a page given on the command
+    // line.
+    std::array<SourceLine, 2> Sources{};
 };
 
 // What messages call a page's three texts.

@@ -222,7 +222,8 @@ private Q_SLOTS:
         QCOMPARE(list.out, u"SiteBaseUrl=https://www.example.com/ (built-in default)\n"
                            "CreditSiteUrl=https://c.example (settings file %1)\n"
                            "SiteRoot=d:/ubo/zelvora/site/ (built-in default)\n"
-                   "PageFolder= (built-in default)\n"_s.arg(config)
+                   "PageFolder= (built-in default)\n"
+                   "DataFolder= (built-in default)\n"_s.arg(config)
                                .toUtf8());
     }
 

@@ -1,5 +1,4 @@
-#include "generators/townpages.h"
-#include "generators/townroadpages.h"
+#include "generators/batches.h"
 #include "testsupport.h"
 
 #include <QHash>
@@ -13,20 +12,18 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-enum class Batch { Towns, TownRoad };
+enum class Which { Towns, TownRoad };
 
 struct Outcome {
     QString error;
     QStringList names;
 };
 
-Outcome Generate(const QString &folder, Batch batch, int places = -1)
+Outcome Generate(const QString &folder, Which batch, int places = 0)
 {
     Outcome outcome;
     const PageOutput output{folder, "https://www.example.com", [&](const QString &name) { outcome.names << name; }};
-    outcome.error = batch == Batch::Towns
-        ? Text(GeneratePlacePages(output, places < 0 ? Button1PlaceCount : places, Button1Variants))
-        : Text(GeneratePlacePages(output, places < 0 ? Button5PlaceCount : places, TownRoadVariants));
+    outcome.error = Text(GenerateBatch(output, SiteData::BuiltIn(), *FindBatch(batch == Which::Towns ? "towns" : "town-road"), places));
     return outcome;
 }
 
@@ -61,18 +58,18 @@ private Q_SLOTS:
 
     void workedExamples_data()
     {
-        QTest::addColumn<Batch>("batch");
+        QTest::addColumn<Which>("batch");
         QTest::addColumn<int>("page");
         QTest::addColumn<QString>("title");
         QTest::addColumn<QString>("sqlKey");
         QTest::addColumn<QString>("baseName");
 
-        const auto row = [](Batch batch, const char *tag, int page, const QString &title, const QString &key,
+        const auto row = [](Which batch, const char *tag, int page, const QString &title, const QString &key,
                             const QString &name) { QTest::newRow(tag) << batch << page << title << key << name; };
         const auto towns = [&](const char *tag, int page, const QString &title, const QString &key,
-                               const QString &name) { row(Batch::Towns, tag, page, title, key, name); };
+                               const QString &name) { row(Which::Towns, tag, page, title, key, name); };
         const auto road = [&](const char *tag, int page, const QString &title, const QString &key,
-                              const QString &name) { row(Batch::TownRoad, tag, page, title, key, name); };
+                              const QString &name) { row(Which::TownRoad, tag, page, title, key, name); };
         towns("towns 1", 1, u"Chácara a venda em Ibiúna"_s, u"Ibiúna"_s, u"chacara-a-venda-em-Ibiuna-a1-a3"_s);
         towns("towns 2", 2, u"Chácara à venda em Ibiúna"_s, u"Ibiúna"_s, u"chacara-a-venda-em-Ibiuna-a2-a3"_s);
         towns("towns 3 empty infix", 3, u"Chacara a venda em Ibiúna"_s, u"Ibiúna"_s, u"chacara-a-venda-em-Ibiuna-a3"_s);
@@ -114,7 +111,7 @@ private Q_SLOTS:
 
     void workedExamples()
     {
-        QFETCH(Batch, batch);
+        QFETCH(Which, batch);
         QFETCH(int, page);
         QFETCH(QString, title);
         QFETCH(QString, sqlKey);
@@ -130,20 +127,20 @@ private Q_SLOTS:
 
     void batchShapes_data()
     {
-        QTest::addColumn<Batch>("batch");
+        QTest::addColumn<Which>("batch");
         QTest::addColumn<int>("places");
         QTest::addColumn<int>("pages");
         QTest::addColumn<int>("longestName");
-        QTest::newRow("towns") << Batch::Towns << 16 << 832 << 45;
-        QTest::newRow("Button3") << Batch::TownRoad << 19 << 1216 << 0;
-        QTest::newRow("Button5") << Batch::TownRoad << 22 << 1408 << 0;
+        QTest::newRow("towns") << Which::Towns << 16 << 832 << 45;
+        QTest::newRow("Button3") << Which::TownRoad << 19 << 1216 << 0;
+        QTest::newRow("Button5") << Which::TownRoad << 22 << 1408 << 0;
     }
 
     // Counts, and no page of a batch overwrites another, even where letter
     // case is ignored.
     void batchShapes()
     {
-        QFETCH(Batch, batch);
+        QFETCH(Which, batch);
         QFETCH(int, places);
         QFETCH(int, pages);
         QFETCH(int, longestName);
@@ -162,10 +159,10 @@ private Q_SLOTS:
 
     void batchesShareNoName()
     {
-        const Outcome towns = Generate(dir->filePath(u"."_s), Batch::Towns);
+        const Outcome towns = Generate(dir->filePath(u"."_s), Which::Towns);
         const QString other = dir->filePath(u"road"_s);
         QVERIFY(QDir().mkdir(other));
-        const Outcome roads = Generate(other, Batch::TownRoad);
+        const Outcome roads = Generate(other, Which::TownRoad);
         QVERIFY(!Folded(towns.names).intersects(Folded(roads.names)));
     }
 
@@ -174,8 +171,8 @@ private Q_SLOTS:
         const QString three = dir->filePath(u"three"_s);
         const QString five = dir->filePath(u"five"_s);
         QVERIFY(QDir().mkdir(three) && QDir().mkdir(five));
-        const Outcome first = Generate(three, Batch::TownRoad, Button3PlaceCount);
-        const Outcome all = Generate(five, Batch::TownRoad, Button5PlaceCount);
+        const Outcome first = Generate(three, Which::TownRoad, Button3Batch.Places);
+        const Outcome all = Generate(five, Which::TownRoad);
         QCOMPARE(first.names, all.names.mid(0, 1216));
         for (const QString &name : first.names)
             QCOMPARE(ReadBytes(three + u'/' + name), ReadBytes(five + u'/' + name));
@@ -183,9 +180,9 @@ private Q_SLOTS:
 
     void secondRunRewritesSameBytes()
     {
-        const Outcome first = Generate(dir->path(), Batch::TownRoad);
+        const Outcome first = Generate(dir->path(), Which::TownRoad);
         const auto before = Snapshot(dir->path());
-        const Outcome second = Generate(dir->path(), Batch::TownRoad);
+        const Outcome second = Generate(dir->path(), Which::TownRoad);
         QCOMPARE(second.names, first.names);
         QCOMPARE(Snapshot(dir->path()), before);
     }
@@ -194,13 +191,13 @@ private Q_SLOTS:
     // nothing after, and no page that already existed is damaged.
     void failureInTheMiddle()
     {
-        const Outcome clean = Generate(dir->path(), Batch::TownRoad);
+        const Outcome clean = Generate(dir->path(), Which::TownRoad);
         const QString blocked = clean.names.at(99);
         QVERIFY(QFile::remove(dir->filePath(blocked)));
         QVERIFY(QDir(dir->path()).mkdir(blocked));
         const auto before = Snapshot(dir->path());
 
-        const Outcome outcome = Generate(dir->path(), Batch::TownRoad);
+        const Outcome outcome = Generate(dir->path(), Which::TownRoad);
         QCOMPARE(outcome.error, u"Cannot create file \"%1/%2\". Is a directory"_s.arg(dir->path(), blocked));
         QCOMPARE(outcome.names, clean.names.mid(0, 99));
         QCOMPARE(Snapshot(dir->path()), before);
@@ -208,7 +205,7 @@ private Q_SLOTS:
         // Into an empty folder, nothing after the failing page is written.
         const QString empty = dir->filePath(u"empty"_s);
         QVERIFY(QDir().mkpath(empty + u'/' + blocked));
-        const Outcome fresh = Generate(empty, Batch::TownRoad);
+        const Outcome fresh = Generate(empty, Which::TownRoad);
         QCOMPARE(fresh.names, clean.names.mid(0, 99));
         QCOMPARE(Entries(empty).size(), 100);
     }

@@ -1,6 +1,5 @@
+#include "generators/batches.h"
 #include "generators/keywordpages.h"
-#include "generators/townpages.h"
-#include "generators/townroadpages.h"
 #include "testsupport.h"
 
 #include <QMap>
@@ -110,7 +109,7 @@ private Q_SLOTS:
         QFETCH(QString, title);
         QFETCH(QString, sqlKey);
         QFETCH(QString, baseName);
-        const PageSpec &page = KeywordPages.at(static_cast<size_t>(row - 1));
+        const KeywordRow &page = KeywordPages.at(static_cast<size_t>(row - 1));
         QCOMPARE(Text(page.Title), title);
         QCOMPARE(Text(page.SqlKey), sqlKey);
         QCOMPARE(Text(page.BaseName), baseName);
@@ -120,7 +119,7 @@ private Q_SLOTS:
     {
         QList<QPair<QString, int>> runs;
         QMap<QString, int> perKey;
-        for (const PageSpec &page : KeywordPages) {
+        for (const KeywordRow &page : KeywordPages) {
             const QString key = Text(page.SqlKey);
             if (runs.isEmpty() || runs.last().first != key)
                 runs.append({key, 0});
@@ -178,13 +177,13 @@ private Q_SLOTS:
     void noNameSharedWithTownBatches()
     {
         QSet<QString> townNames;
-        for (const Place &place : PlaceTable) {
-            for (const PageVariant &variant : Button1Variants)
-                townNames.insert(Text(ComposePage(place, variant).BaseName).toLower());
-            for (const PageVariant &variant : TownRoadVariants)
-                townNames.insert(Text(ComposePage(place, variant).BaseName).toLower());
+        for (const char *name : {"towns", "town-road"}) {
+            CheckedPages pages;
+            QVERIFY(!PrepareBatch(SiteData::BuiltIn(), *FindBatch(QLatin1StringView(name)), 0, QString(), pages));
+            for (const Page &page : pages.Pages())
+                townNames.insert(QString::fromUtf8(page.BaseName).toLower());
         }
-        for (const PageSpec &page : KeywordPages)
+        for (const KeywordRow &page : KeywordPages)
             QVERIFY2(!townNames.contains(Text(page.BaseName).toLower()), page.BaseName.data());
     }
 
@@ -193,7 +192,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QStringList names;
         const PageOutput output{dir.path(), "https://www.example.com", [&](const QString &name) { names << name; }};
-        QCOMPARE(Text(WritePages(output, KeywordPages)), QString());
+        QCOMPARE(Text(GenerateBatch(output, SiteData::BuiltIn(), Button2Batch)), QString());
         QCOMPARE(names.size(), 380);
         QCOMPARE(names.first(), u"chacara_a1.php"_s);
         QCOMPARE(names.last(), u"areas-industriais-a-venda.php"_s);
@@ -202,7 +201,7 @@ private Q_SLOTS:
                     .contains("\t$chave = \"area ind\xC3\xBAstrial\";\r\n\t$chave_sql = \"\xC3\xA1rea\";\r\n"));
 
         const QByteArray before = ReadBytes(dir.filePath(u"chacara_a1.php"_s));
-        QCOMPARE(Text(WritePages(output, KeywordPages)), QString());
+        QCOMPARE(Text(GenerateBatch(output, SiteData::BuiltIn(), Button2Batch)), QString());
         QCOMPARE(names.size(), 760);
         QCOMPARE(ReadBytes(dir.filePath(u"chacara_a1.php"_s)), before);
 
@@ -211,7 +210,7 @@ private Q_SLOTS:
         QVERIFY(QDir(blocked.path()).mkdir(names.at(199)));
         QStringList some;
         const PageOutput second{blocked.path(), "https://www.example.com", [&](const QString &n) { some << n; }};
-        QVERIFY(Text(WritePages(second, KeywordPages)).startsWith(u"Cannot create file"_s));
+        QVERIFY(Text(GenerateBatch(second, SiteData::BuiltIn(), Button2Batch)).startsWith(u"Cannot create file"_s));
         QCOMPARE(some, names.mid(0, 199));
         QCOMPARE(Entries(blocked.path()).size(), 200);
     }

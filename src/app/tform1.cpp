@@ -3,9 +3,8 @@
 #include "app/settingsdialog.h"
 #include "core/failure.h"
 #include "core/replacefile.h"
-#include "generators/keywordpages.h"
-#include "generators/townpages.h"
-#include "generators/townroadpages.h"
+#include "data/datafolder.h"
+#include "generators/batches.h"
 #include "sitemap/sitemap.h"
 
 #include <QAction>
@@ -209,19 +208,29 @@ void TForm1::ShowSettings()
     StatusLine->setText(tr("Settings saved in %1").arg(file.Path()));
 }
 
+MaybeFailure TForm1::RunBatch(const ButtonBatch &button)
+{
+    // The data files are read on every press, so an edit shows at the next
+    // press; a file that is not sound stops the press before any page.
+    SiteData data;
+    if (MaybeFailure failure = LoadSiteData(settings.DataFolder.value, data))
+        return failure;
+    return GenerateBatch(Output(), data, button);
+}
+
 void TForm1::Button1Click()
 {
-    RunPagePress([this] { return GeneratePlacePages(Output(), Button1PlaceCount, Button1Variants); });
+    RunPagePress([this] { return RunBatch(Button1Batch); });
 }
 
 void TForm1::Button2Click()
 {
-    RunPagePress([this] { return WritePages(Output(), KeywordPages); });
+    RunPagePress([this] { return RunBatch(Button2Batch); });
 }
 
 void TForm1::Button3Click()
 {
-    RunPagePress([this] { return GeneratePlacePages(Output(), Button3PlaceCount, TownRoadVariants); });
+    RunPagePress([this] { return RunBatch(Button3Batch); });
 }
 
 void TForm1::Button4Click()
@@ -264,5 +273,5 @@ void TForm1::Button4Click()
 
 void TForm1::Button5Click()
 {
-    RunPagePress([this] { return GeneratePlacePages(Output(), Button5PlaceCount, TownRoadVariants); });
+    RunPagePress([this] { return RunBatch(Button5Batch); });
 }

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QLabel;
+struct ButtonBatch;
 class QListWidget;
 class QPushButton;
 
@@ -57,6 +58,8 @@ private:
     // status line, and the list shows the first of them.
     void RunPagePress(const std::function<MaybeFailure()> &batch);
     QString OutputFolder() const;
+    // The batch a button runs, from the site data of the DataFolder setting.
+    MaybeFailure RunBatch(const ButtonBatch &button);
     // Shows a failure the way the whole program does: one critical box titled
     // with the application's title; the window stays usable.
     void Report(const MaybeFailure &failure);

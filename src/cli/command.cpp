@@ -174,6 +174,14 @@ const QList<Command> &Commands()
                       QCommandLineOption(u"allow-empty"_s,
                                          u"Write an empty sitemap when none of the page folders can be read."_s)},
                      RunSitemap});
+        list.append({u"data"_s, u"[OPTIONS] export DIR"_s, u"write the built-in site data as files to edit"_s,
+                     u"Writes the built-in site data as files to edit: places.csv, town-road.csv,\n"
+                     "towns.csv, keywords.csv and page.php, and prints their names. DIR is created\n"
+                     "when missing; files of those names in it are replaced. Pages are then written\n"
+                     "from the files with --data DIR or the DataFolder setting."_s,
+                     {u"DIR\tthe folder to write the files into"_s},
+                     {},
+                     RunData});
         list.append({u"config"_s, u"[OPTIONS] [KEY [VALUE]]"_s, u"show the settings, or change one"_s,
                      u"With no KEY, prints every setting, one a line: NAME=VALUE (SOURCE).\n"
                      "With KEY, prints its value. With KEY and VALUE, checks VALUE as every command does, then\n"

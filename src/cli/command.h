@@ -77,4 +77,5 @@ QString HelpHint(const QString &command);
 int RunPage(Invocation &run);
 int RunGenerate(Invocation &run);
 int RunSitemap(Invocation &run);
+int RunData(Invocation &run);
 int RunConfig(Invocation &run);

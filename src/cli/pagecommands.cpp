@@ -1,47 +1,29 @@
 #include "cli/command.h"
 
 #include "core/arguments.h"
-#include "core/replacefile.h"
-#include "generators/keywordpages.h"
-#include "generators/townpages.h"
-#include "generators/townroadpages.h"
+#include "data/datafolder.h"
+#include "generators/batches.h"
 #include "pages/pagewriter.h"
-
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-PageOutput Output(Invocation &run, const Settings &settings)
+PageOutput Output(Invocation &run, const Settings &settings, const SiteData &data)
 {
-    return {run.Values.Directory, settings.CreditSiteUrl.value.toUtf8(),
-            [&run](const QString &fileName) { run.Out.Line(fileName); }};
+    PageOutput output{run.Values.Directory, settings.CreditSiteUrl.value.toUtf8(),
+                      [&run](const QString &fileName) { run.Out.Line(fileName); }};
+    output.Template = data.Template;
+    return output;
 }
 
-// Title and key go between PHP double quotes unchanged, so nothing that could
-// end the string or the line may reach them.
-QString CheckPhpText(const QString &what, const QString &text)
+// The site's data: the files of --data or DataFolder, else the built-in
+// tables. Files that are not sound are a usage error: nothing is written.
+std::optional<int> LoadData(const Settings &settings, SiteData &data)
 {
-    if (HasUndecodableBytes(text))
-        return u"%1 is not valid UTF-8"_s.arg(what);
-    for (const QChar c : text) {
-        if (c == u'"' || c == u'\\' || c == u'$' || c == u'\n' || c == u'\r')
-            return u"%1 must not contain a double quote, backslash, dollar sign or line break"_s.arg(what);
-    }
-    return {};
-}
-
-QString CheckBaseName(const QString &name, const QString &folder)
-{
-    if (HasUndecodableBytes(name))
-        return u"BASENAME is not valid UTF-8"_s;
-    if (name.isEmpty() || name == u"."_s || name == u".."_s || name.contains(u'/') || name.contains(QChar(0)))
-        return u"BASENAME must be a plain file name: not empty, not \".\" or \"..\", with no \"/\""_s;
-    const QByteArray fileName = name.toUtf8() + ".php";
-    if (!FileNameFits(folder.isEmpty() ? u"."_s : folder, fileName))
-        return u"BASENAME is too long: \"%1.php\" is %2 bytes, more than the folder takes"_s.arg(
-            name, QString::number(fileName.size()));
-    return {};
+    if (MaybeFailure failure = LoadSiteData(settings.DataFolder.value, data))
+        return Fail(UsageError, {failure->CommandLine});
+    return std::nullopt;
 }
 
 } // namespace
@@ -50,39 +32,50 @@ int RunPage(Invocation &run)
 {
     if (run.Arguments.size() != 3)
         return Fail(UsageError, {u"page takes TITLE, SQLKEY and BASENAME"_s, HelpHint(u"page"_s)});
-    for (const QString &problem : {CheckPhpText(u"TITLE"_s, run.Arguments[0]),
-                                   CheckPhpText(u"SQLKEY"_s, run.Arguments[1]),
-                                   CheckBaseName(run.Arguments[2], run.Values.Directory)}) {
-        if (!problem.isEmpty())
-            return Fail(UsageError, {problem});
+    const QString names[] = {u"TITLE"_s, u"SQLKEY"_s, u"BASENAME"_s};
+    for (int i = 0; i < 3; ++i) {
+        // Texts that go into a page must be UTF-8.
+        if (HasUndecodableBytes(run.Arguments[i]))
+            return Fail(UsageError, {u"%1 is not valid UTF-8"_s.arg(names[i])});
     }
     Settings settings;
     if (auto done = run.ResolveSettings(settings))
         return *done;
-    return run.Out.Finish(WritePage(Output(run, settings), run.Arguments[0].toStdString(),
-                                    run.Arguments[1].toStdString(), run.Arguments[2].toStdString()));
+    SiteData data;
+    if (auto done = LoadData(settings, data))
+        return *done;
+    CheckedPages pages;
+    if (MaybeFailure failure = CheckPages({Page{run.Arguments[0].toUtf8(), run.Arguments[1].toUtf8(),
+                                                run.Arguments[2].toUtf8(), {}}},
+                                          run.Values.Directory, pages, {names[0], names[1], names[2]}))
+        return Fail(UsageError, {failure->CommandLine});
+    return run.Out.Finish(WritePages(Output(run, settings, data), pages));
 }
 
 int RunGenerate(Invocation &run)
 {
-    const QString batch = run.Arguments.value(0);
-    if (run.Arguments.size() != 1 || (batch != u"town-road"_s && batch != u"towns"_s && batch != u"keywords"_s))
+    const Batch *batch = FindBatch(run.Arguments.value(0));
+    if (run.Arguments.size() != 1 || batch == nullptr)
         return Fail(UsageError, {u"generate takes one batch: town-road, towns or keywords"_s, HelpHint(u"generate"_s)});
 
-    int placeCount = batch == u"towns"_s ? Button1PlaceCount : Button5PlaceCount;
+    int placeCount = 0; // all
     if (run.Parser.isSet(u"places"_s)) {
         bool number = false;
         placeCount = run.Parser.value(u"places"_s).toInt(&number);
-        if (!number || placeCount < 1 || placeCount > static_cast<int>(PlaceTable.size()) || batch == u"keywords"_s)
-            return Fail(UsageError, {u"--places takes a number from 1 to 22, for town-road and towns"_s});
+        if (!number || placeCount < 1 || batch->Variants == nullptr)
+            return Fail(UsageError, {u"--places takes a number from 1, for town-road and towns"_s});
     }
     Settings settings;
     if (auto done = run.ResolveSettings(settings))
         return *done;
-    const PageOutput output = Output(run, settings);
-    if (batch == u"keywords"_s)
-        return run.Out.Finish(WritePages(output, KeywordPages));
-    if (batch == u"towns"_s)
-        return run.Out.Finish(GeneratePlacePages(output, placeCount, Button1Variants));
-    return run.Out.Finish(GeneratePlacePages(output, placeCount, TownRoadVariants));
+    SiteData data;
+    if (auto done = LoadData(settings, data))
+        return *done;
+    if (placeCount > PlaceCount(data, *batch))
+        return Fail(UsageError, {u"--places takes a number from 1 to %1 for %2"_s.arg(PlaceCount(data, *batch))
+                                     .arg(run.Arguments.first())});
+    CheckedPages pages;
+    if (MaybeFailure failure = PrepareBatch(data, *batch, placeCount, run.Values.Directory, pages))
+        return Fail(UsageError, {failure->CommandLine});
+    return run.Out.Finish(WritePages(Output(run, settings, data), pages));
 }

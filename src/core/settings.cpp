@@ -30,7 +30,7 @@ const QString builtIn = u"built-in default"_s;
 
 // The one place a setting is described. A new setting is one more entry
 // (and a field of Settings for the code that uses it).
-const std::array<SettingDescription, 4> descriptions{{
+const std::array<SettingDescription, 5> descriptions{{
     {"SiteBaseUrl", "https://www.example.com/", CheckSiteBaseUrl,
      "the site's public root address, ending in \"/\"", "base-url", "URL", "sitemap", false,
      &Settings::SiteBaseUrl},
@@ -40,9 +40,12 @@ const std::array<SettingDescription, 4> descriptions{{
     {"SiteRoot", "d:/ubo/zelvora/site/", CheckSiteRoot, "the folder holding the site's page folders", "site-root",
      "DIR", "sitemap", true, &Settings::SiteRoot},
     // The window's own: the command line says -C instead.
-    {"PageFolder", "", CheckPageFolder,
+    {"PageFolder", "", CheckFolderName,
      "the folder the window writes pages and sitemap.txt into; empty: the current folder", nullptr, "DIR", "window",
      true, &Settings::PageFolder},
+    {"DataFolder", "", CheckFolderName,
+     "the folder of the site's data files (see data export); empty: the built-in data", "data", "DIR",
+     "page generate", true, &Settings::DataFolder},
 }};
 
 // Characters that would break out of an HTML attribute or an XML element,
@@ -340,7 +343,7 @@ QString CheckSiteRoot(const QString &value)
     return {};
 }
 
-QString CheckPageFolder(const QString &value)
+QString CheckFolderName(const QString &value)
 {
     for (const QChar c : value) {
         if (c.category() == QChar::Other_Control)

@@ -57,6 +57,7 @@ struct Settings {
     SettingValue CreditSiteUrl; // scheme and host of the credit link, no "/"
     SettingValue SiteRoot;      // the local folder holding the site's page folders
     SettingValue PageFolder;    // where the window writes; empty: the current folder
+    SettingValue DataFolder;    // the folder of the site's data files; empty: the built-in data
 
     // Built-in values that let a fresh install run.
     static Settings Defaults();
@@ -91,7 +92,8 @@ struct Settings {
 QString CheckSiteBaseUrl(const QString &value);
 QString CheckCreditSiteUrl(const QString &value);
 QString CheckSiteRoot(const QString &value);
-QString CheckPageFolder(const QString &value);
+// A folder that may be empty (meaning: the default).
+QString CheckFolderName(const QString &value);
 
 // The message for one value as every command checks it (the setting's own
 // check, and text that did not come from bytes that are not UTF-8); empty

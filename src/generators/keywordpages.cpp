@@ -4,7 +4,7 @@
 // literal on purpose: several break their family's pattern ("indústrial",
 // "Vendo sua Chácaras", the lower-case initials, rows 245 to 248 plural first),
 // and each must stay exactly as published.
-const std::array<PageSpec, 380> KeywordPages{{
+const std::array<KeywordRow, 380> KeywordPages{{
     {"Chácara", "Chácara", "chacara_a1"}, // 1
     {"Chacara", "Chácara", "chacara"}, // 2
     {"Chácaras", "Chácara", "chacaras_a1"}, // 3
@@ -457,12 +457,3 @@ const std::array<PageSpec, 380> KeywordPages{{
     {"areas indústriais a venda", "área", "areas-industriais-a-venda_a0"}, // 379
     {"areas industriais a venda", "área", "areas-industriais-a-venda"}, // 380
 }};
-
-MaybeFailure WritePages(const PageOutput &output, std::span<const PageSpec> pages)
-{
-    for (const PageSpec &page : pages) {
-        if (MaybeFailure failure = WritePage(output, page.Title, page.SqlKey, page.BaseName))
-            return failure;
-    }
-    return std::nullopt;
-}

@@ -1,14 +1,14 @@
 #pragma once
 
-#include "pages/pagewriter.h"
-
 #include <array>
-#include <span>
+#include <string_view>
+
+// A row of the built-in keyword table: one page's title, SQL key and base name.
+struct KeywordRow {
+    std::string_view Title;
+    std::string_view SqlKey;
+    std::string_view BaseName;
+};
 
 // Button2: 380 pages named after a kind of property and no town.
-extern const std::array<PageSpec, 380> KeywordPages;
-
-// Writes one page per row, in order. Stops at the first page that cannot be
-// written and returns its failure; the pages before it stay written and
-// reported.
-[[nodiscard]] MaybeFailure WritePages(const PageOutput &output, std::span<const PageSpec> pages);
+extern const std::array<KeywordRow, 380> KeywordPages;

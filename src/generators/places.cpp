@@ -26,24 +26,3 @@ const std::array<Place, 22> PlaceTable{{
     {"Caucaia do Alto", "Caucaia-do-alto", "", "Caucaia do Alto"}, // 21
     {"Vargem Grande Paulista", "Vargem-Grande-Paulista", "", "Vargem Grande Paulista"}, // 22
 }};
-
-ComposedPage ComposePage(const Place &place, const PageVariant &variant)
-{
-    // The place's suffix always goes last, after the variant's infix.
-    return {std::string(variant.TitlePrefix).append(place.DisplayName).append(variant.TitleSuffix),
-            std::string(place.SqlKey),
-            std::string(variant.FilePrefix).append(place.Slug).append(variant.FileInfix).append(place.Suffix)};
-}
-
-MaybeFailure GeneratePlacePages(const PageOutput &output, int placeCount, std::span<const PageVariant> variants)
-{
-    Q_ASSERT(placeCount >= 0 && placeCount <= static_cast<int>(PlaceTable.size()));
-    for (int row = 0; row < placeCount; ++row) {
-        for (const PageVariant &variant : variants) {
-            const ComposedPage page = ComposePage(PlaceTable[static_cast<size_t>(row)], variant);
-            if (MaybeFailure failure = WritePage(output, page.Title, page.SqlKey, page.BaseName))
-                return failure;
-        }
-    }
-    return std::nullopt;
-}

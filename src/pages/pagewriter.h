@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/failure.h"
+#include "pages/page.h"
+#include "pages/pagetemplate.h"
 
 #include <QByteArrayList>
 #include <QString>
@@ -8,25 +10,17 @@
 #include <functional>
 #include <string_view>
 
-// One landing page: the search phrase (written into $chave), the database key
-// (written into $chave_sql) and the base file name (".php" is added).
-// Texts are UTF-8; the tables that hold them are constant data.
-struct PageSpec {
-    std::string_view Title;
-    std::string_view SqlKey;
-    std::string_view BaseName;
-};
-
-// Where pages go and who hears of them.
+// Where pages go, how they read and who hears of them.
 struct PageOutput {
     QString Directory;       // empty: the current directory
     QByteArray CreditSiteUrl; // scheme and host, no trailing "/"
     // Told each page's file name (base name + ".php") once the page is saved:
     // the window's ListBox1, or the command line's standard output.
     std::function<void(const QString &)> Written;
+    PageTemplate Template = PageTemplate(); // the site's own unless the data folder has one
 };
 
-// The 55 lines of the landing page for one title and SQL key, in UTF-8.
+// The 55 lines of the site's landing page for one title and SQL key, in UTF-8.
 QByteArrayList PageLines(QByteArrayView creditSiteUrl, std::string_view title, std::string_view sqlKey);
 
 // Saves lines as UTF-8 with a byte-order mark, each line followed by CR LF.
@@ -35,7 +29,12 @@ QByteArrayList PageLines(QByteArrayView creditSiteUrl, std::string_view title, s
 // old file stays as it was.
 [[nodiscard]] MaybeFailure SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines);
 
-// Writes one landing page as base name + ".php" and then reports the file name.
-// Returns the failure, if any (nothing is reported then).
+// Writes the pages in order, each as its base name + ".php", and reports each
+// file name once its page is saved. Stops at the first page that cannot be
+// written and returns its failure; the pages before it stay written and
+// reported.
+[[nodiscard]] MaybeFailure WritePages(const PageOutput &output, const CheckedPages &pages);
+
+// Checks and writes one page; the failure, if any, is the check's or the write's.
 [[nodiscard]] MaybeFailure WritePage(const PageOutput &output, std::string_view title, std::string_view sqlKey,
-                                std::string_view baseName);
+                                     std::string_view baseName);

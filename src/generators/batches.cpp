@@ -1,0 +1,103 @@
+#include "generators/batches.h"
+
+#include <algorithm>
+#include <initializer_list>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray Joined(std::initializer_list<QByteArrayView> pieces)
+{
+    qsizetype size = 0;
+    for (const QByteArrayView piece : pieces)
+        size += piece.size();
+    QByteArray joined(size, Qt::Uninitialized);
+    char *out = joined.data();
+    for (const QByteArrayView piece : pieces)
+        out = std::copy(piece.begin(), piece.end(), out);
+    return joined;
+}
+
+QString Name(const Batch &batch)
+{
+    return QString::fromLatin1(batch.Name.data(), static_cast<qsizetype>(batch.Name.size()));
+}
+
+bool Takes(const SitePlace &place, const Batch &batch)
+{
+    return place.Batches.contains(Name(batch));
+}
+
+} // namespace
+
+const Batch *FindBatch(QAnyStringView name)
+{
+    for (const Batch &batch : Batches) {
+        if (QAnyStringView::equal(name, QLatin1StringView(batch.Name.data(), static_cast<qsizetype>(batch.Name.size()))))
+            return &batch;
+    }
+    return nullptr;
+}
+
+qsizetype PlaceCount(const SiteData &data, const Batch &batch)
+{
+    return std::count_if(data.Places.cbegin(), data.Places.cend(),
+                         [&](const SitePlace &place) { return Takes(place, batch); });
+}
+
+MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, const QString &folder,
+                          CheckedPages &checked)
+{
+    QList<Page> pages;
+    if (batch.Variants == nullptr) {
+        pages.reserve(data.Keywords.size());
+        for (const SiteKeyword &row : data.Keywords)
+            pages.append({row.Title, row.SqlKey, row.BaseName, {row.Source}});
+    } else {
+        const QList<SiteVariant> &variants = data.*batch.Variants;
+        const qsizetype available = PlaceCount(data, batch);
+        if (places > available)
+            return Failure::Plain(u"%1 takes the first %2 places of the place table, but only %3 places name %1"
+                                  " in their batches"_s.arg(Name(batch))
+                                      .arg(places)
+                                      .arg(available));
+        const qsizetype taken = places > 0 ? places : available;
+        pages.reserve(taken * variants.size());
+        qsizetype count = 0;
+        for (const SitePlace &place : data.Places) {
+            if (count == taken)
+                break;
+            if (!Takes(place, batch))
+                continue;
+            ++count;
+            // The place's suffix always goes last, after the variant's infix.
+            for (const SiteVariant &variant : variants)
+                pages.append({Joined({variant.TitlePrefix, place.DisplayName, variant.TitleSuffix}), place.SqlKey,
+                              Joined({variant.FilePrefix, place.Slug, variant.FileInfix, place.Suffix}),
+                              {place.Source, variant.Source}});
+        }
+    }
+    if (pages.isEmpty())
+        return Failure::Plain(u"%1 has no pages: %2"_s.arg(
+            Name(batch), batch.Variants == nullptr ? u"there are no keyword rows"_s
+                                                   : u"it needs at least one place and one variant"_s));
+    return CheckPages(std::move(pages), folder, checked);
+}
+
+MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const Batch &batch, int places)
+{
+    CheckedPages pages;
+    if (MaybeFailure failure = PrepareBatch(data, batch, places, output.Directory, pages))
+        return failure;
+    PageOutput templated = output;
+    templated.Template = data.Template;
+    return WritePages(templated, pages);
+}
+
+MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const ButtonBatch &button)
+{
+    const Batch *batch = FindBatch(QLatin1StringView(button.Batch.data(), static_cast<qsizetype>(button.Batch.size())));
+    Q_ASSERT(batch);
+    return GenerateBatch(output, data, *batch, button.Places);
+}

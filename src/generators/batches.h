@@ -1,0 +1,57 @@
+#pragma once
+
+#include "generators/sitedata.h"
+#include "pages/pagewriter.h"
+
+#include <QList>
+#include <QAnyStringView>
+
+#include <array>
+#include <string_view>
+
+// The batches of pages, which the window's buttons and the command line both
+// look up by name.
+struct Batch {
+    std::string_view Name; // on the command line and in places.csv's batches
+    std::string_view File; // the data file with its variants or rows
+    // A place batch crosses its places with these variants; a batch without
+    // variants writes one page per keyword row.
+    QList<SiteVariant> SiteData::*Variants;
+};
+
+inline constexpr std::array<Batch, 3> Batches{{
+    {"town-road", "town-road.csv", &SiteData::TownRoadVariants},
+    {"towns", "towns.csv", &SiteData::TownVariants},
+    {"keywords", "keywords.csv", nullptr},
+}};
+
+// Null for an unknown name.
+const Batch *FindBatch(QAnyStringView name);
+
+// How many places a place batch takes at most: those whose batches name it.
+qsizetype PlaceCount(const SiteData &data, const Batch &batch);
+
+// What each of the window's batch buttons runs. Places 0: every place of the
+// batch.
+struct ButtonBatch {
+    std::string_view Batch;
+    int Places;
+};
+inline constexpr ButtonBatch Button1Batch{"towns", 0};     // 16 places, 832 pages
+inline constexpr ButtonBatch Button2Batch{"keywords", 0};  // 380 pages
+inline constexpr ButtonBatch Button3Batch{"town-road", 19}; // 1,216 pages
+inline constexpr ButtonBatch Button5Batch{"town-road", 0};  // 22 places, 1,408 pages
+
+// The pages of a batch, in writing order, checked for the folder they go to:
+// its places (in data order, the first `places` of them unless 0) each with
+// every variant in order, or its keyword rows. Fails, writing nothing, when
+// there are fewer places than asked, when the batch has no pages, or when a
+// page fails CheckPages.
+[[nodiscard]] MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, const QString &folder,
+                                        CheckedPages &pages);
+
+// PrepareBatch, then WritePages into output, in data's template.
+[[nodiscard]] MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const Batch &batch,
+                                         int places = 0);
+// The batch a window button runs.
+[[nodiscard]] MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const ButtonBatch &button);

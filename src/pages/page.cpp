@@ -1,0 +1,184 @@
+#include "pages/page.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <climits>
+#include <string_view>
+#include <unordered_map>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QString Shown(QByteArrayView text)
+{
+    return QString::fromUtf8(text);
+}
+
+// "places.csv:5 with town-road.csv:7", or empty.
+QString Joined(const QList<SourceLine> &sources)
+{
+    QStringList parts;
+    for (const SourceLine &source : sources)
+        parts << source.Text();
+    return parts.join(u" with "_s);
+}
+
+QList<SourceLine> SourcesOf(const Page &page)
+{
+    QList<SourceLine> sources;
+    for (const SourceLine &source : page.Sources) {
+        if (!source.File.isEmpty())
+            sources << source;
+    }
+    return sources;
+}
+
+QString Problem(const Page &page, const QString &problem)
+{
+    const QList<SourceLine> sources = SourcesOf(page);
+    return sources.isEmpty() ? problem : Joined(sources) + u": "_s + problem;
+}
+
+// The sources of one page that the other page does not share.
+QList<SourceLine> Unshared(const QList<SourceLine> &mine, const QList<SourceLine> &theirs)
+{
+    QList<SourceLine> unshared;
+    for (const SourceLine &source : mine) {
+        const bool shared = std::any_of(theirs.cbegin(), theirs.cend(), [&](const SourceLine &other) {
+            return other.File == source.File && other.Line == source.Line;
+        });
+        if (!shared)
+            unshared << source;
+    }
+    return unshared;
+}
+
+QString Duplicate(const Page &first, const Page &second)
+{
+    const QList<SourceLine> firstSources = SourcesOf(first);
+    const QList<SourceLine> secondSources = SourcesOf(second);
+    const QList<SourceLine> a = Unshared(firstSources, secondSources);
+    const QList<SourceLine> b = Unshared(secondSources, firstSources);
+    const QList<SourceLine> common = Unshared(firstSources, a);
+    QString message = a.isEmpty() && b.isEmpty()
+        ? u"two pages"_s
+        : u"%1 and %2"_s.arg(Joined(a.isEmpty() ? firstSources : a), Joined(b.isEmpty() ? secondSources : b));
+    if (!common.isEmpty() && !a.isEmpty())
+        message += u" (both with %1)"_s.arg(Joined(common));
+    return message
+        + u" give the same file name, letter case aside: \"%1.php\" and \"%2.php\"; on a disk that ignores"
+          " letter case the second page would overwrite the first"_s.arg(Shown(first.BaseName),
+                                                                        Shown(second.BaseName));
+}
+
+char AsciiLower(char c)
+{
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Names compared with ASCII letter case aside; a name with other letters is
+// case-folded before it is looked up, so that the comparison covers them too.
+struct FoldedHash {
+    size_t operator()(std::string_view name) const
+    {
+        size_t hash = 14695981039346656037ull; // FNV-1a
+        for (const char c : name)
+            hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
+        return hash;
+    }
+};
+struct FoldedEqual {
+    bool operator()(std::string_view a, std::string_view b) const
+    {
+        return a.size() == b.size()
+            && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
+    }
+};
+
+} // namespace
+
+QString SourceLine::Text() const
+{
+    return u"%1:%2"_s.arg(File).arg(Line);
+}
+
+PageTextNames PageTextNames::Data()
+{
+    return {u"title"_s, u"sql_key"_s, u"file name"_s};
+}
+
+QString CheckPhpText(QByteArrayView text)
+{
+    for (const char c : text) {
+        if (c == '"' || c == '\\' || c == '$' || c == '\n' || c == '\r')
+            return u"must not contain a double quote, backslash, dollar sign or line break"_s;
+    }
+    return {};
+}
+
+QString CheckNamePiece(QByteArrayView piece)
+{
+    // Control characters would split the lists of names that the program
+    // prints and the sitemap.
+    const bool control = std::any_of(piece.begin(), piece.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 32 || c == 127;
+    });
+    if (control || piece.contains('/'))
+        return u"must not contain a \"/\" or control characters: it is part of a file name"_s;
+    return {};
+}
+
+QString CheckBaseName(QByteArrayView name, qsizetype nameMax)
+{
+    const std::string_view plain(name.data(), static_cast<size_t>(name.size()));
+    if (plain.empty() || plain == "." || plain == ".." || !CheckNamePiece(name).isEmpty())
+        return u"must be a plain file name: not empty, not \".\" or \"..\", with no \"/\" and no control"
+               " characters"_s;
+    const qsizetype length = name.size() + 4; // ".php"
+    if (length > nameMax)
+        return u"is too long for the folder: with \".php\" it is %1 bytes, and the folder takes names of at"
+               " most %2"_s.arg(length).arg(nameMax);
+    return {};
+}
+
+qsizetype FileNameMax(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(folder.isEmpty() ? u"."_s : folder);
+    const long max = ::pathconf(path.constData(), _PC_NAME_MAX);
+    // A folder that does not exist yet fails later with its own message.
+    return max > 0 ? static_cast<qsizetype>(max) : NAME_MAX;
+}
+
+MaybeFailure CheckPages(QList<Page> pages, const QString &folder, CheckedPages &checked, const PageTextNames &names)
+{
+    const qsizetype nameMax = FileNameMax(folder);
+    std::unordered_map<std::string_view, qsizetype, FoldedHash, FoldedEqual> seen;
+    seen.reserve(static_cast<size_t>(pages.size()));
+    QByteArrayList foldedNames; // keep the folded names that seen points into
+    for (qsizetype i = 0; i < pages.size(); ++i) {
+        const Page &page = pages[i];
+        const auto fail = [&](const QString &what, QByteArrayView text, const QString &problem) {
+            return Failure::Plain(Problem(page, u"%1 \"%2\" %3"_s.arg(what, Shown(text), problem)));
+        };
+        if (QString problem = CheckPhpText(page.Title); !problem.isEmpty())
+            return fail(names.Title, page.Title, problem);
+        if (QString problem = CheckPhpText(page.SqlKey); !problem.isEmpty())
+            return fail(names.SqlKey, page.SqlKey, problem);
+        if (QString problem = CheckBaseName(page.BaseName, nameMax); !problem.isEmpty())
+            return fail(names.BaseName, page.BaseName, problem);
+        QByteArrayView key = page.BaseName;
+        if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; })) {
+            foldedNames.append(Shown(key).toCaseFolded().toUtf8());
+            key = foldedNames.constLast();
+        }
+        const auto [at, added] = seen.try_emplace(std::string_view(key.data(), static_cast<size_t>(key.size())), i);
+        if (!added)
+            return Failure::Plain(Duplicate(pages[at->second], page));
+    }
+    checked.pages = std::move(pages);
+    return std::nullopt;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "core/failure.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <array>
+#include <span>
+
+// A line of a data file that a page's texts came from, for messages.
+struct SourceLine {
+    QString File; // as the user named it: "data/places.csv"
+    int Line = 0;
+
+    QString Text() const;
+};
+
+// One landing page. It owns its texts, which are UTF-8 whatever their source:
+// the built-in tables, the site's data files or the command line.
+struct Page {
+    QByteArray Title;    // written into $chave
+    QByteArray SqlKey;   // written into $chave_sql
+    QByteArray BaseName; // the file is this name + ".php"
+    // The rows the page was composed from, for messages: a keyword row, or a
+    // place and a variant; none (empty File) for a page given on the command
+    // line.
+    std::array<SourceLine, 2> Sources{};
+};
+
+// What messages call a page's three texts.
+struct PageTextNames {
+    QString Title;
+    QString SqlKey;
+    QString BaseName;
+
+    static PageTextNames Data(); // "title", "sql_key", "file name"
+};
+
+// Title and key go between PHP double quotes unchanged, so nothing that could
+// end the string or the line may be in them. Empty when text is sound, else
+// what is wrong ("must not contain ...").
+QString CheckPhpText(QByteArrayView text);
+
+// A piece of a base name (a slug, a prefix) must not take the name out of the
+// output folder or hold control characters. Empty when piece is sound, else
+// what is wrong.
+QString CheckNamePiece(QByteArrayView piece);
+
+// A page's base name must name a file directly in the output folder, and with
+// ".php" fit the folder's limit on a name's length (nameMax bytes). Empty when
+// name is sound, else what is wrong.
+QString CheckBaseName(QByteArrayView name, qsizetype nameMax);
+
+// The longest file name, in bytes, that the folder takes (empty: the current
+// folder).
+qsizetype FileNameMax(const QString &folder);
+
+// Pages that passed CheckPages: the page writer takes nothing else, so every
+// page is checked whatever its source.
+class CheckedPages
+{
+public:
+    const QList<Page> &Pages() const { return pages; }
+
+private:
+    friend MaybeFailure CheckPages(QList<Page> pages, const QString &folder, CheckedPages &checked,
+                                   const PageTextNames &names);
+    QList<Page> pages;
+};
+
+// Checks every page's title and key (CheckPhpText) and base name
+// (CheckBaseName, against the folder the pages go to), and that no two pages
+// share a file name, letter case aside: on a disk that ignores letter case the
+// later page would silently replace the earlier one. On success the pages go
+// into checked; on failure the message names the page's sources.
+[[nodiscard]] MaybeFailure CheckPages(QList<Page> pages, const QString &folder, CheckedPages &checked,
+                                      const PageTextNames &names = PageTextNames::Data());

@@ -1,0 +1,180 @@
+#include "pages/pagetemplate.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The site's template, line by line. Line 11 holds its "ã" as UTF-8 already.
+constexpr std::array<std::string_view, 55> SiteTemplate{
+    "<?php",                                                   // 1
+    "\t$chave = \"{{title}}\";",                               // 2
+    "\t$chave_sql = \"{{sql_key}}\";",                         // 3
+    "",                                                        // 4
+    "\trequire_once( \"pagina.php\" );",                       // 5
+    "",                                                        // 6
+    "\tcabecalho($chave);",                                    // 7
+    "",                                                        // 8
+    "\textract($_REQUEST, EXTR_SKIP);",                        // 9
+    "",                                                        // 10
+    "\t//inclui o script de conexão.",                         // 11
+    "\tini_set(\"display_errors\", \"1\");",                   // 12
+    "\terror_reporting(E_ALL ^ E_NOTICE);",                    // 13
+    "",                                                        // 14
+    "\trequire_once( \"../bib/classphp/_mysql.php\" );",       // 15
+    "?>",                                                      // 16
+    "",                                                        // 17
+    "<body style=\"margin-top: 0px;\">",                       // 18
+    "<center>",                                                // 19
+    "<table width=\"940\" height=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" align=\"center\">", // 20
+    "  <tr>",                                                  // 21
+    "    <td align=\"center\" valign=\"top\" bgcolor=\"#FFFFFF\">", // 22
+    "    <table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" align=\"center\">", // 23
+    "      <tr>",                                              // 24
+    "\t\t  <?php",                                             // 25
+    "\t\t  \tinclude_once( \"top_noflash_seo.php\" );",        // 26
+    "            Busca_comum_SP( $chave );",                   // 27
+    "\t\t  ?>",                                                // 28
+    "        </td>",                                           // 29
+    "      </tr>",                                             // 30
+    "      <tr>",                                              // 31
+    "      <td align=\"center\" valign=\"top\" bgcolor=\"#FFFFFF\">", // 32
+    "\t\t<table width=\"98%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" align=\"center\">", // 33
+    "        <tr>",                                            // 34
+    "\t\t  <td align=\"center\">",                             // 35
+    "\t\t\t<?php",                                             // 36
+    "",                                                        // 37
+    "\t\t\t\tcorpo_seo( $chave, $chave_sql );",                // 38
+    "",                                                        // 39
+    "\t\t\t?>",                                                // 40
+    "",                                                        // 41
+    "          </td>",                                         // 42
+    "       </tr>",                                            // 43
+    "       </table>",                                         // 44
+    "    </td>",                                               // 45
+    "  </tr></table></td>",                                    // 46
+    "  <tr>",                                                  // 47
+    "  \t<td bgcolor=\"#FFFFFF\">&nbsp;</td>",                 // 48
+    "  </tr>",                                                 // 49
+    "</table>",                                                // 50
+    "<?php include_once( \"seorodape.php\" ); ?>",             // 51
+    "</center>",                                               // 52
+    "<p align=\"Right\"><a href=\"{{credit_url}}\" target=\"_Blank\" STYLE=\"text-decoration: none\" >"
+    "<img src=\"{{credit_url}}/ubo_dark.png\" width=\"124\" height=\"25\" border=\"0\"></a></p>", // 53
+    "</body>",                                                 // 54
+    "</html>",                                                 // 55
+};
+
+constexpr std::string_view Bom = "\xEF\xBB\xBF";
+
+} // namespace
+
+const PageTemplate &PageTemplate::Site()
+{
+    static const PageTemplate site = [] {
+        QByteArray text;
+        for (const std::string_view line : SiteTemplate)
+            text.append(line.data(), static_cast<qsizetype>(line.size())).append('\n');
+        Problem problem;
+        return Parse(text, problem);
+    }();
+    return site;
+}
+
+PageTemplate::PageTemplate()
+    : PageTemplate(Site())
+{
+}
+
+PageTemplate PageTemplate::Parse(QByteArrayView text, Problem &problem)
+{
+    if (text.startsWith(QByteArrayView(Bom.data(), static_cast<qsizetype>(Bom.size()))))
+        text = text.sliced(static_cast<qsizetype>(Bom.size()));
+    QByteArrayList lines = text.toByteArray().split('\n');
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast(); // after the last line's end
+    for (QByteArray &line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+    }
+
+    PageTemplate parsed{Empty{}};
+    parsed.source = lines;
+    parsed.fixed = lines;
+    problem = {};
+    bool hasTitle = false;
+    for (qsizetype index = 0; index < lines.size(); ++index) {
+        const QByteArray &line = lines[index];
+        QList<Piece> pieces;
+        qsizetype from = 0;
+        for (qsizetype open; (open = line.indexOf("{{", from)) >= 0;) {
+            const qsizetype close = line.indexOf("}}", open + 2);
+            if (close < 0)
+                break;
+            const QByteArray name = line.mid(open + 2, close - open - 2);
+            Slot slot;
+            if (name == "title")
+                slot = Title;
+            else if (name == "sql_key")
+                slot = SqlKey;
+            else if (name == "credit_url")
+                slot = CreditUrl;
+            else {
+                problem = {static_cast<int>(index + 1), static_cast<int>(open + 1),
+                           u"unknown placeholder {{%1}}; a template has {{title}}, {{sql_key}} and"
+                           " {{credit_url}}"_s.arg(QString::fromUtf8(name))};
+                return PageTemplate(Empty{});
+            }
+            hasTitle = hasTitle || slot == Title;
+            if (open > from)
+                pieces.append(Piece{Literal, line.mid(from, open - from)});
+            pieces.append(Piece{slot, {}});
+            from = close + 2;
+        }
+        if (pieces.isEmpty())
+            continue;
+        if (from < line.size())
+            pieces.append(Piece{Literal, line.mid(from)});
+        parsed.fixed[index].clear();
+        parsed.filled.append({index, std::move(pieces)});
+    }
+    if (!hasTitle) {
+        problem = {0, 0, u"the template has no {{title}}, so no page would carry its search phrase"_s};
+        return PageTemplate(Empty{});
+    }
+    return parsed;
+}
+
+QByteArray PageTemplate::FileText() const
+{
+    QByteArray text(Bom.data(), static_cast<qsizetype>(Bom.size()));
+    for (const QByteArray &line : source)
+        text.append(line).append("\r\n");
+    return text;
+}
+
+QByteArrayList PageTemplate::Lines(QByteArrayView creditSiteUrl, QByteArrayView title, QByteArrayView sqlKey) const
+{
+    const std::array<QByteArrayView, 3> values{title, sqlKey, creditSiteUrl};
+    const auto text = [&](const Piece &piece) {
+        return piece.What == Literal ? QByteArrayView(piece.Text) : values[piece.What];
+    };
+    // The fixed lines are shared by every page and never copied.
+    QByteArrayList lines = fixed;
+    for (const FilledLine &line : filled) {
+        qsizetype size = 0;
+        for (const Piece &piece : line.Pieces)
+            size += text(piece).size();
+        QByteArray joined(size, Qt::Uninitialized);
+        char *out = joined.data();
+        for (const Piece &piece : line.Pieces) {
+            const QByteArrayView part = text(piece);
+            out = std::copy(part.begin(), part.end(), out);
+        }
+        lines[line.Index] = std::move(joined);
+    }
+    return lines;
+}

@@ -361,13 +361,13 @@ private Q_SLOTS:
         const Run closed = RunShell(u"\"$P\" generate town-road -C '%1' | true; echo \"${PIPESTATUS[0]}\""_s.arg(out),
                                     dir->path());
         QCOMPARE(closed.out, QByteArray("0\n"));
-        QCOMPARE(Entries(out).size(), 1408);
+        QCOMPARE(EntriesButRecord(out).size(), 1408);
 
         const Run full = RunShell(u"\"$P\" generate keywords -C '%1' > /dev/full"_s.arg(out), dir->path());
         QCOMPARE(full.status, 1);
         QCOMPARE(full.err, QByteArray("landing-pages: the work is done, but the list of files could not be written to "
                                       "standard output: No space left on device\n"));
-        QCOMPARE(Entries(out).size(), 1408 + 380);
+        QCOMPARE(EntriesButRecord(out).size(), 1408 + 380);
     }
 
     // Texts that go into pages must be UTF-8; paths keep their bytes.

@@ -22,7 +22,10 @@ struct Outcome {
 Outcome Generate(const QString &folder, Which batch, int places = 0)
 {
     Outcome outcome;
-    const PageOutput output{folder, "https://www.example.com", [&](const QString &name) { outcome.names << name; }};
+    const PageOutput output{folder, "https://www.example.com", [&](const QString &name, PageOutcome done) {
+        if (done != PageOutcome::Failed)
+            outcome.names << name;
+    }};
     outcome.error = Text(GenerateBatch(output, SiteData::BuiltIn(), *FindBatch(batch == Which::Towns ? "towns" : "town-road"), places));
     return outcome;
 }
@@ -148,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(outcome.error, QString());
         QCOMPARE(outcome.names.size(), pages);
         QCOMPARE(Folded(outcome.names).size(), pages);
-        QCOMPARE(Entries(dir->path()).size(), pages);
+        QCOMPARE(EntriesButRecord(dir->path()).size(), pages);
         if (longestName > 0) {
             qsizetype longest = 0;
             for (const QString &name : outcome.names)

@@ -191,12 +191,12 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QStringList names;
-        const PageOutput output{dir.path(), "https://www.example.com", [&](const QString &name) { names << name; }};
+        const PageOutput output{dir.path(), "https://www.example.com", [&](const QString &name, PageOutcome) { names << name; }};
         QCOMPARE(Text(GenerateBatch(output, SiteData::BuiltIn(), Button2Batch)), QString());
         QCOMPARE(names.size(), 380);
         QCOMPARE(names.first(), u"chacara_a1.php"_s);
         QCOMPARE(names.last(), u"areas-industriais-a-venda.php"_s);
-        QCOMPARE(Entries(dir.path()).size(), 380);
+        QCOMPARE(EntriesButRecord(dir.path()).size(), 380);
         QVERIFY(ReadBytes(dir.filePath(u"area-industrial_a0.php"_s))
                     .contains("\t$chave = \"area ind\xC3\xBAstrial\";\r\n\t$chave_sql = \"\xC3\xA1rea\";\r\n"));
 
@@ -209,7 +209,10 @@ private Q_SLOTS:
         QTemporaryDir blocked;
         QVERIFY(QDir(blocked.path()).mkdir(names.at(199)));
         QStringList some;
-        const PageOutput second{blocked.path(), "https://www.example.com", [&](const QString &n) { some << n; }};
+        const PageOutput second{blocked.path(), "https://www.example.com", [&](const QString &n, PageOutcome outcome) {
+            if (outcome != PageOutcome::Failed)
+                some << n;
+        }};
         QVERIFY(Text(GenerateBatch(second, SiteData::BuiltIn(), Button2Batch)).startsWith(u"Cannot create file"_s));
         QCOMPARE(some, names.mid(0, 199));
         QCOMPARE(Entries(blocked.path()).size(), 200);

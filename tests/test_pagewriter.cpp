@@ -77,7 +77,7 @@ private Q_SLOTS:
     void workedPageBytes()
     {
         QStringList reported;
-        const PageOutput output{dir->path(), Credit, [&](const QString &name) { reported << name; }};
+        const PageOutput output{dir->path(), Credit, [&](const QString &name, PageOutcome) { reported << name; }};
         QCOMPARE(Text(WritePage(output, "Chácara a venda Ibiúna", "Ibiúna", "chacara-a-venda-Ibiuna-a1-a3")), QString());
         QCOMPARE(reported, QStringList{u"chacara-a-venda-Ibiuna-a1-a3.php"_s});
 
@@ -156,7 +156,7 @@ private Q_SLOTS:
     void sameNameTwiceKeepsLaterPage()
     {
         QStringList reported;
-        const PageOutput output{dir->path(), Credit, [&](const QString &name) { reported << name; }};
+        const PageOutput output{dir->path(), Credit, [&](const QString &name, PageOutcome) { reported << name; }};
         QCOMPARE(Text(WritePage(output, "First", "k", "p")), QString());
         QCOMPARE(Text(WritePage(output, "Second", "k", "p")), QString());
         QCOMPARE(reported, (QStringList{u"p.php"_s, u"p.php"_s}));
@@ -181,7 +181,7 @@ private Q_SLOTS:
             QVERIFY(QDir(dir->path()).mkdir(u"p.php"_s));
         const QString target = folder.isEmpty() ? dir->path() : dir->filePath(folder);
         bool reported = false;
-        const PageOutput output{target, Credit, [&](const QString &) { reported = true; }};
+        const PageOutput output{target, Credit, [&](const QString &, PageOutcome outcome) { reported = reported || outcome != PageOutcome::Failed; }};
 
         QCOMPARE(Text(WritePage(output, "t", "k", "p")), message.arg(dir->path()));
         QVERIFY(!reported);

@@ -27,7 +27,7 @@ Written Generate(const QString &folder, const SiteData &data, const ButtonBatch 
     Written written;
     if (!QDir().mkpath(folder))
         return {u"no folder"_s, {}, {}};
-    const PageOutput output{folder, Credit, [&](const QString &name) { written.names << name; }};
+    const PageOutput output{folder, Credit, [&](const QString &name, PageOutcome) { written.names << name; }};
     written.error = Text(GenerateBatch(output, data, button));
     for (const QString &name : Entries(folder))
         written.files.insert(name, ReadBytes(folder + u'/' + name));

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -100,16 +102,33 @@ private Q_SLOTS:
         QCOMPARE(form->ListBox1->count(), 1408);
         QCOMPARE(form->ListBox1->item(0)->text(), u"chacara-a-venda-Ibiuna-a1-a3.php"_s);
         QCOMPARE(form->ListBox1->item(1407)->text(), u"imobiliarias-Vargem-Grande-Paulista.php"_s);
-        QCOMPARE(Entries(dir->path()).size(), 1408);
-
-        QTest::mouseClick(form->Button5, Qt::LeftButton);
-        QCOMPARE(form->ListBox1->count(), 2816);
+        QCOMPARE(EntriesButRecord(dir->path()).size(), 1408);
         QCOMPARE(form->StatusLine->text(), u"1,408 pages written to %1"_s.arg(QDir::currentPath()));
+
+        // A rerun leaves every page alone, so deploy tools see no change, and
+        // says so; one page edited in between is written again.
+        const QByteArray first = QFile::encodeName(dir->filePath(u"chacara-a-venda-Ibiuna-a1-a3.php"_s));
+        const QString edited = dir->filePath(u"imobiliarias-Vargem-Grande-Paulista.php"_s);
+        const QByteArray page = ReadBytes(edited);
+        QVERIFY(WriteBytes(edited, "edited"));
+        struct stat before {};
+        QCOMPARE(stat(first.constData(), &before), 0);
+        QTest::qWait(20); // a rewrite would show in the nanoseconds of mtime
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+        struct stat after {};
+        QCOMPARE(stat(first.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+        QCOMPARE(ReadBytes(edited), page);
+        QCOMPARE(form->ListBox1->count(), 2816);
+        QCOMPARE(form->StatusLine->text(),
+                 u"1,408 pages to %1: 1 written, 1,407 unchanged"_s.arg(QDir::currentPath()));
         // The list shows the first line this press added.
         QCOMPARE(form->ListBox1->indexAt(QPoint(2, 2)).row(), 1408);
         for (int i = 0; i < 1408; i += 97)
             QCOMPARE(form->ListBox1->item(1408 + i)->text(), form->ListBox1->item(i)->text());
-        QCOMPARE(Entries(dir->path()).size(), 1408);
+        QCOMPARE(EntriesButRecord(dir->path()).size(), 1408);
         QCOMPARE(form->ListBox2->count(), 0);
     }
 
@@ -140,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(form->ListBox1->count(), pages);
         QCOMPARE(form->ListBox1->item(0)->text(), first);
         QCOMPARE(form->ListBox1->item(pages - 1)->text(), last);
-        QCOMPARE(Entries(dir->path()).size(), pages);
+        QCOMPARE(EntriesButRecord(dir->path()).size(), pages);
         QVERIFY(!pressed->isEnabled());
     }
 

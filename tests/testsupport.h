@@ -27,6 +27,14 @@ inline QStringList Entries(const QString &folder)
                                   QDir::Name);
 }
 
+// The entries of a folder but the batch record a batch run keeps there.
+inline QStringList EntriesButRecord(const QString &folder)
+{
+    QStringList entries = Entries(folder);
+    entries.removeOne(QStringLiteral(".landing-pages-record"));
+    return entries;
+}
+
 #include "core/failure.h"
 
 // The window's text of a failure, or an empty string when there was none.

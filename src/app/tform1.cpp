@@ -36,15 +36,21 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
     return button;
 }
 
-// "1 page", "1,408 pages": grouped digits even where the locale is plain C.
-QString CountOf(int count, const char *one, const char *many)
+// "1,408": grouped digits even where the locale is plain C.
+QString Grouped(int count)
 {
     QLocale locale;
     if (locale.language() == QLocale::C)
         locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale.toString(count);
+}
+
+// "1 page", "1,408 pages".
+QString CountOf(int count, const char *one, const char *many)
+{
     return (count == 1 ? QCoreApplication::translate("TForm1", one)
                        : QCoreApplication::translate("TForm1", many))
-        .arg(locale.toString(count));
+        .arg(Grouped(count));
 }
 
 QString PagesText(int count)
@@ -149,8 +155,16 @@ void TForm1::FitOuterFrame()
 
 PageOutput TForm1::Output()
 {
-    return {directory, settings.CreditSiteUrl.value.toUtf8(),
-            [this](const QString &fileName) { ListBox1->addItem(fileName); }};
+    // ListBox1 gets every page made, written or unchanged, as it comes.
+    return {directory, settings.CreditSiteUrl.value.toUtf8(), [this](const QString &fileName, PageOutcome outcome) {
+                if (outcome == PageOutcome::Written)
+                    ++pressWritten;
+                else if (outcome == PageOutcome::Unchanged)
+                    ++pressUnchanged;
+                else
+                    return;
+                ListBox1->addItem(fileName);
+            }};
 }
 
 void TForm1::Report(const MaybeFailure &failure)
@@ -168,14 +182,21 @@ QString TForm1::OutputFolder() const
 void TForm1::RunPagePress(const std::function<MaybeFailure()> &batch)
 {
     const int first = ListBox1->count();
+    pressWritten = 0;
+    pressUnchanged = 0;
     const MaybeFailure failure = batch();
-    const int written = ListBox1->count() - first;
     ShowFrom(ListBox1, first);
+    // Pages left alone because they held their bytes already are told apart,
+    // so a rerun shows that nothing (or how much) changed on disk.
+    const int made = pressWritten + pressUnchanged;
+    QString done = pressUnchanged == 0
+        ? tr("%1 written to %2").arg(PagesText(made), OutputFolder())
+        : tr("%1 to %2: %3 written, %4 unchanged")
+              .arg(PagesText(made), OutputFolder(), Grouped(pressWritten), Grouped(pressUnchanged));
     if (failure)
-        StatusLine->setText(tr("Stopped after %1 written to %2: %3")
-                                .arg(PagesText(written), OutputFolder(), WithFullStop(failure->Window)));
+        StatusLine->setText(tr("Stopped after %1: %2").arg(done, WithFullStop(failure->Window)));
     else
-        StatusLine->setText(tr("%1 written to %2").arg(PagesText(written), OutputFolder()));
+        StatusLine->setText(done);
     Report(failure);
 }
 

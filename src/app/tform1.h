@@ -70,4 +70,7 @@ private:
     QString directory;
     CommonValues source;
     bool frameFitted = false;
+    // The outcomes of the running press's pages.
+    int pressWritten = 0;
+    int pressUnchanged = 0;
 };

@@ -80,6 +80,11 @@ QString CommandHelp(const Command &command)
     return text + u'\n' + SharedOptionsHelp();
 }
 
+QCommandLineOption DryRunOption(const char *what)
+{
+    return QCommandLineOption(u"dry-run"_s, QCoreApplication::translate("cli", what));
+}
+
 } // namespace
 
 int Fail(int status, const QStringList &lines)
@@ -149,7 +154,8 @@ const QList<Command> &Commands()
                      u"Writes one landing page, BASENAME.php, and prints its name."_s,
                      {u"TITLE\tthe search phrase ($chave)"_s, u"SQLKEY\tthe database key ($chave_sql)"_s,
                       u"BASENAME\tthe file name without \".php\""_s},
-                     {},
+                     {DryRunOption(QT_TRANSLATE_NOOP("cli", "Write nothing; print \"new\", \"changed\" or"
+                                                            " \"unchanged\", a tab and the page's name."))},
                      RunPage});
         list.append({u"generate"_s, u"[OPTIONS] BATCH"_s,
                      u"write a batch of pages: town-road, towns or keywords"_s,
@@ -159,7 +165,15 @@ const QList<Command> &Commands()
                      "keywords: 380 pages named after a kind of property (Button2)."_s,
                      {u"BATCH\ttown-road, towns or keywords"_s},
                      {QCommandLineOption(u"places"_s, u"Use the first N places of the place table (1 to 22)."_s,
-                                         u"N"_s)},
+                                         u"N"_s),
+                      DryRunOption(QT_TRANSLATE_NOOP("cli", "Write and remove nothing; print \"new\", \"changed\""
+                                                            " or \"unchanged\", a tab and the name, for each page"
+                                                            " (with --prune, \"remove\" for each page it would"
+                                                            " remove).")),
+                      QCommandLineOption(u"prune"_s,
+                                         QCoreApplication::translate(
+                                             "cli", "After writing, remove the pages this batch wrote into the"
+                                                    " folder before and no longer makes, unless edited since."))},
                      RunGenerate});
         list.append({u"sitemap"_s, u"[OPTIONS]"_s, u"write sitemap.txt (or sitemap.xml) for the pages under SiteRoot"_s,
                      u"Writes sitemap.txt (or sitemap.xml) for the pages found in the page folders\n"
@@ -172,7 +186,11 @@ const QList<Command> &Commands()
                                          u"FORMAT"_s),
                       QCommandLineOption(u"lastmod"_s, u"With --format xml: give each page's modification time."_s),
                       QCommandLineOption(u"allow-empty"_s,
-                                         u"Write an empty sitemap when none of the page folders can be read."_s)},
+                                         u"Write an empty sitemap when none of the page folders can be read."_s),
+                      DryRunOption(QT_TRANSLATE_NOOP("cli", "Write and remove nothing; print \"new\", \"changed\""
+                                                            " or \"unchanged\", a tab and the name, for each"
+                                                            " sitemap file (\"remove\" for an old part it would"
+                                                            " remove)."))},
                      RunSitemap});
         list.append({u"data"_s, u"[OPTIONS] export DIR"_s, u"write the built-in site data as files to edit"_s,
                      u"Writes the built-in site data as files to edit: places.csv, town-road.csv,\n"

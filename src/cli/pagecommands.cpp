@@ -5,15 +5,56 @@
 #include "generators/batches.h"
 #include "pages/pagewriter.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
-PageOutput Output(Invocation &run, const Settings &settings, const SiteData &data)
+// What the command line makes of the pages' outcomes: standard output lists
+// every page made, in order (or, in a dry run, each forecast behind its
+// word); pages kept from pruning are warned of, pages removed counted.
+struct PageReport {
+    Invocation &run;
+    QString batch; // for the warnings of a batch run
+    int removed = 0;
+
+    void Hear(const QString &fileName, PageOutcome outcome)
+    {
+        switch (outcome) {
+        case PageOutcome::Written:
+            run.Out.Line(fileName);
+            break;
+        case PageOutcome::Unchanged:
+            if (run.Parser.isSet(u"dry-run"_s))
+                run.Out.Line(DryRunWord(outcome).toByteArray() + '\t' + fileName.toUtf8());
+            else
+                run.Out.Line(fileName);
+            break;
+        case PageOutcome::New:
+        case PageOutcome::Changed:
+        case PageOutcome::Remove:
+            run.Out.Line(DryRunWord(outcome).toByteArray() + '\t' + fileName.toUtf8());
+            break;
+        case PageOutcome::Removed:
+            ++removed;
+            break;
+        case PageOutcome::Kept:
+            Warn(QCoreApplication::translate("cli", "kept \"%1\": it was changed since %2 wrote it")
+                     .arg(fileName, batch));
+            break;
+        case PageOutcome::Failed:
+            break; // the run's failure says why
+        }
+    }
+};
+
+PageOutput Output(Invocation &run, const Settings &settings, const SiteData &data, PageReport &report)
 {
     PageOutput output{run.Values.Directory, settings.CreditSiteUrl.value.toUtf8(),
-                      [&run](const QString &fileName) { run.Out.Line(fileName); }};
+                      [&report](const QString &fileName, PageOutcome outcome) { report.Hear(fileName, outcome); }};
     output.Template = data.Template;
+    output.DryRun = run.Parser.isSet(u"dry-run"_s);
     return output;
 }
 
@@ -49,7 +90,8 @@ int RunPage(Invocation &run)
                                                 run.Arguments[2].toUtf8(), {}}},
                                           run.Values.Directory, pages, {names[0], names[1], names[2]}))
         return Fail(UsageError, {failure->CommandLine});
-    return run.Out.Finish(WritePages(Output(run, settings, data), pages));
+    PageReport report{run, {}};
+    return run.Out.Finish(WritePages(Output(run, settings, data, report), pages));
 }
 
 int RunGenerate(Invocation &run)
@@ -77,5 +119,16 @@ int RunGenerate(Invocation &run)
     CheckedPages pages;
     if (MaybeFailure failure = PrepareBatch(data, *batch, placeCount, run.Values.Directory, pages))
         return Fail(UsageError, {failure->CommandLine});
-    return run.Out.Finish(WritePages(Output(run, settings, data), pages));
+    PageReport report{run, run.Arguments.first()};
+    const PruneMode mode = run.Parser.isSet(u"prune"_s) ? PruneMode::Prune : PruneMode::Keep;
+    const int status = run.Out.Finish(WriteBatch(Output(run, settings, data, report), *batch, pages, mode));
+    // Standard output lists the pages the batch makes; what a prune removed
+    // is a note beside it.
+    if (report.removed > 0)
+        Fail(status, {report.removed == 1
+                          ? QCoreApplication::translate("cli", "removed 1 page that %1 no longer makes")
+                                .arg(run.Arguments.first())
+                          : QCoreApplication::translate("cli", "removed %1 pages that %2 no longer makes")
+                                .arg(QString::number(report.removed), run.Arguments.first())});
+    return status;
 }

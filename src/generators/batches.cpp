@@ -85,14 +85,50 @@ MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, 
     return CheckPages(std::move(pages), folder, checked);
 }
 
-MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const Batch &batch, int places)
+MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const CheckedPages &pages, PruneMode mode)
+{
+    const PagesResult written = WritePages(output, pages);
+    if (written.Failure)
+        return written.Failure;
+    const auto tell = [&](const QStringList &names, PageOutcome outcome) {
+        if (output.Sink) {
+            for (const QString &name : names)
+                output.Sink(name, outcome);
+        }
+    };
+    if (output.DryRun) {
+        if (mode == PruneMode::Prune) {
+            QList<MadePage> made;
+            made.reserve(pages.Pages().size());
+            for (const Page &page : pages.Pages())
+                made.append({QString::fromUtf8(page.BaseName) + u".php"_s, {}});
+            const PrunePlan plan = PlanPrune(output.Directory, LoadPageRecord(output.Directory), Name(batch), made);
+            tell(plan.Remove, PageOutcome::Remove);
+            tell(plan.Edited, PageOutcome::Kept);
+        }
+        return std::nullopt;
+    }
+    const RecordResult record = UpdatePageRecord(output.Directory, Name(batch), written.Made, mode);
+    if (mode == PruneMode::Prune) {
+        tell(record.Removed, PageOutcome::Removed);
+        tell(record.Plan.Edited, PageOutcome::Kept);
+        QStringList failed = record.Plan.Remove;
+        for (const QString &name : record.Removed)
+            failed.removeOne(name);
+        tell(failed, PageOutcome::Failed);
+    }
+    return record.Failure;
+}
+
+MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const Batch &batch, int places,
+                           PruneMode mode)
 {
     CheckedPages pages;
     if (MaybeFailure failure = PrepareBatch(data, batch, places, output.Directory, pages))
         return failure;
     PageOutput templated = output;
     templated.Template = data.Template;
-    return WritePages(templated, pages);
+    return WriteBatch(templated, batch, pages, mode);
 }
 
 MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const ButtonBatch &button)

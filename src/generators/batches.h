@@ -50,8 +50,20 @@ inline constexpr ButtonBatch Button5Batch{"town-road", 0};  // 22 places, 1,408 
 [[nodiscard]] MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, const QString &folder,
                                         CheckedPages &pages);
 
-// PrepareBatch, then WritePages into output, in data's template.
+// Writes a batch's prepared pages (WritePages), then, once every page is made,
+// updates the folder's record of the batch's pages (UpdatePageRecord) with
+// mode; the sink hears Removed for each page pruned and Kept for each page due
+// for pruning that was edited since. A run that fails before its last page
+// leaves the record alone: a page it did not reach would look dropped.
+//
+// In a dry run nothing is written, removed or recorded: with PruneMode::Prune
+// the sink hears Remove for each page a real run would prune (PlanPrune), and
+// Kept for each edited one.
+[[nodiscard]] MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const CheckedPages &pages,
+                                      PruneMode mode = PruneMode::Keep);
+
+// PrepareBatch, then WriteBatch into output, in data's template.
 [[nodiscard]] MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const Batch &batch,
-                                         int places = 0);
-// The batch a window button runs.
+                                         int places = 0, PruneMode mode = PruneMode::Keep);
+// The batch a window button runs; the window never prunes.
 [[nodiscard]] MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const ButtonBatch &button);

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "core/failure.h"
+#include "core/pagerecord.h"
 #include "pages/page.h"
+#include "core/replacefile.h"
 #include "pages/pagetemplate.h"
 
 #include <QByteArrayList>
@@ -10,31 +12,75 @@
 #include <functional>
 #include <string_view>
 
+// What happened to one page file. The window, the command line, a dry run and
+// the status line all read these same facts.
+enum class PageOutcome {
+    Written,   // the file now holds the page: it was new, or held other bytes
+    Unchanged, // it held exactly the page's bytes already and was left alone
+    Removed,   // pruned: its batch no longer makes it and it held the bytes written
+    Kept,      // due for pruning, but edited since (or no longer a file): left
+    Failed,    // could not be written or removed; the run's failure says why
+    // A dry run's forecasts, with Unchanged; nothing is changed.
+    New,       // nothing holds the name: it would be written
+    Changed,   // something else holds it: it would be replaced
+    Remove,    // it would be pruned
+};
+
+// The word a dry run prints for a forecast: "new", "changed", "unchanged",
+// "remove" (a contract for scripts: never translated); empty for the others.
+QByteArrayView DryRunWord(PageOutcome outcome);
+
+// Hears each page's file name (base name + ".php") with its outcome, in
+// writing order: the window's ListBox1 and status line, or the command line's
+// standard output.
+using PageSink = std::function<void(const QString &fileName, PageOutcome outcome)>;
+
 // Where pages go, how they read and who hears of them.
 struct PageOutput {
     QString Directory;       // empty: the current directory
     QByteArray CreditSiteUrl; // scheme and host, no trailing "/"
-    // Told each page's file name (base name + ".php") once the page is saved:
-    // the window's ListBox1, or the command line's standard output.
-    std::function<void(const QString &)> Written;
+    PageSink Sink;           // may be empty
     PageTemplate Template = PageTemplate(); // the site's own unless the data folder has one
+    // Write nothing: tell New, Changed or Unchanged for each page instead.
+    bool DryRun = false;
+};
+
+// What writing one page did; Failure is set when Outcome is Failed.
+struct [[nodiscard]] PageResult {
+    PageOutcome Outcome = PageOutcome::Written;
+    MaybeFailure Failure;
+
+    operator MaybeFailure() const { return Failure; }
+};
+
+// What writing pages in order did: the first failure, if any, and the pages
+// made before it (written or unchanged; none in a dry run), each with the
+// digest of its bytes for the batch record.
+struct [[nodiscard]] PagesResult {
+    MaybeFailure Failure;
+    QList<MadePage> Made;
+
+    operator MaybeFailure() const { return Failure; }
 };
 
 // The 55 lines of the site's landing page for one title and SQL key, in UTF-8.
 QByteArrayList PageLines(QByteArrayView creditSiteUrl, std::string_view title, std::string_view sqlKey);
 
-// Saves lines as UTF-8 with a byte-order mark, each line followed by CR LF.
-// Lines that hold nothing but bytes of value 32 or less write nothing and leave
-// any file of that name untouched. Returns the failure, if any; on failure any
-// old file stays as it was.
-[[nodiscard]] MaybeFailure SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines);
+// Lines as UTF-8 with a byte-order mark, each line followed by CR LF.
+QByteArray Utf8WithBom(const QByteArrayList &lines);
 
-// Writes the pages in order, each as its base name + ".php", and reports each
-// file name once its page is saved. Stops at the first page that cannot be
-// written and returns its failure; the pages before it stay written and
-// reported.
-[[nodiscard]] MaybeFailure WritePages(const PageOutput &output, const CheckedPages &pages);
+// Saves lines as Utf8WithBom, leaving a file that holds those bytes already
+// alone (Unchanged). Lines that hold nothing but bytes of value 32 or less
+// write nothing and leave any file of that name untouched (Unchanged too). On
+// failure any old file stays as it was.
+WriteResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines);
+
+// Writes the pages in order, each as its base name + ".php", and tells the
+// sink each page's outcome once it is known. Stops at the first page that
+// cannot be written (told as Failed) and returns its failure; the pages before
+// it stay written and told. In a dry run, forecasts instead and changes nothing.
+PagesResult WritePages(const PageOutput &output, const CheckedPages &pages);
 
 // Checks and writes one page; the failure, if any, is the check's or the write's.
-[[nodiscard]] MaybeFailure WritePage(const PageOutput &output, std::string_view title, std::string_view sqlKey,
-                                     std::string_view baseName);
+PagesResult WritePage(const PageOutput &output, std::string_view title, std::string_view sqlKey,
+                      std::string_view baseName);

@@ -5,6 +5,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/stat.h>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -45,6 +47,28 @@ Run RunShell(const QString &script, const QString &home)
         return {-1, {}, {}};
     return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
             process.readAllStandardError()};
+}
+
+// Each entry of a folder with its bytes and modification time, to show that
+// a run changed nothing.
+QMap<QString, std::pair<QByteArray, qint64>> Snapshot(const QString &folder)
+{
+    QMap<QString, std::pair<QByteArray, qint64>> files;
+    for (const QString &name : Entries(folder)) {
+        struct stat info {};
+        stat(QFile::encodeName(folder + u'/' + name).constData(), &info);
+        files.insert(name, {ReadBytes(folder + u'/' + name),
+                            qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec});
+    }
+    return files;
+}
+
+QByteArrayList Lines(const QByteArray &text)
+{
+    QByteArrayList lines = text.split('\n');
+    if (!lines.isEmpty() && lines.last().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 } // namespace
@@ -351,6 +375,156 @@ private Q_SLOTS:
             QCOMPARE(lines.value(1), secondLine);
         if (status != 0)
             QVERIFY(Entries(out).isEmpty());
+    }
+
+    // A dry run tells, page by page, what a real run would do, and changes
+    // nothing: not even the record, nor a temporary file left behind.
+    void dryRunTellsAndChangesNothing()
+    {
+        const QStringList page{u"page"_s, u"t"_s, u"k"_s, u"p"_s, u"-C"_s, out, u"--dry-run"_s};
+        Run run = RunProgram(page, dir->path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray("new\tp.php\n"));
+        QVERIFY(Entries(out).isEmpty());
+        QCOMPARE(RunProgram(page.mid(0, 6), dir->path()).status, 0);
+        QCOMPARE(RunProgram(page, dir->path()).out, QByteArray("unchanged\tp.php\n"));
+        QVERIFY(WriteBytes(out + u"/p.php"_s, "edited"));
+        QCOMPARE(RunProgram(page, dir->path()).out, QByteArray("changed\tp.php\n"));
+
+        // towns in order: place 1's 52 pages, then place 2's, ...
+        const QStringList towns{u"generate"_s, u"towns"_s, u"-C"_s, out};
+        run = RunProgram(towns + QStringList{u"--dry-run"_s}, dir->path());
+        QCOMPARE(run.status, 0);
+        const QByteArrayList forecast = Lines(run.out);
+        QCOMPARE(forecast.size(), 832);
+        QVERIFY(forecast.first().startsWith("new\t"));
+        QCOMPARE(Entries(out), QStringList{u"p.php"_s});
+
+        run = RunProgram(towns, dir->path());
+        QCOMPARE(run.status, 0);
+        const QByteArrayList names = Lines(run.out);
+        QCOMPARE(names.size(), 832);
+        QVERIFY(WriteBytes(out + u'/' + QString::fromUtf8(names[0]), "edited"));
+        QVERIFY(QFile::remove(out + u'/' + QString::fromUtf8(names[1])));
+        const QString stale = out + u"/.landing-pages-tmp-1-1-1"_s;
+        QVERIFY(WriteBytes(stale, "left by a run that died"));
+        const auto before = Snapshot(out);
+
+        run = RunProgram(towns + QStringList{u"--places"_s, u"15"_s, u"--prune"_s, u"--dry-run"_s}, dir->path());
+        QCOMPARE(run.status, 0);
+        QByteArrayList expected{"changed\t" + names[0], "new\t" + names[1]};
+        for (qsizetype i = 2; i < 15 * 52; ++i)
+            expected << "unchanged\t" + names[i];
+        QByteArrayList removed;
+        for (qsizetype i = 15 * 52; i < 832; ++i)
+            removed << "remove\t" + names[i];
+        std::sort(removed.begin(), removed.end());
+        QCOMPARE(Lines(run.out), expected + removed);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(Snapshot(out), before);
+    }
+
+    // Pages that hold their bytes already are left alone, and a changed
+    // setting that goes into every page rewrites every page.
+    void rerunLeavesPagesAlone()
+    {
+        const QStringList road{u"generate"_s, u"town-road"_s, u"-C"_s, out};
+        QCOMPARE(RunProgram(road, dir->path()).status, 0);
+        const QByteArray page = QFile::encodeName(out + u"/chacara-a-venda-Ibiuna-a1-a3.php"_s);
+        struct stat before {};
+        QCOMPARE(stat(page.constData(), &before), 0);
+        QTest::qWait(20);
+
+        Run run = RunProgram(road, dir->path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(Lines(run.out).size(), 1408); // every page is still named
+        struct stat after {};
+        QCOMPARE(stat(page.constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mtim.tv_sec, before.st_mtim.tv_sec);
+        QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
+
+        const QStringList credit{u"--credit-url"_s, u"https://credit.example.org"_s};
+        run = RunProgram(road + credit + QStringList{u"--dry-run"_s}, dir->path());
+        QCOMPARE(Lines(run.out).size(), 1408);
+        for (const QByteArray &line : Lines(run.out))
+            QVERIFY2(line.startsWith("changed\t"), line.constData());
+        QCOMPARE(RunProgram(road + credit, dir->path()).status, 0);
+        QCOMPARE(stat(page.constData(), &after), 0);
+        QVERIFY(after.st_ino != before.st_ino);
+        for (const QString &name : EntriesButRecord(out))
+            QVERIFY2(ReadBytes(out + u'/' + name).contains("https://credit.example.org"), qPrintable(name));
+    }
+
+    // A smaller run prunes the pages of the places it no longer takes, and
+    // nothing else: not another batch's pages, not a page written by hand,
+    // not a page edited since (which it names, and keeps in the record).
+    void pruneRemovesOnlyWhatTheBatchDropped()
+    {
+        const QStringList road{u"generate"_s, u"town-road"_s, u"-C"_s, out};
+        const QStringList smaller = road + QStringList{u"--places"_s, u"19"_s, u"--prune"_s};
+        const QByteArrayList all = Lines(RunProgram(road, dir->path()).out);
+        QCOMPARE(all.size(), 1408);
+        QCOMPARE(RunProgram({u"generate"_s, u"towns"_s, u"-C"_s, out}, dir->path()).status, 0);
+        QVERIFY(WriteBytes(out + u"/hand.php"_s, "by hand"));
+        const QStringList before = Entries(out);
+
+        Run run = RunProgram(smaller, dir->path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(Lines(run.out), all.mid(0, 1216));
+        QCOMPARE(run.err, QByteArray("landing-pages: removed 192 pages that town-road no longer makes\n"));
+        QStringList expected = before;
+        for (const QByteArray &name : all.mid(1216))
+            expected.removeOne(QString::fromUtf8(name));
+        QCOMPARE(Entries(out), expected);
+
+        // Places 20 to 22 again, one of their pages edited before the prune.
+        QCOMPARE(RunProgram(road, dir->path()).status, 0);
+        const QString edited = QString::fromUtf8(all[1300]);
+        QVERIFY(WriteBytes(out + u'/' + edited, "edited"));
+        const QByteArray warning = u"landing-pages: warning: kept \"%1\": it was changed since town-road wrote it\n"_s
+                                       .arg(edited)
+                                       .toUtf8();
+        run = RunProgram(smaller, dir->path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, warning + "landing-pages: removed 191 pages that town-road no longer makes\n");
+        QStringList withEdited = expected + QStringList{edited};
+        withEdited.sort();
+        QCOMPARE(Entries(out), withEdited);
+        // Still in the record: named again, never removed.
+        run = RunProgram(smaller, dir->path());
+        QCOMPARE(run.err, warning);
+        QCOMPARE(ReadBytes(out + u'/' + edited), QByteArray("edited"));
+    }
+
+    // A record that cannot be read whole names no page: nothing is removed.
+    void recordMissingOrDamagedRemovesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::newRow("missing") << QByteArray();
+        QTest::newRow("garbage") << QByteArray("town-road\tchacara-a-venda-Ibiuna-a1-a3.php\t00\n");
+        QTest::newRow("cut short") << QByteArray("cut");
+    }
+
+    void recordMissingOrDamagedRemovesNothing()
+    {
+        QFETCH(QByteArray, record);
+        const QStringList road{u"generate"_s, u"town-road"_s, u"-C"_s, out};
+        QCOMPARE(RunProgram(road, dir->path()).status, 0);
+        const QString recordPath = out + u"/.landing-pages-record"_s;
+        if (record == "cut") {
+            QByteArray whole = ReadBytes(recordPath);
+            QVERIFY(WriteBytes(recordPath, whole.left(whole.size() / 2)));
+        } else if (record.isEmpty()) {
+            QVERIFY(QFile::remove(recordPath));
+        } else {
+            QVERIFY(WriteBytes(recordPath, "landing-pages record 1\n" + record));
+        }
+        const QStringList before = EntriesButRecord(out);
+        const Run run = RunProgram(road + QStringList{u"--places"_s, u"19"_s, u"--prune"_s}, dir->path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(EntriesButRecord(out), before);
     }
 
     // The pages are the job, the list of names a report: a reader that stops

@@ -3,6 +3,7 @@
 #include "sitemap/sitemap.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 
 using namespace Qt::StringLiterals;
@@ -37,6 +38,7 @@ int RunSitemap(Invocation &run)
     request.Format = formatName == u"xml"_s ? SitemapFormat::Xml : SitemapFormat::Text;
     request.LastModified = lastmod;
     request.KeepOldWhenNoFolderRead = !run.Parser.isSet(u"allow-empty"_s);
+    request.DryRun = run.Parser.isSet(u"dry-run"_s);
     // Unlike the window, a script wants to hear of a folder it expected, and
     // still gets the sitemap of the others. The paths go out as the window's
     // ListBox2 gets them, bytes untouched.
@@ -44,6 +46,9 @@ int RunSitemap(Invocation &run)
     const SitemapOutcome outcome = WriteSitemap(request, [&](const PageFolder &folder, const FolderScan &scan) {
         if (scan.Error != 0)
             Warn(u"skipping folder \"%1\": %2"_s.arg(QFile::decodeName(folder.Path), SystemText(scan.Error)));
+        // A dry run lists the files it would write, not the pages.
+        if (request.DryRun)
+            return;
         for (qsizetype i = 0; i < scan.Names.size(); ++i) {
             path.resize(0);
             path.append(folder.Prefix).append('/').append(scan.Names.Name(i));
@@ -59,6 +64,15 @@ int RunSitemap(Invocation &run)
     }
     for (const QString &warning : outcome.Warnings)
         Warn(warning);
+    // The words are for scripts: never translated.
+    for (const auto &[name, forecast] : outcome.Forecasts) {
+        const QByteArrayView word = forecast == WouldWrite::New       ? "new"
+                                    : forecast == WouldWrite::Changed ? "changed"
+                                                                      : "unchanged";
+        run.Out.Line(word.toByteArray() + '\t' + QFileInfo(name).fileName().toUtf8());
+    }
+    for (const QString &name : outcome.WouldRemove)
+        run.Out.Line("remove\t" + QFileInfo(name).fileName().toUtf8());
     if (request.Format == SitemapFormat::Text && outcome.Pages > SitemapUrlLimit)
         Warn(u"\"%1\" lists %2 pages, more than the %3 search engines take from one sitemap file;"
              " --format xml splits them"_s.arg(FullPath(fileName))

@@ -549,3 +549,50 @@ WriteForecast ForecastReplaceFile(const QString &fileName, QByteArrayView conten
         return {WouldWrite::New, Failure::CannotCreate(fileName, ENOTDIR)};
     return {WouldWrite::New, std::nullopt};
 }
+
+FileComparison::FileComparison(const QString &fileName)
+    : forecast(ForecastReplaceFile(fileName, QByteArrayView()))
+{
+    // Only a regular file can turn out the same; ForecastReplaceFile has
+    // sorted out a missing one and a folder in the way.
+    if (forecast.Failure || forecast.Outcome == WouldWrite::New)
+        return;
+    oldFd = OpenOld(QFile::encodeName(fileName).constData());
+    struct stat info {};
+    if (oldFd >= 0 && (::fstat(oldFd, &info) != 0 || !S_ISREG(info.st_mode))) {
+        ::close(oldFd);
+        oldFd = -1;
+    }
+    forecast.Outcome = WouldWrite::Changed;
+}
+
+FileComparison::~FileComparison()
+{
+    if (oldFd >= 0)
+        ::close(oldFd);
+}
+
+void FileComparison::Write(QByteArrayView bytes)
+{
+    if (oldFd < 0 || bytes.isEmpty())
+        return;
+    buffer.resize(static_cast<size_t>(bytes.size()));
+    if (ReadUpTo(oldFd, buffer.data(), bytes.size()) != bytes.size()
+        || std::memcmp(buffer.data(), bytes.data(), static_cast<size_t>(bytes.size())) != 0) {
+        ::close(oldFd);
+        oldFd = -1;
+    }
+}
+
+WriteForecast FileComparison::Result()
+{
+    if (oldFd >= 0) {
+        // The same so far: the same when the old file ends here.
+        char extra = 0;
+        if (ReadUpTo(oldFd, &extra, 1) == 0)
+            forecast.Outcome = WouldWrite::Unchanged;
+        ::close(oldFd);
+        oldFd = -1;
+    }
+    return forecast;
+}

@@ -6,6 +6,8 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <vector>
+
 // What a write did with the file that holds the name.
 enum class WriteOutcome {
     Written,   // the file now holds the new bytes (a new file, or one replaced)
@@ -56,6 +58,27 @@ struct [[nodiscard]] WriteForecast {
     MaybeFailure Failure;
 };
 WriteForecast ForecastReplaceFile(const QString &fileName, QByteArrayView content);
+
+// ForecastReplaceFile for bytes that come in pieces, such as a sitemap too
+// large to hold in memory: compares them with the file as they come, keeping
+// one piece at a time, and changes nothing.
+class FileComparison
+{
+public:
+    explicit FileComparison(const QString &fileName);
+    ~FileComparison();
+    FileComparison(const FileComparison &) = delete;
+    FileComparison &operator=(const FileComparison &) = delete;
+
+    void Write(QByteArrayView bytes);
+    // What writing every piece so far would do.
+    WriteForecast Result();
+
+private:
+    WriteForecast forecast;
+    int oldFd = -1; // the old file, while it still matches what came
+    std::vector<char> buffer;
+};
 
 // Whether a file of this name (bytes as the file system sees them, no folder
 // part) fits in folder: the system's limit on one name there

@@ -4,6 +4,7 @@
 #include "core/settings.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 #include <QXmlStreamReader>
 
@@ -187,15 +188,23 @@ QString PartFileName(const QString &directory, qsizetype part)
 }
 
 // A file written through FileReplacement in writes of about 64 KiB, so that
-// a sitemap of any size costs one small buffer.
+// a sitemap of any size costs one small buffer. In a dry run the bytes are
+// compared with the file (and with the one other name it may end up under)
+// instead, and nothing is written.
 class BufferedFile
 {
 public:
     static constexpr qsizetype FlushAt = 64 * 1024;
 
-    explicit BufferedFile(const QString &fileName)
-        : file(fileName)
+    explicit BufferedFile(const QString &fileName, bool dryRun = false, const QString &alsoCompareWith = QString())
     {
+        if (dryRun) {
+            compared.emplace(fileName);
+            if (!alsoCompareWith.isEmpty())
+                alsoCompared.emplace(alsoCompareWith);
+        } else {
+            file.emplace(fileName);
+        }
         buffer.reserve(FlushAt + 4096);
     }
 
@@ -212,18 +221,39 @@ public:
     [[nodiscard]] MaybeFailure Commit()
     {
         Flush();
-        return file.Commit();
+        if (compared) {
+            forecast = compared->Result();
+            if (alsoCompared)
+                alsoForecast = alsoCompared->Result();
+            return forecast.Failure;
+        }
+        return file->Commit();
     }
+
+    // After Commit in a dry run: what writing would have done, under the
+    // file's name and under the other one.
+    WouldWrite Forecast() const { return forecast.Outcome; }
+    WouldWrite AlsoForecast() const { return alsoForecast.Outcome; }
 
 private:
     void Flush()
     {
-        // A failed write is kept by the file and told by Commit.
-        (void)file.Write(buffer);
+        if (compared) {
+            compared->Write(buffer);
+            if (alsoCompared)
+                alsoCompared->Write(buffer);
+        } else {
+            // A failed write is kept by the file and told by Commit.
+            (void)file->Write(buffer);
+        }
         buffer.resize(0);
     }
 
-    FileReplacement file;
+    std::optional<FileReplacement> file;
+    std::optional<FileComparison> compared;
+    std::optional<FileComparison> alsoCompared;
+    WriteForecast forecast;
+    WriteForecast alsoForecast;
     QByteArray buffer;
     qsizetype size = 0;
 };
@@ -309,6 +339,8 @@ public:
             outcome.Failure = failure;
             return outcome;
         }
+        if (request.DryRun)
+            return ForecastFinish(oldParts);
         if (newest.size() == 1) {
             // One part is the whole sitemap: it takes sitemap.xml's name in one
             // step, which also drops the old index.
@@ -351,9 +383,56 @@ public:
     }
 
 private:
+    // What Finish would do, found without changing anything.
+    SitemapOutcome ForecastFinish(const std::vector<qsizetype> &oldParts)
+    {
+        SitemapOutcome outcome;
+        outcome.Written = true;
+        const QString indexName = SitemapFileName(request.Directory, SitemapFormat::Xml);
+        if (newest.size() == 1) {
+            // The one part would take sitemap.xml's name.
+            outcome.Forecasts.append({indexName, firstPartAsIndex});
+        } else {
+            for (size_t i = 0; i < forecasts.size(); ++i)
+                outcome.Forecasts.append({PartFileName(request.Directory, qsizetype(i + 1)), forecasts[i]});
+            BufferedFile index(indexName, true);
+            index.Append(XmlDeclaration);
+            index.Append(IndexStart);
+            QByteArray entry;
+            for (size_t i = 0; i < newest.size(); ++i) {
+                entry.resize(0);
+                entry.append("  <sitemap><loc>").append(encodedBase).append("sitemap-");
+                entry.append(QByteArray::number(qsizetype(i + 1))).append(".xml</loc>");
+                if (request.LastModified) {
+                    entry.append("<lastmod>");
+                    AppendTime(entry, newest[i]);
+                    entry.append("</lastmod>");
+                }
+                entry.append("</sitemap>\n");
+                index.Append(entry);
+            }
+            index.Append(IndexEnd);
+            if ((outcome.Failure = index.Commit()))
+                return outcome;
+            outcome.Forecasts.append({indexName, index.Forecast()});
+            outcome.Parts = qsizetype(newest.size());
+        }
+        for (const qsizetype old : oldParts) {
+            const QString name = PartFileName(request.Directory, old);
+            if (old > outcome.Parts && QFileInfo::exists(name))
+                outcome.WouldRemove << name;
+        }
+        return outcome;
+    }
+
     void OpenPart()
     {
-        part.emplace(PartFileName(request.Directory, qsizetype(newest.size()) + 1));
+        const qsizetype number = qsizetype(newest.size()) + 1;
+        // In a dry run the first part is compared with sitemap.xml too: it
+        // takes that name when it is the only one.
+        part.emplace(PartFileName(request.Directory, number), request.DryRun,
+                     request.DryRun && number == 1 ? SitemapFileName(request.Directory, SitemapFormat::Xml)
+                                                   : QString());
         part->Append(XmlDeclaration);
         part->Append(UrlsetStart);
         partUrls = 0;
@@ -364,6 +443,11 @@ private:
     {
         part->Append(UrlsetEnd);
         failure = part->Commit();
+        if (request.DryRun) {
+            forecasts.push_back(part->Forecast());
+            if (forecasts.size() == 1)
+                firstPartAsIndex = part->AlsoForecast();
+        }
         part.reset();
         newest.push_back(partNewest);
     }
@@ -375,6 +459,8 @@ private:
     qsizetype partUrls = 0;
     qint64 partNewest = 0;
     std::vector<qint64> newest; // of each part written
+    std::vector<WouldWrite> forecasts; // a dry run's, of each part
+    WouldWrite firstPartAsIndex = WouldWrite::New;
     MaybeFailure failure;
 };
 
@@ -631,7 +717,7 @@ SitemapOutcome WriteSitemap(const SitemapRequest &request, const FolderReport &r
     if (xml)
         sitemap.emplace(request, base);
     else
-        text.emplace(SitemapFileName(request.Directory, SitemapFormat::Text));
+        text.emplace(SitemapFileName(request.Directory, SitemapFormat::Text), request.DryRun);
 
     bool anyRead = false;
     qsizetype pages = 0;
@@ -673,6 +759,8 @@ SitemapOutcome WriteSitemap(const SitemapRequest &request, const FolderReport &r
     } else {
         outcome.Failure = text->Commit();
         outcome.Written = !outcome.Failure;
+        if (request.DryRun && outcome.Written)
+            outcome.Forecasts.append({SitemapFileName(request.Directory, SitemapFormat::Text), text->Forecast()});
     }
     outcome.NoFolderRead = !anyRead;
     outcome.Pages = pages;

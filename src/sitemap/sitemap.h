@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/failure.h"
+#include "core/replacefile.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -121,6 +122,9 @@ struct SitemapRequest {
     SitemapFormat Format = SitemapFormat::Text;
     bool LastModified = false; // xml: <lastmod> from each page file's time
     bool KeepOldWhenNoFolderRead = false;
+    // Write and remove nothing: tell, in the outcome's Forecasts, what a real
+    // run would do with each file.
+    bool DryRun = false;
     SitemapLimits Limits;
 };
 
@@ -131,6 +135,10 @@ struct SitemapOutcome {
     bool NoFolderRead = false;  // none of the five folders could be read
     bool Written = false;       // false when the old file was kept
     QStringList Warnings;       // old parts that could not be removed
+    // A dry run's: each file it would write, in writing order (Written means
+    // it would be written), and the old parts it would remove.
+    QList<std::pair<QString, WouldWrite>> Forecasts;
+    QStringList WouldRemove;
 };
 
 // Scans the page folders (telling report of each) and writes the sitemap.

@@ -409,10 +409,50 @@ private Q_SLOTS:
             const qsizetype pageCount = parts == 3 ? 8 : parts == 2 ? 4 : 2;
             while (paths.size() > pageCount)
                 QCOMPARE(::unlink(("site/" + paths.takeLast()).constData()), 0);
+            // A dry run names the files the run will write and the parts it
+            // will remove, and changes nothing; after the run, it finds them
+            // all unchanged.
+            QStringList willWrite;
+            for (qsizetype part = 1; part <= parts; ++part)
+                willWrite << u"out/sitemap-%1.xml"_s.arg(part);
+            willWrite << u"out/sitemap.xml"_s;
+            const auto dryRun = [&](const char *expected, QStringList &wouldRemove) {
+                SitemapRequest dry = request;
+                dry.DryRun = true;
+                const QDateTime before = QFileInfo(u"out"_s).lastModified();
+                const QStringList files = QDir(u"out"_s).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+                const SitemapOutcome forecast = WriteSitemap(dry, {});
+                QVERIFY(!forecast.Failure);
+                QStringList names;
+                for (const auto &[name, outcome] : forecast.Forecasts) {
+                    names << name;
+                    if (qstrcmp(expected, "unchanged") == 0)
+                        QVERIFY2(outcome == WouldWrite::Unchanged, qPrintable(name));
+                }
+                QCOMPARE(names, willWrite);
+                QCOMPARE(QDir(u"out"_s).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
+                QCOMPARE(QFileInfo(u"out"_s).lastModified(), before);
+                wouldRemove = forecast.WouldRemove;
+            };
+            const QStringList before = QDir(u"out"_s).entryList({u"sitemap-*.xml"_s}, QDir::Files);
+            QStringList wouldRemove;
+            dryRun("any", wouldRemove);
+            if (QTest::currentTestFailed())
+                return;
+
             const SitemapOutcome outcome = WriteSitemap(request, {});
             QVERIFY(!outcome.Failure);
             QCOMPARE(outcome.Parts, parts);
             QVERIFY(outcome.Warnings.isEmpty());
+            QStringList removed;
+            for (const QString &name : before) {
+                if (!QFile::exists(u"out/"_s + name))
+                    removed << u"out/"_s + name;
+            }
+            QCOMPARE(wouldRemove, removed);
+            QStringList nothing{u"?"_s};
+            dryRun("unchanged", nothing);
+            QCOMPARE(nothing, QStringList());
 
             QList<Entry> index;
             const QString root = ReadSitemap(u"out/sitemap.xml"_s, index);

@@ -80,6 +80,40 @@ private Q_SLOTS:
                                                "</url>\r\n"));
     }
 
+    void dryRun_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("txt") << u"txt"_s;
+        QTest::newRow("xml") << u"xml"_s;
+    }
+
+    // One line for the file, whatever the pages; nothing written.
+    void dryRun()
+    {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(u"site/chacaras"_s));
+        Touch(dir.filePath(u"site/chacaras/a.php"_s));
+        const QString name = u"sitemap."_s + format;
+        const QStringList arguments{u"--site-root"_s, u"site"_s, u"--format"_s, format};
+        const QStringList dry = arguments + QStringList{u"--dry-run"_s};
+
+        Run run = Sitemap(dir, dry);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, "new\t" + name.toUtf8() + '\n');
+        QVERIFY(!QFile::exists(dir.filePath(name)));
+        QCOMPARE(Sitemap(dir, arguments).status, 0);
+        const QByteArray written = ReadBytes(dir.filePath(name));
+        QCOMPARE(Sitemap(dir, dry).out, "unchanged\t" + name.toUtf8() + '\n');
+        Touch(dir.filePath(u"site/chacaras/b.php"_s));
+        run = Sitemap(dir, dry);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, "changed\t" + name.toUtf8() + '\n');
+        QCOMPARE(ReadBytes(dir.filePath(name)), written);
+        QCOMPARE(Entries(dir.path()), (QStringList{u"site"_s, name}));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("arguments");

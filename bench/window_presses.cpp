@@ -5,8 +5,10 @@
 //
 // Two rounds, each with a new window:
 //  - "same folder": every press writes into one folder, as a user pressing
-//    again would; from the second press on, the pages replace earlier ones,
-//    which costs the file system more than writing into an empty folder.
+//    again would; from the second press on, every page is found holding its
+//    bytes already and left alone, and the folder's batch record is updated.
+//    Its "ratio 50/first" is the goal: a press never costs more as presses
+//    pile up in one folder.
 //  - "fresh folder": each press writes into an empty folder of its own, so
 //    every press asks the same of the file system and only the list differs.
 //
@@ -84,8 +86,8 @@ void Print(const char *title, const Round &round, bool all)
     std::printf("  median          %8.1f ms\n", median);
     std::printf("  ratio %d/first   %8.2f    (goal <= 1.2)\n", Presses, round.times.back() / round.times.front());
     std::printf("  ratio of medians, presses 46-50 / 1-5  %5.2f\n", lastFive / firstFive);
-    // In one folder only the first press writes into an empty folder; from the
-    // second on, every press replaces pages, so press 2 is the fair baseline.
+    // In one folder only the first press writes pages; from the second on,
+    // every press finds them unchanged, so press 2 is the fair baseline.
     std::printf("  ratio %d/second  %8.2f\n", Presses, round.times.back() / round.times[1]);
     if (all) {
         for (int press = 0; press < Presses; ++press)

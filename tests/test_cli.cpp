@@ -1,3 +1,4 @@
+#include "core/replacefile_p.h"
 #include "pages/pagewriter.h"
 #include "testsupport.h"
 
@@ -6,6 +7,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -406,7 +408,9 @@ private Q_SLOTS:
         QCOMPARE(names.size(), 832);
         QVERIFY(WriteBytes(out + u'/' + QString::fromUtf8(names[0]), "edited"));
         QVERIFY(QFile::remove(out + u'/' + QString::fromUtf8(names[1])));
-        const QString stale = out + u"/.landing-pages-tmp-1-1-1"_s;
+        // Left by a run that died: our pid, another process's start.
+        const QString stale = out + u'/'
+            + QString::fromLatin1(TemporaryFileName(getpid(), ProcessStartTicks(getpid()) + 1, 1));
         QVERIFY(WriteBytes(stale, "left by a run that died"));
         const auto before = Snapshot(out);
 
@@ -422,6 +426,9 @@ private Q_SLOTS:
         QCOMPARE(Lines(run.out), expected + removed);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(Snapshot(out), before);
+        // A real run would have cleaned it up.
+        QCOMPARE(RunProgram(towns, dir->path()).status, 0);
+        QVERIFY(!QFile::exists(stale));
     }
 
     // Pages that hold their bytes already are left alone, and a changed

@@ -17,6 +17,7 @@ namespace {
 struct PageReport {
     Invocation &run;
     QString batch; // for the warnings of a batch run
+    bool dryRun = run.Parser.isSet(u"dry-run"_s);
     int removed = 0;
 
     void Hear(const QString &fileName, PageOutcome outcome)
@@ -26,7 +27,7 @@ struct PageReport {
             run.Out.Line(fileName);
             break;
         case PageOutcome::Unchanged:
-            if (run.Parser.isSet(u"dry-run"_s))
+            if (dryRun)
                 run.Out.Line(DryRunWord(outcome).toByteArray() + '\t' + fileName.toUtf8());
             else
                 run.Out.Line(fileName);
@@ -54,7 +55,7 @@ PageOutput Output(Invocation &run, const Settings &settings, const SiteData &dat
     PageOutput output{run.Values.Directory, settings.CreditSiteUrl.value.toUtf8(),
                       [&report](const QString &fileName, PageOutcome outcome) { report.Hear(fileName, outcome); }};
     output.Template = data.Template;
-    output.DryRun = run.Parser.isSet(u"dry-run"_s);
+    output.DryRun = report.dryRun;
     return output;
 }
 

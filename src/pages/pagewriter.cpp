@@ -73,44 +73,52 @@ WriteResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines
     return ReplaceFile(fileName, content);
 }
 
+namespace {
+
+// Writes (or, in a dry run, forecasts) one page at path; a page made is added
+// to made with its digest.
+PageResult WriteOne(const PageOutput &output, const Page &page, const QString &fileName, const QString &path,
+                    QList<MadePage> &made)
+{
+    const QByteArray content = Utf8WithBom(output.Template.Lines(output.CreditSiteUrl, page.Title, page.SqlKey));
+    // Nothing to write: any file of the name stays as it is. Not made, so
+    // never recorded, nor ever pruned.
+    if (Blank(content))
+        return {PageOutcome::Unchanged, std::nullopt};
+    if (output.DryRun) {
+        const WriteForecast forecast = ForecastReplaceFile(path, content);
+        if (forecast.Failure)
+            return {PageOutcome::Failed, forecast.Failure};
+        return {forecast.Outcome == WouldWrite::New       ? PageOutcome::New
+                : forecast.Outcome == WouldWrite::Changed ? PageOutcome::Changed
+                                                          : PageOutcome::Unchanged,
+                std::nullopt};
+    }
+    const WriteResult written = ReplaceFile(path, content);
+    if (written.Failure)
+        return {PageOutcome::Failed, written.Failure};
+    // Written or left alone, the file holds these bytes now.
+    made.append({fileName, PageDigest(content)});
+    return {written.Outcome == WriteOutcome::Unchanged ? PageOutcome::Unchanged : PageOutcome::Written, std::nullopt};
+}
+
+} // namespace
+
 PagesResult WritePages(const PageOutput &output, const CheckedPages &pages)
 {
     PagesResult result;
     if (!output.DryRun)
         result.Made.reserve(pages.Pages().size());
-    const auto tell = [&](const QString &fileName, PageOutcome outcome) {
-        if (output.Sink)
-            output.Sink(fileName, outcome);
-    };
     for (const Page &page : pages.Pages()) {
         const QString fileName = QString::fromUtf8(page.BaseName) + u".php"_s;
         const QString path = output.Directory.isEmpty() ? fileName : output.Directory + u'/' + fileName;
-        const QByteArray content = Utf8WithBom(output.Template.Lines(output.CreditSiteUrl, page.Title, page.SqlKey));
-        PageResult done;
-        if (Blank(content)) {
-            // Nothing to write: any file of the name stays as it is.
-            done.Outcome = PageOutcome::Unchanged;
-        } else if (output.DryRun) {
-            const WriteForecast forecast = ForecastReplaceFile(path, content);
-            done.Failure = forecast.Failure;
-            done.Outcome = forecast.Outcome == WouldWrite::New       ? PageOutcome::New
-                           : forecast.Outcome == WouldWrite::Changed ? PageOutcome::Changed
-                                                                     : PageOutcome::Unchanged;
-        } else {
-            const WriteResult written = ReplaceFile(path, content);
-            done.Failure = written.Failure;
-            done.Outcome = written.Outcome == WriteOutcome::Unchanged ? PageOutcome::Unchanged : PageOutcome::Written;
-            // Unchanged or written, the file holds these bytes now; a blank
-            // page is not made and so never recorded.
-            if (!done.Failure)
-                result.Made.append({fileName, PageDigest(content)});
-        }
+        const PageResult done = WriteOne(output, page, fileName, path, result.Made);
+        if (output.Sink)
+            output.Sink(fileName, done.Outcome);
         if (done.Failure) {
-            tell(fileName, PageOutcome::Failed);
             result.Failure = done.Failure;
             return result;
         }
-        tell(fileName, done.Outcome);
     }
     return result;
 }

@@ -152,7 +152,7 @@ FolderScan AddPhpFiles(const QByteArray &folderPath, QByteArrayView listPrefix)
         return scan;
 
     const char *const base = buffer.data();
-    const auto compare = [base](const char *a, qsizetype aLength, const char *b, qsizetype bLength) {
+    const auto compare = [](const char *a, qsizetype aLength, const char *b, qsizetype bLength) {
         const int order = std::memcmp(a, b, static_cast<size_t>(std::min(aLength, bLength)));
         return order != 0 ? order : (aLength < bLength ? -1 : aLength > bLength ? 1 : 0);
     };

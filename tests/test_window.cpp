@@ -203,6 +203,8 @@ private Q_SLOTS:
             auto *credit = dialog->findChild<QLineEdit *>(u"CreditSiteUrl"_s);
             auto *buttons = dialog->findChild<QDialogButtonBox *>(u"SettingsButtons"_s);
             QVERIFY(credit && buttons);
+            // A field shows what the window would use: here the built-in value.
+            QCOMPARE(dialog->findChild<QLineEdit *>(u"SiteBaseUrl"_s)->text(), u"https://www.example.com/"_s);
             credit->setText(u"javascript:alert(1)"_s);
             QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
             refusal = dialog->findChild<QLabel *>(u"SettingsError"_s)->text();

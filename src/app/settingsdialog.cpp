@@ -23,9 +23,8 @@ SettingsDialog::SettingsDialog(SettingsFile &file, const QString &problem, QWidg
     setWindowTitle(tr("Settings"));
 
     // What the file holds now, or the built-in values where it says nothing.
-    Settings current;
-    const bool readable = current.LoadFile(file.Path(), false).isEmpty();
-    if (!readable)
+    Settings current = Settings::Defaults();
+    if (!current.LoadFile(file.Path(), false).isEmpty())
         current = Settings::Defaults();
 
     auto *form = new QFormLayout;

@@ -110,11 +110,11 @@ int RunCommandLine(const QByteArrayList &rawArguments, bool *openWindow)
         if (command.Name == name)
             return RunCommand(command, rest);
     }
-    QStringList lines{u"unknown command \"%1\""_s.arg(name)};
+    QStringList lines{QCoreApplication::translate("CommandLine", "unknown command \"%1\"").arg(name)};
     const QString nearest = NearestCommand(name);
     if (nearest.isEmpty())
-        lines << u"run 'landing-pages --help' for the list of commands"_s;
+        lines << QCoreApplication::translate("CommandLine", "run 'landing-pages --help' for the list of commands");
     else
-        lines << u"did you mean \"%1\"? Run 'landing-pages --help' for the list of commands"_s.arg(nearest);
+        lines << QCoreApplication::translate("CommandLine", "did you mean \"%1\"? Run 'landing-pages --help' for the list of commands").arg(nearest);
     return Fail(UsageError, lines);
 }

@@ -1,5 +1,7 @@
 #include "cli/command.h"
 
+#include <QCoreApplication>
+
 using namespace Qt::StringLiterals;
 
 // config [KEY [VALUE]]: the settings as every command gets them, or one of
@@ -9,13 +11,13 @@ int RunConfig(Invocation &run)
 {
     const QStringList &values = run.Arguments;
     if (values.size() > 2)
-        return Fail(UsageError, {u"config takes at most KEY and VALUE"_s, HelpHint(run.Command)});
+        return Fail(UsageError, {QCoreApplication::translate("CommandLine", "config takes at most KEY and VALUE"), HelpHint(run.Command)});
     if (!values.isEmpty() && FindSetting(values[0]) == nullptr)
         return Fail(UsageError, {UnknownSettingMessage(values[0])});
 
     if (values.size() == 2) {
         SettingsFile file(run.Values.ConfigPath);
-        const QString source = u"command line"_s;
+        const QString source = QCoreApplication::translate("CommandLine", "command line");
         if (const QString problem = file.Check(values[0], values[1], source); !problem.isEmpty())
             return Fail(UsageError, problem.split(u'\n'));
         if (const QString problem = file.Save(values[0], values[1], source); !problem.isEmpty())

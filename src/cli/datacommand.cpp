@@ -1,5 +1,7 @@
 #include "cli/command.h"
 
+#include <QCoreApplication>
+
 #include "data/datafolder.h"
 
 using namespace Qt::StringLiterals;
@@ -7,7 +9,7 @@ using namespace Qt::StringLiterals;
 int RunData(Invocation &run)
 {
     if (run.Arguments.size() != 2 || run.Arguments[0] != u"export"_s || run.Arguments[1].isEmpty())
-        return Fail(UsageError, {u"data takes 'export DIR'"_s, HelpHint(u"data"_s)});
+        return Fail(UsageError, {QCoreApplication::translate("CommandLine", "data takes 'export DIR'"), HelpHint(u"data"_s)});
     // DIR is created when missing, so it is an argument of its own and not -C.
     return run.Out.Finish(ExportSiteData(run.Arguments[1], SiteData::BuiltIn(),
                                          [&run](const QString &name) { run.Out.Line(name); }));

@@ -3,6 +3,7 @@
 #include "core/arguments.h"
 #include "core/failure.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <cerrno>
@@ -16,12 +17,12 @@ std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const 
     if (parser.isSet(options.Directory)) {
         const QString typed = parser.value(options.Directory);
         if (typed.isEmpty())
-            return u"-C needs a folder name, not an empty one"_s;
+            return QCoreApplication::translate("CommandLine", "-C needs a folder name, not an empty one");
         const QString path = UsablePath(typed);
         if (path.isEmpty() || !QFileInfo(path).exists())
-            return u"no such folder: %1"_s.arg(typed);
+            return QCoreApplication::translate("CommandLine", "no such folder: %1").arg(typed);
         if (!QFileInfo(path).isDir())
-            return u"not a folder: %1"_s.arg(typed);
+            return QCoreApplication::translate("CommandLine", "not a folder: %1").arg(typed);
         values.Directory = path;
     }
 
@@ -31,7 +32,7 @@ std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const 
         const QString typed = parser.value(options.Config);
         values.ConfigPath = UsablePath(typed);
         if (values.ConfigPath.isEmpty())
-            return u"cannot read settings file \"%1\": %2"_s.arg(typed, SystemText(errno));
+            return QCoreApplication::translate("CommandLine", "cannot read settings file \"%1\": %2").arg(typed, SystemText(errno));
     }
 
     for (const SettingDescription &setting : SettingDescriptions()) {
@@ -45,9 +46,9 @@ std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const 
             if (!path.isEmpty())
                 value = path;
         } else if (HasUndecodableBytes(value)) {
-            return u"--%1 is not valid UTF-8"_s.arg(name);
+            return QCoreApplication::translate("CommandLine", "--%1 is not valid UTF-8").arg(name);
         }
-        values.Overrides.append({setting.Name(), value, u"command line --%1"_s.arg(name)});
+        values.Overrides.append({setting.Name(), value, QCoreApplication::translate("CommandLine", "command line --%1").arg(name)});
     }
     return std::nullopt;
 }
@@ -58,7 +59,7 @@ QList<QCommandLineOption> MakeSettingOptions()
     for (const SettingDescription &setting : SettingDescriptions())
         if (setting.option != nullptr)
             options.append(QCommandLineOption(QString::fromLatin1(setting.option),
-                                          u"%1: %2."_s.arg(setting.Name(), QString::fromUtf8(setting.help)),
+                                          u"%1: %2."_s.arg(setting.Name(), QCoreApplication::translate("Settings", setting.help)),
                                           QString::fromLatin1(setting.valueName)));
     return options;
 }
@@ -80,6 +81,6 @@ std::optional<QString> ParseSharedOptions(const QStringList &arguments, QCommand
     if (!parser.parse(arguments))
         return parser.errorText();
     if (!parser.positionalArguments().isEmpty())
-        return u"unexpected argument \"%1\""_s.arg(parser.positionalArguments().constFirst());
+        return QCoreApplication::translate("CommandLine", "unexpected argument \"%1\"").arg(parser.positionalArguments().constFirst());
     return TakeCommonValues(parser, options, values);
 }

@@ -1,5 +1,6 @@
 #include "core/failure.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -27,13 +28,15 @@ QString SystemText(int error)
 Failure Failure::CannotCreate(const QString &fileName, int error)
 {
     const QString path = FullPath(fileName);
+    // The window keeps the original program's words in every language.
     return {u"Cannot create file \"%1\". %2"_s.arg(path, SystemText(error)),
-            u"cannot create \"%1\": %2"_s.arg(path, SystemText(error))};
+            QCoreApplication::translate("Files", "cannot create \"%1\": %2").arg(path, SystemText(error))};
 }
 
 Failure Failure::CannotWrite(const QString &fileName, int error)
 {
-    return {u"Stream write error"_s, u"cannot write \"%1\": %2"_s.arg(FullPath(fileName), SystemText(error))};
+    return {u"Stream write error"_s,
+            QCoreApplication::translate("Files", "cannot write \"%1\": %2").arg(FullPath(fileName), SystemText(error))};
 }
 
 Failure Failure::Plain(const QString &message)

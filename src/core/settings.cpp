@@ -12,6 +12,7 @@
 #include "core/failure.h"
 #include "core/replacefile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -26,25 +27,29 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const QString builtIn = u"built-in default"_s;
+// Asked for when needed: translations are loaded after static initialisation.
+QString BuiltInSource()
+{
+    return QCoreApplication::translate("Settings", "built-in default");
+}
 
 // The one place a setting is described. A new setting is one more entry
 // (and a field of Settings for the code that uses it).
 const std::array<SettingDescription, 5> descriptions{{
     {"SiteBaseUrl", "https://www.example.com/", CheckSiteBaseUrl,
-     "the site's public root address, ending in \"/\"", "base-url", "URL", "sitemap", false,
+     QT_TRANSLATE_NOOP("Settings", "the site's public root address, ending in \"/\""), "base-url", "URL", "sitemap", false,
      &Settings::SiteBaseUrl},
     {"CreditSiteUrl", "https://www.example.com", CheckCreditSiteUrl,
-     "the address the credit line of every page links to: scheme and host, no trailing \"/\"", "credit-url", "URL",
+     QT_TRANSLATE_NOOP("Settings", "the address the credit line of every page links to: scheme and host, no trailing \"/\""), "credit-url", "URL",
      "page generate", false, &Settings::CreditSiteUrl},
-    {"SiteRoot", "d:/ubo/zelvora/site/", CheckSiteRoot, "the folder holding the site's page folders", "site-root",
+    {"SiteRoot", "d:/ubo/zelvora/site/", CheckSiteRoot, QT_TRANSLATE_NOOP("Settings", "the folder holding the site's page folders"), "site-root",
      "DIR", "sitemap", true, &Settings::SiteRoot},
     // The window's own: the command line says -C instead.
     {"PageFolder", "", CheckFolderName,
-     "the folder the window writes pages and sitemap.txt into; empty: the current folder", nullptr, "DIR", "window",
+     QT_TRANSLATE_NOOP("Settings", "the folder the window writes pages and sitemap.txt into; empty: the current folder"), nullptr, "DIR", "window",
      true, &Settings::PageFolder},
     {"DataFolder", "", CheckFolderName,
-     "the folder of the site's data files (see data export); empty: the built-in data", "data", "DIR",
+     QT_TRANSLATE_NOOP("Settings", "the folder of the site's data files (see data export); empty: the built-in data"), "data", "DIR",
      "page generate", true, &Settings::DataFolder},
 }};
 
@@ -91,7 +96,7 @@ QString TrimBlanks(QStringView text)
 
 QString FileSource(const QString &path)
 {
-    return u"settings file %1"_s.arg(path);
+    return QCoreApplication::translate("Settings", "settings file %1").arg(path);
 }
 
 struct FileEntry {
@@ -113,11 +118,11 @@ QString ReadSettingsBytes(const QString &path, QByteArray &bytes, bool &exists)
     exists = info.exists() || info.isSymLink();
     if (!exists)
         return {};
-    const QString prefix = u"%1: cannot read the settings file: "_s.arg(path);
+    const QString prefix = QCoreApplication::translate("Settings", "%1: cannot read the settings file: ").arg(path);
     if (info.isDir())
         return prefix + SystemText(EISDIR);
     if (!info.isFile())
-        return prefix + (info.isSymLink() ? SystemText(ENOENT) : u"it is not a regular file"_s);
+        return prefix + (info.isSymLink() ? SystemText(ENOENT) : QCoreApplication::translate("Settings", "it is not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return prefix + file.errorString();
@@ -149,29 +154,29 @@ ParsedFile ParseSettings(const QString &path, QByteArrayView bytes)
         if (number == 1 && raw.startsWith("\xEF\xBB\xBF"))
             raw = raw.sliced(3); // the mark some editors put first
         if (!IsValidUtf8(raw) || raw.contains('\0'))
-            return refuse(number, u"the file is not UTF-8 text"_s);
+            return refuse(number, QCoreApplication::translate("Settings", "the file is not UTF-8 text"));
 
         const QString text = TrimBlanks(QString::fromUtf8(raw));
         if (text.isEmpty() || text.startsWith(u';') || text.startsWith(u'#'))
             continue;
         if (text.startsWith(u'[')) {
             if (text != u"[General]"_s)
-                return refuse(number, u"unknown section %1; settings go under [General]"_s.arg(QuotedValue(text)));
+                return refuse(number, QCoreApplication::translate("Settings", "unknown section %1; settings go under [General]").arg(QuotedValue(text)));
             inGeneral = parsed.hasGeneral = true;
             continue;
         }
         const qsizetype equals = text.indexOf(u'=');
         const QString key = equals < 0 ? QString() : TrimBlanks(QStringView(text).first(equals));
         if (key.isEmpty())
-            return refuse(number, u"expected Key=value, found %1"_s.arg(QuotedValue(text)));
+            return refuse(number, QCoreApplication::translate("Settings", "expected Key=value, found %1").arg(QuotedValue(text)));
         if (!inGeneral)
-            return refuse(number, u"%1 is outside the [General] section"_s.arg(QuotedValue(key)));
+            return refuse(number, QCoreApplication::translate("Settings", "%1 is outside the [General] section").arg(QuotedValue(key)));
         const SettingDescription *setting = FindSetting(key);
         if (setting == nullptr)
             return refuse(number, UnknownSettingMessage(key));
         for (const FileEntry &earlier : std::as_const(parsed.entries)) {
             if (earlier.setting == setting)
-                return refuse(number, u"%1 is set again (first on line %2)"_s.arg(QuotedValue(key),
+                return refuse(number, QCoreApplication::translate("Settings", "%1 is set again (first on line %2)").arg(QuotedValue(key),
                                                                                   QString::number(earlier.line)));
         }
         parsed.entries.append({setting, TrimBlanks(QStringView(text).sliced(equals + 1)), number});
@@ -184,9 +189,9 @@ ParsedFile ParseSettings(const QString &path, QByteArrayView bytes)
 QString CheckStorable(const QString &value)
 {
     if (value.contains(u'\n') || value.contains(u'\r'))
-        return u"a value in the settings file cannot hold a line break"_s;
+        return QCoreApplication::translate("Settings", "a value in the settings file cannot hold a line break");
     if (TrimBlanks(value) != value)
-        return u"a value in the settings file cannot begin or end with a blank"_s;
+        return QCoreApplication::translate("Settings", "a value in the settings file cannot begin or end with a blank");
     return {};
 }
 
@@ -236,17 +241,17 @@ QString UnknownSettingMessage(QStringView name)
     QStringList known;
     for (const SettingDescription &setting : descriptions) {
         if (name.compare(QLatin1StringView(setting.name), Qt::CaseInsensitive) == 0)
-            return u"unknown setting %1; letter case matters: %2"_s.arg(QuotedValue(name.toString()), setting.Name());
+            return QCoreApplication::translate("Settings", "unknown setting %1; letter case matters: %2").arg(QuotedValue(name.toString()), setting.Name());
         known << setting.Name();
     }
-    return u"unknown setting %1; the settings are %2"_s.arg(QuotedValue(name.toString()), known.join(u", "_s));
+    return QCoreApplication::translate("Settings", "unknown setting %1; the settings are %2").arg(QuotedValue(name.toString()), known.join(u", "_s));
 }
 
 Settings Settings::Defaults()
 {
     Settings settings;
     for (const SettingDescription &setting : descriptions)
-        settings[setting] = {QString::fromUtf8(setting.builtIn), builtIn};
+        settings[setting] = {QString::fromUtf8(setting.builtIn), BuiltInSource()};
     return settings;
 }
 
@@ -260,7 +265,7 @@ QString Settings::Load(const std::optional<QString> &namedFile, const QList<Sett
 {
     *this = Defaults();
     if (namedFile && namedFile->isEmpty())
-        return u"the settings file's name is empty"_s;
+        return QCoreApplication::translate("Settings", "the settings file's name is empty");
     if (QString problem = LoadFile(namedFile.value_or(DefaultConfigPath()), namedFile.has_value());
         !problem.isEmpty())
         return problem;
@@ -280,7 +285,7 @@ QString Settings::LoadFile(const QString &path, bool required)
     if (QString problem = ReadSettingsBytes(path, bytes, exists); !problem.isEmpty())
         return problem;
     if (!exists)
-        return required ? u"%1: cannot read the settings file: %2"_s.arg(path, SystemText(ENOENT)) : QString();
+        return required ? QCoreApplication::translate("Settings", "%1: cannot read the settings file: %2").arg(path, SystemText(ENOENT)) : QString();
     const ParsedFile parsed = ParseSettings(path, bytes);
     if (!parsed.error.isEmpty())
         return parsed.error;
@@ -314,19 +319,19 @@ QString Settings::ValidateFor(QStringView command) const
 QString CheckSiteBaseUrl(const QString &value)
 {
     if (HasForbiddenCharacter(value))
-        return u"it must not contain quotes, angle brackets, whitespace or control characters"_s;
+        return QCoreApplication::translate("Settings", "it must not contain quotes, angle brackets, whitespace or control characters");
     if (ParseWebAddress(value).isEmpty() || !value.endsWith(u'/'))
-        return u"it must be an absolute http or https address ending in \"/\", such as https://www.example.com/"_s;
+        return QCoreApplication::translate("Settings", "it must be an absolute http or https address ending in \"/\", such as https://www.example.com/");
     return {};
 }
 
 QString CheckCreditSiteUrl(const QString &value)
 {
     if (HasForbiddenCharacter(value))
-        return u"it must not contain quotes, angle brackets, whitespace or control characters"_s;
+        return QCoreApplication::translate("Settings", "it must not contain quotes, angle brackets, whitespace or control characters");
     const QUrl url = ParseWebAddress(value);
     if (url.isEmpty() || !url.path().isEmpty())
-        return u"it must be an absolute http or https address with no path and no trailing \"/\", such as https://www.example.com"_s;
+        return QCoreApplication::translate("Settings", "it must be an absolute http or https address with no path and no trailing \"/\", such as https://www.example.com");
     return {};
 }
 
@@ -335,10 +340,10 @@ QString CheckCreditSiteUrl(const QString &value)
 QString CheckSiteRoot(const QString &value)
 {
     if (value.isEmpty())
-        return u"it must name a folder"_s;
+        return QCoreApplication::translate("Settings", "it must name a folder");
     for (const QChar c : value) {
         if (c.category() == QChar::Other_Control)
-            return u"it must not contain control characters"_s;
+            return QCoreApplication::translate("Settings", "it must not contain control characters");
     }
     return {};
 }
@@ -347,7 +352,7 @@ QString CheckFolderName(const QString &value)
 {
     for (const QChar c : value) {
         if (c.category() == QChar::Other_Control)
-            return u"it must not contain control characters"_s;
+            return QCoreApplication::translate("Settings", "it must not contain control characters");
     }
     return {};
 }
@@ -356,10 +361,10 @@ QString CheckSetting(const SettingDescription &setting, const SettingValue &valu
 {
     // Arguments carry bytes that are not UTF-8 as lone surrogates; such a
     // value can go neither into a page nor into the settings file.
-    QString problem = value.value.isValidUtf16() ? setting.check(value.value) : u"it is not valid UTF-8 text"_s;
+    QString problem = value.value.isValidUtf16() ? setting.check(value.value) : QCoreApplication::translate("Settings", "it is not valid UTF-8 text");
     if (problem.isEmpty())
         return {};
-    return u"Invalid %1 %2 (%3): %4"_s.arg(setting.Name(), QuotedValue(value.value), value.source, problem);
+    return QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4").arg(setting.Name(), QuotedValue(value.value), value.source, problem);
 }
 
 bool IsValidUtf8(QByteArrayView bytes)
@@ -395,7 +400,7 @@ QString SettingsFile::Check(QStringView name, const QString &value, const QStrin
     if (QString problem = CheckSetting(*setting, {value, source}); !problem.isEmpty())
         return problem;
     if (QString problem = CheckStorable(value); !problem.isEmpty())
-        return u"Invalid %1 %2 (%3): %4"_s.arg(setting->Name(), QuotedValue(value), source, problem);
+        return QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4").arg(setting->Name(), QuotedValue(value), source, problem);
     // The file must read cleanly first: a change is no place to guess.
     QByteArray bytes;
     bool exists = false;

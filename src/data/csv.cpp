@@ -6,6 +6,8 @@
 // after the byte at fault, which gives the error's line.
 #include "data/csv.h"
 
+#include <QCoreApplication>
+
 #include <csv.h>
 
 #include <memory>
@@ -63,7 +65,7 @@ CsvText ParseCsv(QByteArrayView text)
 
     csv_parser parser;
     if (csv_init(&parser, CSV_STRICT | CSV_STRICT_FINI | CSV_REPALL_NL) != 0)
-        return {{}, 1, u"out of memory"_s};
+        return {{}, 1, QCoreApplication::translate("SiteData", "out of memory")};
     const std::unique_ptr<csv_parser, void (*)(csv_parser *)> release(&parser, csv_free);
     csv_set_space_func(&parser, NoSpace);
 
@@ -74,12 +76,12 @@ CsvText ParseCsv(QByteArrayView text)
         const int line = 1 + static_cast<int>(text.first(static_cast<qsizetype>(parsed)).count('\n'));
         if (csv_error(&parser) != CSV_EPARSE)
             return {{}, line, QString::fromLatin1(csv_strerror(csv_error(&parser)))};
-        return {{}, line, u"a quote inside a field that does not begin with one, or text after a closing quote"
-                          " (a field holding a quote is written \"like \"\"this\"\"\")"_s};
+        return {{}, line, QCoreApplication::translate("SiteData", "a quote inside a field that does not begin with one, or text after a closing quote"
+                          " (a field holding a quote is written \"like \"\"this\"\"\")")};
     }
     const int openedOn = collector.inRecord ? collector.recordLine : collector.line;
     if (csv_fini(&parser, OnField, OnLineEnd, &collector) != 0)
-        return {{}, openedOn, u"a quoted field that is never closed"_s};
+        return {{}, openedOn, QCoreApplication::translate("SiteData", "a quoted field that is never closed")};
     return {std::move(collector.records), 0, {}};
 }
 

@@ -4,6 +4,7 @@
 #include "data/csv.h"
 #include "generators/batches.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -63,13 +64,13 @@ public:
     {
         QFile file(path);
         if (!QFileInfo::exists(path))
-            return Fail(path, u"missing; 'landing-pages data export FOLDER' writes a full set of data files to"
-                              " start from"_s);
+            return Fail(path, QCoreApplication::translate("SiteData", "missing; 'landing-pages data export FOLDER' writes a full set of data files to"
+                              " start from"));
         if (!file.open(QIODevice::ReadOnly))
-            return Fail(path, u"cannot read: %1"_s.arg(file.errorString()));
+            return Fail(path, QCoreApplication::translate("SiteData", "cannot read: %1").arg(file.errorString()));
         bytes = file.readAll();
         if (file.error() != QFileDevice::NoError)
-            return Fail(path, u"cannot read: %1"_s.arg(file.errorString()));
+            return Fail(path, QCoreApplication::translate("SiteData", "cannot read: %1").arg(file.errorString()));
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         (void)QString(utf8(bytes));
         if (!utf8.hasError())
@@ -80,9 +81,9 @@ public:
             (void)QString(check(lines[line]));
             if (check.hasError())
                 return Fail(Where(static_cast<int>(line + 1)),
-                            u"not UTF-8 text; save the file as UTF-8 (\"CSV UTF-8\" in a spreadsheet)"_s);
+                            QCoreApplication::translate("SiteData", "not UTF-8 text; save the file as UTF-8 (\"CSV UTF-8\" in a spreadsheet)"));
         }
-        return Fail(path, u"not UTF-8 text"_s);
+        return Fail(path, QCoreApplication::translate("SiteData", "not UTF-8 text"));
     }
 
     // The rows after the header, each with exactly the columns' fields, each
@@ -98,14 +99,14 @@ public:
             return Fail(Where(csv.ErrorLine), csv.Error);
         const QString header = QString::fromUtf8(CsvLine(columns));
         if (csv.Records.isEmpty())
-            return Fail(Where(1), u"the header row is missing; it must be %1"_s.arg(header));
+            return Fail(Where(1), QCoreApplication::translate("SiteData", "the header row is missing; it must be %1").arg(header));
         const CsvRecord first = csv.Records.takeFirst();
         if (first.Fields != columns)
             return Fail(Where(first.Line),
-                        u"the header row must be %1, not %2"_s.arg(header, QString::fromUtf8(CsvLine(first.Fields))));
+                        QCoreApplication::translate("SiteData", "the header row must be %1, not %2").arg(header, QString::fromUtf8(CsvLine(first.Fields))));
         for (const CsvRecord &row : csv.Records) {
             if (row.Fields.size() != columns.size())
-                return Fail(Where(row.Line), u"%1 fields, but %2 has %3 columns: %4"_s.arg(row.Fields.size())
+                return Fail(Where(row.Line), QCoreApplication::translate("SiteData", "%1 fields, but %2 has %3 columns: %4").arg(row.Fields.size())
                                                  .arg(name)
                                                  .arg(columns.size())
                                                  .arg(header));
@@ -124,7 +125,7 @@ private:
     static QString CheckCell(const QByteArray &cell, unsigned rule)
     {
         if ((rule & Required) && cell.isEmpty())
-            return u"is empty"_s;
+            return QCoreApplication::translate("SiteData", "is empty");
         if (rule & PhpText) {
             if (QString problem = CheckPhpText(cell); !problem.isEmpty())
                 return problem;
@@ -160,8 +161,8 @@ QString LoadPlaces(const QString &folder, QList<SitePlace> &places)
             const Batch *batch = FindBatch(QString::fromUtf8(name));
             if (batch == nullptr || batch->Variants == nullptr)
                 return Fail(file.Where(row.Line),
-                            u"batches names \"%1\", which is no batch of places; the batches that take places"
-                            " are town-road and towns"_s.arg(QString::fromUtf8(name)));
+                            QCoreApplication::translate("SiteData", "batches names \"%1\", which is no batch of places; the batches that take places"
+                            " are town-road and towns").arg(QString::fromUtf8(name)));
             batches << QString::fromUtf8(name);
         }
         places.append({row.Fields[0], row.Fields[1], row.Fields[2], row.Fields[3], batches, file.At(row.Line)});
@@ -241,7 +242,7 @@ MaybeFailure ExportSiteData(const QString &folder, const SiteData &data,
                             const std::function<void(const QString &)> &written)
 {
     if (!QDir().mkpath(folder))
-        return Failure::Plain(u"cannot create the folder \"%1\""_s.arg(FullPath(folder)));
+        return Failure::Plain(QCoreApplication::translate("SiteData", "cannot create the folder \"%1\"").arg(FullPath(folder)));
 
     // As spreadsheets save "CSV UTF-8": a byte-order mark, so that they read
     // the accents as UTF-8 when the file is opened again, and CR LF.

@@ -1,5 +1,7 @@
 #include "generators/batches.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -58,8 +60,8 @@ MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, 
         const QList<SiteVariant> &variants = data.*batch.Variants;
         const qsizetype available = PlaceCount(data, batch);
         if (places > available)
-            return Failure::Plain(u"%1 takes the first %2 places of the place table, but only %3 places name %1"
-                                  " in their batches"_s.arg(Name(batch))
+            return Failure::Plain(QCoreApplication::translate("SiteData", "%1 takes the first %2 places of the place table, but only %3 places name %1"
+                                  " in their batches").arg(Name(batch))
                                       .arg(places)
                                       .arg(available));
         const qsizetype taken = places > 0 ? places : available;
@@ -79,9 +81,9 @@ MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, 
         }
     }
     if (pages.isEmpty())
-        return Failure::Plain(u"%1 has no pages: %2"_s.arg(
-            Name(batch), batch.Variants == nullptr ? u"there are no keyword rows"_s
-                                                   : u"it needs at least one place and one variant"_s));
+        return Failure::Plain(QCoreApplication::translate("SiteData", "%1 has no pages: %2").arg(
+            Name(batch), batch.Variants == nullptr ? QCoreApplication::translate("SiteData", "there are no keyword rows")
+                                                   : QCoreApplication::translate("SiteData", "it needs at least one place and one variant")));
     return CheckPages(std::move(pages), folder, checked);
 }
 

@@ -1,5 +1,7 @@
 #include "generators/sitedata.h"
 
+#include <QCoreApplication>
+
 #include "generators/keywordpages.h"
 #include "generators/townpages.h"
 #include "generators/townroadpages.h"
@@ -20,7 +22,7 @@ QByteArray Bytes(std::string_view text)
 // Built-in rows name their table and row, as a file's rows name their line.
 SourceLine BuiltInRow(const QString &table, size_t row)
 {
-    return {u"(built-in) "_s + table, static_cast<int>(row + 1)};
+    return {QCoreApplication::translate("SiteData", "(built-in) ") + table, static_cast<int>(row + 1)};
 }
 
 QList<SiteVariant> Variants(std::span<const PageVariant> table, const QString &name)

@@ -1,5 +1,6 @@
 #include "pages/page.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <algorithm>
@@ -24,7 +25,7 @@ QString Joined(const QList<SourceLine> &sources)
     QStringList parts;
     for (const SourceLine &source : sources)
         parts << source.Text();
-    return parts.join(u" with "_s);
+    return parts.join(QCoreApplication::translate("Pages", " with "));
 }
 
 QList<SourceLine> SourcesOf(const Page &page)
@@ -65,13 +66,13 @@ QString Duplicate(const Page &first, const Page &second)
     const QList<SourceLine> b = Unshared(secondSources, firstSources);
     const QList<SourceLine> common = Unshared(firstSources, a);
     QString message = a.isEmpty() && b.isEmpty()
-        ? u"two pages"_s
-        : u"%1 and %2"_s.arg(Joined(a.isEmpty() ? firstSources : a), Joined(b.isEmpty() ? secondSources : b));
+        ? QCoreApplication::translate("Pages", "two pages")
+        : QCoreApplication::translate("Pages", "%1 and %2").arg(Joined(a.isEmpty() ? firstSources : a), Joined(b.isEmpty() ? secondSources : b));
     if (!common.isEmpty() && !a.isEmpty())
-        message += u" (both with %1)"_s.arg(Joined(common));
+        message += QCoreApplication::translate("Pages", " (both with %1)").arg(Joined(common));
     return message
-        + u" give the same file name, letter case aside: \"%1.php\" and \"%2.php\"; on a disk that ignores"
-          " letter case the second page would overwrite the first"_s.arg(Shown(first.BaseName),
+        + QCoreApplication::translate("Pages", " give the same file name, letter case aside: \"%1.php\" and \"%2.php\"; on a disk that ignores"
+          " letter case the second page would overwrite the first").arg(Shown(first.BaseName),
                                                                         Shown(second.BaseName));
 }
 
@@ -108,14 +109,14 @@ QString SourceLine::Text() const
 
 PageTextNames PageTextNames::Data()
 {
-    return {u"title"_s, u"sql_key"_s, u"file name"_s};
+    return {u"title"_s, u"sql_key"_s, QCoreApplication::translate("Pages", "file name")};
 }
 
 QString CheckPhpText(QByteArrayView text)
 {
     for (const char c : text) {
         if (c == '"' || c == '\\' || c == '$' || c == '\n' || c == '\r')
-            return u"must not contain a double quote, backslash, dollar sign or line break"_s;
+            return QCoreApplication::translate("Pages", "must not contain a double quote, backslash, dollar sign or line break");
     }
     return {};
 }
@@ -128,7 +129,7 @@ QString CheckNamePiece(QByteArrayView piece)
         return static_cast<unsigned char>(c) < 32 || c == 127;
     });
     if (control || piece.contains('/'))
-        return u"must not contain a \"/\" or control characters: it is part of a file name"_s;
+        return QCoreApplication::translate("Pages", "must not contain a \"/\" or control characters: it is part of a file name");
     return {};
 }
 
@@ -136,12 +137,12 @@ QString CheckBaseName(QByteArrayView name, qsizetype nameMax)
 {
     const std::string_view plain(name.data(), static_cast<size_t>(name.size()));
     if (plain.empty() || plain == "." || plain == ".." || !CheckNamePiece(name).isEmpty())
-        return u"must be a plain file name: not empty, not \".\" or \"..\", with no \"/\" and no control"
-               " characters"_s;
+        return QCoreApplication::translate("Pages", "must be a plain file name: not empty, not \".\" or \"..\", with no \"/\" and no control"
+               " characters");
     const qsizetype length = name.size() + 4; // ".php"
     if (length > nameMax)
-        return u"is too long for the folder: with \".php\" it is %1 bytes, and the folder takes names of at"
-               " most %2"_s.arg(length).arg(nameMax);
+        return QCoreApplication::translate("Pages", "is too long for the folder: with \".php\" it is %1 bytes, and the folder takes names of at"
+               " most %2").arg(length).arg(nameMax);
     return {};
 }
 

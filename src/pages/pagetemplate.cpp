@@ -1,5 +1,7 @@
 #include "pages/pagetemplate.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <array>
 #include <string_view>
@@ -124,8 +126,8 @@ PageTemplate PageTemplate::Parse(QByteArrayView text, Problem &problem)
                 slot = CreditUrl;
             else {
                 problem = {static_cast<int>(index + 1), static_cast<int>(open + 1),
-                           u"unknown placeholder {{%1}}; a template has {{title}}, {{sql_key}} and"
-                           " {{credit_url}}"_s.arg(QString::fromUtf8(name))};
+                           QCoreApplication::translate("Pages", "unknown placeholder {{%1}}; a template has {{title}}, {{sql_key}} and"
+                           " {{credit_url}}").arg(QString::fromUtf8(name))};
                 return PageTemplate(Empty{});
             }
             hasTitle = hasTitle || slot == Title;
@@ -142,7 +144,7 @@ PageTemplate PageTemplate::Parse(QByteArrayView text, Problem &problem)
         parsed.filled.append({index, std::move(pieces)});
     }
     if (!hasTitle) {
-        problem = {0, 0, u"the template has no {{title}}, so no page would carry its search phrase"_s};
+        problem = {0, 0, QCoreApplication::translate("Pages", "the template has no {{title}}, so no page would carry its search phrase")};
         return PageTemplate(Empty{});
     }
     return parsed;

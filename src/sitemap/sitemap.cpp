@@ -3,6 +3,7 @@
 #include "core/replacefile.h"
 #include "core/settings.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
@@ -377,7 +378,7 @@ public:
                 continue;
             const QString name = PartFileName(request.Directory, old);
             if (::unlink(QFile::encodeName(name).constData()) != 0 && errno != ENOENT)
-                outcome.Warnings << u"cannot remove the old part \"%1\": %2"_s.arg(FullPath(name), SystemText(errno));
+                outcome.Warnings << QCoreApplication::translate("Sitemap", "cannot remove the old part \"%1\": %2").arg(FullPath(name), SystemText(errno));
         }
         return outcome;
     }
@@ -480,11 +481,11 @@ std::array<PageFolder, 5> PageFolders(const QString &siteRoot)
 QString CheckSiteRoot(const SettingValue &siteRoot)
 {
     const auto invalid = [&](const QString &problem) {
-        return u"Invalid SiteRoot \"%1\" (%2): %3"_s.arg(siteRoot.value, siteRoot.source, problem);
+        return QCoreApplication::translate("Sitemap", "Invalid SiteRoot \"%1\" (%2): %3").arg(siteRoot.value, siteRoot.source, problem);
     };
-    const QString encoding = u"it is not valid in the file system's encoding"_s;
+    const QString encoding = QCoreApplication::translate("Sitemap", "it is not valid in the file system's encoding");
     if (siteRoot.value.isEmpty())
-        return invalid(u"it must name a folder"_s);
+        return invalid(QCoreApplication::translate("Sitemap", "it must name a folder"));
     const QByteArray path = QFile::encodeName(siteRoot.value);
     if (path.contains('\0') || QFile::decodeName(path) != siteRoot.value)
         return invalid(encoding);
@@ -495,10 +496,10 @@ QString CheckSiteRoot(const SettingValue &siteRoot)
         // folder is not missing, its name was lost on the way.
         if (siteRoot.value.contains(QChar(QChar::ReplacementCharacter)))
             return invalid(encoding);
-        return invalid(u"it must name an existing folder: "_s + SystemText(error));
+        return invalid(QCoreApplication::translate("Sitemap", "it must name an existing folder: ") + SystemText(error));
     }
     if (!S_ISDIR(info.st_mode))
-        return invalid(u"it must name an existing folder: "_s + SystemText(ENOTDIR));
+        return invalid(QCoreApplication::translate("Sitemap", "it must name an existing folder: ") + SystemText(ENOTDIR));
     return {};
 }
 

@@ -1,0 +1,404 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="pt_BR">
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>unknown command &quot;%1&quot;</source>
+        <translation>comando desconhecido &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>run &apos;landing-pages --help&apos; for the list of commands</source>
+        <translation>execute &apos;landing-pages --help&apos; para ver a lista de comandos</translation>
+    </message>
+    <message>
+        <source>did you mean &quot;%1&quot;? Run &apos;landing-pages --help&apos; for the list of commands</source>
+        <translation>você quis dizer &quot;%1&quot;? Execute &apos;landing-pages --help&apos; para ver a lista de comandos</translation>
+    </message>
+    <message>
+        <source>config takes at most KEY and VALUE</source>
+        <translation>config aceita no máximo KEY e VALUE</translation>
+    </message>
+    <message>
+        <source>command line</source>
+        <translation>linha de comando</translation>
+    </message>
+    <message>
+        <source>data takes &apos;export DIR&apos;</source>
+        <translation>data espera &apos;export DIR&apos;</translation>
+    </message>
+    <message>
+        <source>-C needs a folder name, not an empty one</source>
+        <translation>-C precisa do nome de uma pasta, não de um nome vazio</translation>
+    </message>
+    <message>
+        <source>no such folder: %1</source>
+        <translation>pasta inexistente: %1</translation>
+    </message>
+    <message>
+        <source>not a folder: %1</source>
+        <translation>não é uma pasta: %1</translation>
+    </message>
+    <message>
+        <source>cannot read settings file &quot;%1&quot;: %2</source>
+        <translation>não foi possível ler o arquivo de configurações &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>--%1 is not valid UTF-8</source>
+        <translation>--%1 não é UTF-8 válido</translation>
+    </message>
+    <message>
+        <source>command line --%1</source>
+        <translation>linha de comando --%1</translation>
+    </message>
+    <message>
+        <source>unexpected argument &quot;%1&quot;</source>
+        <translation>argumento inesperado &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
+    <name>Files</name>
+    <message>
+        <source>cannot create &quot;%1&quot;: %2</source>
+        <translation>não foi possível criar &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>cannot write &quot;%1&quot;: %2</source>
+        <translation>não foi possível gravar &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Pages</name>
+    <message>
+        <source> with </source>
+        <translation> com </translation>
+    </message>
+    <message>
+        <source>two pages</source>
+        <translation>duas páginas</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 e %2</translation>
+    </message>
+    <message>
+        <source> (both with %1)</source>
+        <translation> (ambas com %1)</translation>
+    </message>
+    <message>
+        <source> give the same file name, letter case aside: &quot;%1.php&quot; and &quot;%2.php&quot;; on a disk that ignores letter case the second page would overwrite the first</source>
+        <translation> geram o mesmo nome de arquivo, sem contar maiúsculas e minúsculas: &quot;%1.php&quot; e &quot;%2.php&quot;; num disco que não distingue maiúsculas de minúsculas a segunda página sobrescreveria a primeira</translation>
+    </message>
+    <message>
+        <source>file name</source>
+        <translation>nome de arquivo</translation>
+    </message>
+    <message>
+        <source>must not contain a double quote, backslash, dollar sign or line break</source>
+        <translation>não pode conter aspas duplas, barra invertida, cifrão nem quebra de linha</translation>
+    </message>
+    <message>
+        <source>must not contain a &quot;/&quot; or control characters: it is part of a file name</source>
+        <translation>não pode conter &quot;/&quot; nem caracteres de controle: faz parte de um nome de arquivo</translation>
+    </message>
+    <message>
+        <source>must be a plain file name: not empty, not &quot;.&quot; or &quot;..&quot;, with no &quot;/&quot; and no control characters</source>
+        <translation>precisa ser um nome de arquivo simples: não vazio, diferente de &quot;.&quot; e &quot;..&quot;, sem &quot;/&quot; e sem caracteres de controle</translation>
+    </message>
+    <message>
+        <source>is too long for the folder: with &quot;.php&quot; it is %1 bytes, and the folder takes names of at most %2</source>
+        <translation>é longo demais para a pasta: com &quot;.php&quot; tem %1 bytes, e a pasta aceita nomes de no máximo %2</translation>
+    </message>
+    <message>
+        <source>unknown placeholder {{%1}}; a template has {{title}}, {{sql_key}} and {{credit_url}}</source>
+        <translation>marcador desconhecido {{%1}}; um modelo tem {{title}}, {{sql_key}} e {{credit_url}}</translation>
+    </message>
+    <message>
+        <source>the template has no {{title}}, so no page would carry its search phrase</source>
+        <translation>o modelo não tem {{title}}, então nenhuma página levaria sua frase de busca</translation>
+    </message>
+</context>
+<context>
+    <name>Settings</name>
+    <message>
+        <source>built-in default</source>
+        <translation>padrão embutido</translation>
+    </message>
+    <message>
+        <source>settings file %1</source>
+        <translation>arquivo de configurações %1</translation>
+    </message>
+    <message>
+        <source>%1: cannot read the settings file: </source>
+        <translation>%1: não foi possível ler o arquivo de configurações: </translation>
+    </message>
+    <message>
+        <source>it is not a regular file</source>
+        <translation>não é um arquivo comum</translation>
+    </message>
+    <message>
+        <source>the file is not UTF-8 text</source>
+        <translation>o arquivo não é texto UTF-8</translation>
+    </message>
+    <message>
+        <source>unknown section %1; settings go under [General]</source>
+        <translation>seção desconhecida %1; as configurações ficam em [General]</translation>
+    </message>
+    <message>
+        <source>expected Key=value, found %1</source>
+        <translation>esperava Chave=valor, encontrei %1</translation>
+    </message>
+    <message>
+        <source>%1 is outside the [General] section</source>
+        <translation>%1 está fora da seção [General]</translation>
+    </message>
+    <message>
+        <source>%1 is set again (first on line %2)</source>
+        <translation>%1 aparece de novo (a primeira vez na linha %2)</translation>
+    </message>
+    <message>
+        <source>a value in the settings file cannot hold a line break</source>
+        <translation>um valor no arquivo de configurações não pode conter quebra de linha</translation>
+    </message>
+    <message>
+        <source>a value in the settings file cannot begin or end with a blank</source>
+        <translation>um valor no arquivo de configurações não pode começar nem terminar com espaço</translation>
+    </message>
+    <message>
+        <source>unknown setting %1; letter case matters: %2</source>
+        <translation>configuração desconhecida %1; maiúsculas e minúsculas importam: %2</translation>
+    </message>
+    <message>
+        <source>unknown setting %1; the settings are %2</source>
+        <translation>configuração desconhecida %1; as configurações são %2</translation>
+    </message>
+    <message>
+        <source>the settings file&apos;s name is empty</source>
+        <translation>o nome do arquivo de configurações está vazio</translation>
+    </message>
+    <message>
+        <source>%1: cannot read the settings file: %2</source>
+        <translation>%1: não foi possível ler o arquivo de configurações: %2</translation>
+    </message>
+    <message>
+        <source>it must not contain quotes, angle brackets, whitespace or control characters</source>
+        <translation>não pode conter aspas, sinais de menor ou maior, espaços nem caracteres de controle</translation>
+    </message>
+    <message>
+        <source>it must be an absolute http or https address ending in &quot;/&quot;, such as https://www.example.com/</source>
+        <translation>precisa ser um endereço http ou https completo terminado em &quot;/&quot;, como https://www.example.com/</translation>
+    </message>
+    <message>
+        <source>it must be an absolute http or https address with no path and no trailing &quot;/&quot;, such as https://www.example.com</source>
+        <translation>precisa ser um endereço http ou https completo sem caminho e sem &quot;/&quot; no final, como https://www.example.com</translation>
+    </message>
+    <message>
+        <source>it must name a folder</source>
+        <translation>precisa indicar uma pasta</translation>
+    </message>
+    <message>
+        <source>it must not contain control characters</source>
+        <translation>não pode conter caracteres de controle</translation>
+    </message>
+    <message>
+        <source>it is not valid UTF-8 text</source>
+        <translation>não é texto UTF-8 válido</translation>
+    </message>
+    <message>
+        <source>Invalid %1 %2 (%3): %4</source>
+        <translation>%1 inválido %2 (%3): %4</translation>
+    </message>
+    <message>
+        <source>the site&apos;s public root address, ending in &quot;/&quot;</source>
+        <translation>o endereço público da raiz do site, terminado em &quot;/&quot;</translation>
+    </message>
+    <message>
+        <source>the address the credit line of every page links to: scheme and host, no trailing &quot;/&quot;</source>
+        <translation>o endereço para onde aponta a linha de crédito de cada página: esquema e host, sem &quot;/&quot; no final</translation>
+    </message>
+    <message>
+        <source>the folder holding the site&apos;s page folders</source>
+        <translation>a pasta que contém as pastas de páginas do site</translation>
+    </message>
+    <message>
+        <source>the folder the window writes pages and sitemap.txt into; empty: the current folder</source>
+        <translation>a pasta onde a janela grava as páginas e o sitemap.txt; vazio: a pasta atual</translation>
+    </message>
+    <message>
+        <source>the folder of the site&apos;s data files (see data export); empty: the built-in data</source>
+        <translation>a pasta dos arquivos de dados do site (veja data export); vazio: os dados embutidos</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsDialog</name>
+    <message>
+        <source>Settings</source>
+        <translation>Configurações</translation>
+    </message>
+    <message>
+        <source>Choose a folder</source>
+        <translation>Escolher uma pasta</translation>
+    </message>
+    <message>
+        <source>Saved in %1</source>
+        <translation>Gravadas em %1</translation>
+    </message>
+    <message>
+        <source>settings dialog</source>
+        <translation>janela de configurações</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>SiteData</name>
+    <message>
+        <source>out of memory</source>
+        <translation>memória esgotada</translation>
+    </message>
+    <message>
+        <source>a quote inside a field that does not begin with one, or text after a closing quote (a field holding a quote is written &quot;like &quot;&quot;this&quot;&quot;&quot;)</source>
+        <translation>aspas dentro de um campo que não começa com aspas, ou texto depois das aspas de fechamento (um campo com aspas se escreve &quot;assim &quot;&quot;ó&quot;&quot;&quot;)</translation>
+    </message>
+    <message>
+        <source>a quoted field that is never closed</source>
+        <translation>um campo entre aspas que nunca é fechado</translation>
+    </message>
+    <message>
+        <source>missing; &apos;landing-pages data export FOLDER&apos; writes a full set of data files to start from</source>
+        <translation>não existe; &apos;landing-pages data export PASTA&apos; grava um conjunto completo de arquivos de dados para começar</translation>
+    </message>
+    <message>
+        <source>cannot read: %1</source>
+        <translation>não foi possível ler: %1</translation>
+    </message>
+    <message>
+        <source>not UTF-8 text; save the file as UTF-8 (&quot;CSV UTF-8&quot; in a spreadsheet)</source>
+        <translation>não é texto UTF-8; salve o arquivo como UTF-8 (&quot;CSV UTF-8&quot; na planilha)</translation>
+    </message>
+    <message>
+        <source>not UTF-8 text</source>
+        <translation>não é texto UTF-8</translation>
+    </message>
+    <message>
+        <source>the header row is missing; it must be %1</source>
+        <translation>falta a linha de cabeçalho; ela deve ser %1</translation>
+    </message>
+    <message>
+        <source>the header row must be %1, not %2</source>
+        <translation>a linha de cabeçalho deve ser %1, não %2</translation>
+    </message>
+    <message>
+        <source>%1 fields, but %2 has %3 columns: %4</source>
+        <translation>%1 campos, mas %2 tem %3 colunas: %4</translation>
+    </message>
+    <message>
+        <source>is empty</source>
+        <translation>está vazio</translation>
+    </message>
+    <message>
+        <source>batches names &quot;%1&quot;, which is no batch of places; the batches that take places are town-road and towns</source>
+        <translation>batches cita &quot;%1&quot;, que não é um lote de lugares; os lotes que usam lugares são town-road e towns</translation>
+    </message>
+    <message>
+        <source>cannot create the folder &quot;%1&quot;</source>
+        <translation>não foi possível criar a pasta &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1 takes the first %2 places of the place table, but only %3 places name %1 in their batches</source>
+        <translation>%1 usa os primeiros %2 lugares da tabela de lugares, mas só %3 lugares citam %1 em batches</translation>
+    </message>
+    <message>
+        <source>%1 has no pages: %2</source>
+        <translation>%1 não tem páginas: %2</translation>
+    </message>
+    <message>
+        <source>there are no keyword rows</source>
+        <translation>não há linhas de palavras-chave</translation>
+    </message>
+    <message>
+        <source>it needs at least one place and one variant</source>
+        <translation>é preciso pelo menos um lugar e uma variante</translation>
+    </message>
+    <message>
+        <source>(built-in) </source>
+        <translation>(embutido) </translation>
+    </message>
+</context>
+<context>
+    <name>Sitemap</name>
+    <message>
+        <source>cannot remove the old part &quot;%1&quot;: %2</source>
+        <translation>não foi possível remover a parte antiga &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Invalid SiteRoot &quot;%1&quot; (%2): %3</source>
+        <translation>SiteRoot inválido &quot;%1&quot; (%2): %3</translation>
+    </message>
+    <message>
+        <source>it is not valid in the file system&apos;s encoding</source>
+        <translation>não é válido na codificação do sistema de arquivos</translation>
+    </message>
+    <message>
+        <source>it must name a folder</source>
+        <translation>precisa indicar uma pasta</translation>
+    </message>
+    <message>
+        <source>it must name an existing folder: </source>
+        <translation>precisa indicar uma pasta existente: </translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>%1 page</source>
+        <translation>%1 página</translation>
+    </message>
+    <message>
+        <source>%1 pages</source>
+        <translation>%1 páginas</translation>
+    </message>
+    <message>
+        <source>Settings…</source>
+        <translation>Configurações…</translation>
+    </message>
+    <message>
+        <source>About landing-pages</source>
+        <translation>Sobre o landing-pages</translation>
+    </message>
+    <message>
+        <source>Stopped after %1 written to %2: %3</source>
+        <translation>Parou depois de %1 gravadas em %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 written to %2</source>
+        <translation>%1 gravadas em %2</translation>
+    </message>
+    <message>
+        <source>landing-pages %1
+
+Writes the landing pages and the sitemap of a country-property web site.
+
+Copyright The landing-pages authors. Released under the MIT licence.</source>
+        <translation>landing-pages %1
+
+Grava as páginas de entrada e o sitemap de um site de imóveis rurais.
+
+Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</translation>
+    </message>
+    <message>
+        <source>Settings saved in %1</source>
+        <translation>Configurações gravadas em %1</translation>
+    </message>
+    <message>
+        <source>Sitemap not written: %1</source>
+        <translation>Sitemap não gravado: %1</translation>
+    </message>
+    <message>
+        <source>Sitemap: %1 listed in %2</source>
+        <translation>Sitemap: %1 listadas em %2</translation>
+    </message>
+</context>
+</TS>

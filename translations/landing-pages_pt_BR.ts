@@ -55,6 +55,34 @@
         <source>unexpected argument &quot;%1&quot;</source>
         <translation>argumento inesperado &quot;%1&quot;</translation>
     </message>
+    <message>
+        <source>Write nothing; print &quot;new&quot;, &quot;changed&quot; or &quot;unchanged&quot;, a tab and the page&apos;s name.</source>
+        <translation>Não grava nada; imprime &quot;new&quot;, &quot;changed&quot; ou &quot;unchanged&quot;, uma tabulação e o nome da página.</translation>
+    </message>
+    <message>
+        <source>Write and remove nothing; print &quot;new&quot;, &quot;changed&quot; or &quot;unchanged&quot;, a tab and the name, for each page (with --prune, &quot;remove&quot; for each page it would remove).</source>
+        <translation>Não grava nem remove nada; imprime &quot;new&quot;, &quot;changed&quot; ou &quot;unchanged&quot;, uma tabulação e o nome, para cada página (com --prune, &quot;remove&quot; para cada página que removeria).</translation>
+    </message>
+    <message>
+        <source>Write and remove nothing; print &quot;new&quot;, &quot;changed&quot; or &quot;unchanged&quot;, a tab and the name, for each sitemap file (&quot;remove&quot; for an old part it would remove).</source>
+        <translation>Não grava nem remove nada; imprime &quot;new&quot;, &quot;changed&quot; ou &quot;unchanged&quot;, uma tabulação e o nome, para cada arquivo do sitemap (&quot;remove&quot; para uma parte antiga que removeria).</translation>
+    </message>
+    <message>
+        <source>kept &quot;%1&quot;: it was changed since %2 wrote it</source>
+        <translation>mantida &quot;%1&quot;: foi alterada desde que %2 a gravou</translation>
+    </message>
+    <message>
+        <source>removed 1 page that %1 no longer makes</source>
+        <translation>removida 1 página que %1 não gera mais</translation>
+    </message>
+    <message>
+        <source>removed %1 pages that %2 no longer makes</source>
+        <translation>removidas %1 páginas que %2 não gera mais</translation>
+    </message>
+    <message>
+        <source>After writing, remove the pages this batch wrote into the folder before and no longer makes, unless edited since.</source>
+        <translation>Depois de gravar, remove as páginas que este lote gravou antes na pasta e não gera mais, a não ser que tenham sido editadas desde então.</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -369,10 +397,6 @@
         <translation>Sobre o landing-pages</translation>
     </message>
     <message>
-        <source>Stopped after %1 written to %2: %3</source>
-        <translation>Parou depois de %1 gravadas em %2: %3</translation>
-    </message>
-    <message>
         <source>%1 written to %2</source>
         <translation>%1 gravadas em %2</translation>
     </message>
@@ -399,6 +423,14 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
     <message>
         <source>Sitemap: %1 listed in %2</source>
         <translation>Sitemap: %1 listadas em %2</translation>
+    </message>
+    <message>
+        <source>%1 to %2: %3 written, %4 unchanged</source>
+        <translation>%1 em %2: %3 gravadas, %4 inalteradas</translation>
+    </message>
+    <message>
+        <source>Stopped after %1: %2</source>
+        <translation>Parou depois de %1: %2</translation>
     </message>
 </context>
 </TS>

@@ -82,7 +82,7 @@ QString CommandHelp(const Command &command)
 
 QCommandLineOption DryRunOption(const char *what)
 {
-    return QCommandLineOption(u"dry-run"_s, QCoreApplication::translate("cli", what));
+    return QCommandLineOption(u"dry-run"_s, QCoreApplication::translate("CommandLine", what));
 }
 
 } // namespace
@@ -154,7 +154,7 @@ const QList<Command> &Commands()
                      u"Writes one landing page, BASENAME.php, and prints its name."_s,
                      {u"TITLE\tthe search phrase ($chave)"_s, u"SQLKEY\tthe database key ($chave_sql)"_s,
                       u"BASENAME\tthe file name without \".php\""_s},
-                     {DryRunOption(QT_TRANSLATE_NOOP("cli", "Write nothing; print \"new\", \"changed\" or"
+                     {DryRunOption(QT_TRANSLATE_NOOP("CommandLine", "Write nothing; print \"new\", \"changed\" or"
                                                             " \"unchanged\", a tab and the page's name."))},
                      RunPage});
         list.append({u"generate"_s, u"[OPTIONS] BATCH"_s,
@@ -166,13 +166,13 @@ const QList<Command> &Commands()
                      {u"BATCH\ttown-road, towns or keywords"_s},
                      {QCommandLineOption(u"places"_s, u"Use the first N places of the place table (1 to 22)."_s,
                                          u"N"_s),
-                      DryRunOption(QT_TRANSLATE_NOOP("cli", "Write and remove nothing; print \"new\", \"changed\""
+                      DryRunOption(QT_TRANSLATE_NOOP("CommandLine", "Write and remove nothing; print \"new\", \"changed\""
                                                             " or \"unchanged\", a tab and the name, for each page"
                                                             " (with --prune, \"remove\" for each page it would"
                                                             " remove).")),
                       QCommandLineOption(u"prune"_s,
                                          QCoreApplication::translate(
-                                             "cli", "After writing, remove the pages this batch wrote into the"
+                                             "CommandLine", "After writing, remove the pages this batch wrote into the"
                                                     " folder before and no longer makes, unless edited since."))},
                      RunGenerate});
         list.append({u"sitemap"_s, u"[OPTIONS]"_s, u"write sitemap.txt (or sitemap.xml) for the pages under SiteRoot"_s,
@@ -187,7 +187,7 @@ const QList<Command> &Commands()
                       QCommandLineOption(u"lastmod"_s, u"With --format xml: give each page's modification time."_s),
                       QCommandLineOption(u"allow-empty"_s,
                                          u"Write an empty sitemap when none of the page folders can be read."_s),
-                      DryRunOption(QT_TRANSLATE_NOOP("cli", "Write and remove nothing; print \"new\", \"changed\""
+                      DryRunOption(QT_TRANSLATE_NOOP("CommandLine", "Write and remove nothing; print \"new\", \"changed\""
                                                             " or \"unchanged\", a tab and the name, for each"
                                                             " sitemap file (\"remove\" for an old part it would"
                                                             " remove)."))},

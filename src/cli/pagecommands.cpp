@@ -41,7 +41,7 @@ struct PageReport {
             ++removed;
             break;
         case PageOutcome::Kept:
-            Warn(QCoreApplication::translate("cli", "kept \"%1\": it was changed since %2 wrote it")
+            Warn(QCoreApplication::translate("CommandLine", "kept \"%1\": it was changed since %2 wrote it")
                      .arg(fileName, batch));
             break;
         case PageOutcome::Failed:
@@ -127,9 +127,9 @@ int RunGenerate(Invocation &run)
     // is a note beside it.
     if (report.removed > 0)
         Fail(status, {report.removed == 1
-                          ? QCoreApplication::translate("cli", "removed 1 page that %1 no longer makes")
+                          ? QCoreApplication::translate("CommandLine", "removed 1 page that %1 no longer makes")
                                 .arg(run.Arguments.first())
-                          : QCoreApplication::translate("cli", "removed %1 pages that %2 no longer makes")
+                          : QCoreApplication::translate("CommandLine", "removed %1 pages that %2 no longer makes")
                                 .arg(QString::number(report.removed), run.Arguments.first())});
     return status;
 }

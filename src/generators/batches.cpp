@@ -89,7 +89,10 @@ MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, 
 
 MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const CheckedPages &pages, PruneMode mode)
 {
-    const PagesResult written = WritePages(output, pages);
+    // The digests recorded for this batch spare hashing the pages a rerun
+    // leaves alone; read without the lock, as only a hint.
+    const RecordedPages known = output.DryRun ? RecordedPages() : LoadPageRecord(output.Directory).value(Name(batch));
+    const PagesResult written = WritePages(output, pages, &known);
     if (written.Failure)
         return written.Failure;
     const auto tell = [&](const QStringList &names, PageOutcome outcome) {

@@ -78,7 +78,7 @@ namespace {
 // Writes (or, in a dry run, forecasts) one page at path; a page made is added
 // to made with its digest.
 PageResult WriteOne(const PageOutput &output, const Page &page, const QString &fileName, const QString &path,
-                    QList<MadePage> &made)
+                    const RecordedPages *known, QList<MadePage> &made)
 {
     const QByteArray content = Utf8WithBom(output.Template.Lines(output.CreditSiteUrl, page.Title, page.SqlKey));
     // Nothing to write: any file of the name stays as it is. Not made, so
@@ -98,13 +98,15 @@ PageResult WriteOne(const PageOutput &output, const Page &page, const QString &f
     if (written.Failure)
         return {PageOutcome::Failed, written.Failure};
     // Written or left alone, the file holds these bytes now.
-    made.append({fileName, PageDigest(content)});
-    return {written.Outcome == WriteOutcome::Unchanged ? PageOutcome::Unchanged : PageOutcome::Written, std::nullopt};
+    const bool unchanged = written.Outcome == WriteOutcome::Unchanged;
+    const auto recorded = known && unchanged ? known->constFind(fileName) : RecordedPages::const_iterator();
+    made.append({fileName, known && unchanged && recorded != known->cend() ? *recorded : PageDigest(content)});
+    return {unchanged ? PageOutcome::Unchanged : PageOutcome::Written, std::nullopt};
 }
 
 } // namespace
 
-PagesResult WritePages(const PageOutput &output, const CheckedPages &pages)
+PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedPages *known)
 {
     PagesResult result;
     if (!output.DryRun)
@@ -112,7 +114,7 @@ PagesResult WritePages(const PageOutput &output, const CheckedPages &pages)
     for (const Page &page : pages.Pages()) {
         const QString fileName = QString::fromUtf8(page.BaseName) + u".php"_s;
         const QString path = output.Directory.isEmpty() ? fileName : output.Directory + u'/' + fileName;
-        const PageResult done = WriteOne(output, page, fileName, path, result.Made);
+        const PageResult done = WriteOne(output, page, fileName, path, known, result.Made);
         if (output.Sink)
             output.Sink(fileName, done.Outcome);
         if (done.Failure) {

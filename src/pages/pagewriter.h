@@ -79,7 +79,13 @@ WriteResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines
 // sink each page's outcome once it is known. Stops at the first page that
 // cannot be written (told as Failed) and returns its failure; the pages before
 // it stay written and told. In a dry run, forecasts instead and changes nothing.
-PagesResult WritePages(const PageOutput &output, const CheckedPages &pages);
+//
+// known: the digests a batch record holds for these pages, by file name. An
+// unchanged page it names keeps that digest rather than being hashed again:
+// a rerun then hashes only what it writes. Should the file have changed in
+// between and back to these very bytes, the old digest only makes a later
+// prune keep the page as edited, never remove one it should keep.
+PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedPages *known = nullptr);
 
 // Checks and writes one page; the failure, if any, is the check's or the write's.
 PagesResult WritePage(const PageOutput &output, std::string_view title, std::string_view sqlKey,

@@ -19,11 +19,17 @@ struct Run {
     QByteArray err;
 };
 
-Run RunProgram(const QStringList &arguments, const QString &home)
+Run RunProgram(const QStringList &arguments, const QString &home, const QString &language = QString())
 {
     QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_CONFIG_HOME"_s, home); // no settings file of the machine's
+    if (!language.isEmpty()) {
+        // As a user's session sets it: LANG alone.
+        for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            environment.remove(QString::fromLatin1(name));
+        environment.insert(u"LANG"_s, language);
+    }
     environment.remove(u"DISPLAY"_s);
     environment.remove(u"WAYLAND_DISPLAY"_s);
     environment.remove(u"QT_QPA_PLATFORM"_s);
@@ -575,6 +581,42 @@ private Q_SLOTS:
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err, u"landing-pages: cannot write \"%1/n.php\": File too large\n"_s.arg(out).toUtf8());
         QVERIFY(Entries(out).isEmpty());
+    }
+
+    // The program speaks the user's language: Brazilian Portuguese under
+    // pt_BR, English otherwise; names of commands, options and settings stay.
+    void language_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("firstLine");
+        const QStringList help{u"--help"_s};
+        const QStringList unknown{u"pgae"_s};
+        const QStringList badSetting{u"sitemap"_s, u"--base-url"_s, u"ftp://x/"_s};
+        QTest::newRow("help, pt_BR") << u"pt_BR.UTF-8"_s << help
+                                     << QByteArray("Uso: landing-pages [OPÇÕES] [COMANDO [ARGUMENTOS]]");
+        QTest::newRow("help, C") << u"C"_s << help << QByteArray("Usage: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]");
+        QTest::newRow("unknown command, pt_BR") << u"pt_BR.UTF-8"_s << unknown
+                                                << QByteArray("landing-pages: comando desconhecido \"pgae\"");
+        QTest::newRow("unknown command, C") << u"C"_s << unknown
+                                            << QByteArray("landing-pages: unknown command \"pgae\"");
+        QTest::newRow("bad setting, pt_BR")
+            << u"pt_BR.UTF-8"_s << badSetting
+            << QByteArray("landing-pages: SiteBaseUrl inválido \"ftp://x/\" (linha de comando --base-url): precisa ser "
+                          "um endereço http ou https completo terminado em \"/\", como https://www.example.com/");
+        QTest::newRow("bad setting, C")
+            << u"C"_s << badSetting
+            << QByteArray("landing-pages: Invalid SiteBaseUrl \"ftp://x/\" (command line --base-url): it must be an "
+                          "absolute http or https address ending in \"/\", such as https://www.example.com/");
+    }
+
+    void language()
+    {
+        QFETCH(QString, language);
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, firstLine);
+        const Run run = RunProgram(arguments, dir->path(), language);
+        QCOMPARE((run.status == 0 ? run.out : run.err).split('\n').value(0), firstLine);
     }
 
 private:

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
+#include <QTranslator>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -220,6 +221,31 @@ private Q_SLOTS:
         QCOMPARE(file, QByteArray("[General]\nCreditSiteUrl=https://saved.example\n"));
         QMetaObject::invokeMethod(form->Button2, "clicked");
         QVERIFY(ReadBytes(dir->filePath(u"chacara.php"_s)).contains("href=\"https://saved.example\""));
+    }
+
+    // The status line speaks the user's language (the buttons' captions do not change).
+    void statusLineLanguage_data()
+    {
+        QTest::addColumn<bool>("portuguese");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("pt_BR") << true << u"380 páginas gravadas em %1"_s;
+        QTest::newRow("C") << false << u"380 pages written to %1"_s;
+    }
+
+    void statusLineLanguage()
+    {
+        QFETCH(bool, portuguese);
+        QFETCH(QString, text);
+        QTranslator translator;
+        if (portuguese) {
+            QVERIFY(translator.load(QLocale(QLocale::Portuguese, QLocale::Brazil), u"landing-pages"_s, u"_"_s,
+                                    u":/i18n"_s));
+            QCoreApplication::installTranslator(&translator);
+        }
+        QMetaObject::invokeMethod(form->Button2, "clicked");
+        QCOMPARE(form->StatusLine->text(), text.arg(QDir::currentPath()));
+        QCOMPARE(form->Button1->text(), u"Todos os assuntos por cidade"_s);
+        QCoreApplication::removeTranslator(&translator);
     }
 
 private:

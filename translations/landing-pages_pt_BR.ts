@@ -83,6 +83,226 @@
         <source>After writing, remove the pages this batch wrote into the folder before and no longer makes, unless edited since.</source>
         <translation>Depois de gravar, remove as páginas que este lote gravou antes na pasta e não gera mais, a não ser que tenham sido editadas desde então.</translation>
     </message>
+    <message>
+        <source>Options for every command, before or after it:
+</source>
+        <translation>Opções de todos os comandos, antes ou depois dele:
+</translation>
+    </message>
+    <message>
+        <source>[OPTIONS]</source>
+        <translation>[OPÇÕES]</translation>
+    </message>
+    <message>
+        <source>Usage: landing-pages %1 %2
+
+%3
+</source>
+        <translation>Uso: landing-pages %1 %2
+
+%3
+</translation>
+    </message>
+    <message>
+        <source>landing-pages: </source>
+        <translation>landing-pages: </translation>
+    </message>
+    <message>
+        <source>landing-pages: warning: </source>
+        <translation>landing-pages: aviso: </translation>
+    </message>
+    <message>
+        <source>the work is done, but the list of files could not be written to standard output: %1</source>
+        <translation>o trabalho foi feito, mas não foi possível gravar a lista de arquivos na saída padrão: %1</translation>
+    </message>
+    <message>
+        <source>write one landing page, BASENAME.php</source>
+        <translation>grava uma página de entrada, BASENAME.php</translation>
+    </message>
+    <message>
+        <source>Writes one landing page, BASENAME.php, and prints its name.</source>
+        <translation>Grava uma página de entrada, BASENAME.php, e mostra o nome dela.</translation>
+    </message>
+    <message>
+        <source>TITLE	the search phrase ($chave)</source>
+        <translation>TITLE	a frase de busca ($chave)</translation>
+    </message>
+    <message>
+        <source>SQLKEY	the database key ($chave_sql)</source>
+        <translation>SQLKEY	a chave do banco de dados ($chave_sql)</translation>
+    </message>
+    <message>
+        <source>BASENAME	the file name without &quot;.php&quot;</source>
+        <translation>BASENAME	o nome do arquivo sem &quot;.php&quot;</translation>
+    </message>
+    <message>
+        <source>write a batch of pages: town-road, towns or keywords</source>
+        <translation>grava um lote de páginas: town-road, towns ou keywords</translation>
+    </message>
+    <message>
+        <source>Writes a batch of landing pages and prints the name of each page, in order.
+town-road: 22 places by 64 patterns, 1,408 pages (Button5; --places 19 gives Button3);
+towns: 16 places by 52 patterns, 832 pages (Button1);
+keywords: 380 pages named after a kind of property (Button2).</source>
+        <translation>Grava um lote de páginas de entrada e mostra o nome de cada página, em ordem.
+town-road: 22 lugares com 64 modelos, 1.408 páginas (Button5; --places 19 dá o Button3);
+towns: 16 lugares com 52 modelos, 832 páginas (Button1);
+keywords: 380 páginas com o nome de um tipo de imóvel (Button2).</translation>
+    </message>
+    <message>
+        <source>BATCH	town-road, towns or keywords</source>
+        <translation>BATCH	town-road, towns ou keywords</translation>
+    </message>
+    <message>
+        <source>Use the first N places of the place table (1 to 22).</source>
+        <translation>Usa os primeiros N lugares da tabela de lugares (1 a 22).</translation>
+    </message>
+    <message>
+        <source>write sitemap.txt (or sitemap.xml) for the pages under SiteRoot</source>
+        <translation>grava o sitemap.txt (ou sitemap.xml) das páginas dentro de SiteRoot</translation>
+    </message>
+    <message>
+        <source>Writes sitemap.txt (or sitemap.xml) for the pages found in the page folders
+under SiteRoot and prints the path of every page it lists (Button4).</source>
+        <translation>Grava o sitemap.txt (ou sitemap.xml) das páginas encontradas nas pastas de páginas
+dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</translation>
+    </message>
+    <message>
+        <source>txt: sitemap.txt, the fragment to paste into the site&apos;s sitemap (the default); xml: sitemap.xml, split into sitemap-1.xml, sitemap-2.xml, ... past 50,000 pages or 50 MB.</source>
+        <translation>txt: sitemap.txt, o trecho para colar no sitemap do site (o padrão); xml: sitemap.xml, dividido em sitemap-1.xml, sitemap-2.xml, ... acima de 50.000 páginas ou 50 MB.</translation>
+    </message>
+    <message>
+        <source>With --format xml: give each page&apos;s modification time.</source>
+        <translation>Com --format xml: informa a data de modificação de cada página.</translation>
+    </message>
+    <message>
+        <source>Write an empty sitemap when none of the page folders can be read.</source>
+        <translation>Grava um sitemap vazio quando nenhuma das pastas de páginas pode ser lida.</translation>
+    </message>
+    <message>
+        <source>write the built-in site data as files to edit</source>
+        <translation>grava os dados embutidos do site como arquivos para editar</translation>
+    </message>
+    <message>
+        <source>Writes the built-in site data as files to edit: places.csv, town-road.csv,
+towns.csv, keywords.csv and page.php, and prints their names. DIR is created
+when missing; files of those names in it are replaced. Pages are then written
+from the files with --data DIR or the DataFolder setting.</source>
+        <translation>Grava os dados embutidos do site como arquivos para editar: places.csv, town-road.csv,
+towns.csv, keywords.csv e page.php, e mostra os nomes deles. DIR é criada
+se não existir; arquivos com esses nomes nela são substituídos. Depois as páginas são
+gravadas a partir dos arquivos com --data DIR ou com a configuração DataFolder.</translation>
+    </message>
+    <message>
+        <source>DIR	the folder to write the files into</source>
+        <translation>DIR	a pasta onde gravar os arquivos</translation>
+    </message>
+    <message>
+        <source>show the settings, or change one</source>
+        <translation>mostra as configurações, ou altera uma</translation>
+    </message>
+    <message>
+        <source>With no KEY, prints every setting, one a line: NAME=VALUE (SOURCE).
+With KEY, prints its value. With KEY and VALUE, checks VALUE as every command does, then
+writes it into the settings file (--config FILE, or the default one), keeping every other
+line; the file and its folder are created when missing.</source>
+        <translation>Sem KEY, mostra todas as configurações, uma por linha: NOME=VALOR (ORIGEM).
+Com KEY, mostra o valor dela. Com KEY e VALUE, confere VALUE como todo comando faz e depois
+o grava no arquivo de configurações (--config FILE, ou o padrão), mantendo todas as outras
+linhas; o arquivo e a pasta dele são criados se não existirem.</translation>
+    </message>
+    <message>
+        <source>KEY	a setting&apos;s name, as &apos;landing-pages config&apos; lists them</source>
+        <translation>KEY	o nome de uma configuração, como &apos;landing-pages config&apos; as lista</translation>
+    </message>
+    <message>
+        <source>VALUE	its new value</source>
+        <translation>VALUE	o novo valor</translation>
+    </message>
+    <message>
+        <source>run &apos;landing-pages %1 --help&apos; for usage</source>
+        <translation>execute &apos;landing-pages %1 --help&apos; para ver como usar</translation>
+    </message>
+    <message>
+        <source>help [COMMAND]</source>
+        <translation>help [COMANDO]</translation>
+    </message>
+    <message>
+        <source>show this help, or a command&apos;s</source>
+        <translation>mostra esta ajuda, ou a de um comando</translation>
+    </message>
+    <message>
+        <source>Usage: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]
+
+With no command, opens the window (the options below apply to it too).
+
+Commands:
+</source>
+        <translation>Uso: landing-pages [OPÇÕES] [COMANDO [ARGUMENTOS]]
+
+Sem comando, abre a janela (as opções abaixo valem para ela também).
+
+Comandos:
+</translation>
+    </message>
+    <message>
+        <source>
+Exit status: 0 done, 1 the work failed, 2 usage error or bad setting.
+Run &apos;landing-pages help COMMAND&apos; for a command&apos;s arguments and options.
+</source>
+        <translation>
+Código de saída: 0 feito, 1 o trabalho falhou, 2 erro de uso ou configuração inválida.
+Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opções de um comando.
+</translation>
+    </message>
+    <message>
+        <source>run &apos;landing-pages --help&apos; for usage</source>
+        <translation>execute &apos;landing-pages --help&apos; para ver como usar</translation>
+    </message>
+    <message>
+        <source>page takes TITLE, SQLKEY and BASENAME</source>
+        <translation>page espera TITLE, SQLKEY e BASENAME</translation>
+    </message>
+    <message>
+        <source>%1 is not valid UTF-8</source>
+        <translation>%1 não é UTF-8 válido</translation>
+    </message>
+    <message>
+        <source>generate takes one batch: town-road, towns or keywords</source>
+        <translation>generate espera um lote: town-road, towns ou keywords</translation>
+    </message>
+    <message>
+        <source>--places takes a number from 1, for town-road and towns</source>
+        <translation>--places espera um número a partir de 1, para town-road e towns</translation>
+    </message>
+    <message>
+        <source>--places takes a number from 1 to %1 for %2</source>
+        <translation>--places espera um número de 1 a %1 para %2</translation>
+    </message>
+    <message>
+        <source>sitemap takes no arguments</source>
+        <translation>sitemap não aceita argumentos</translation>
+    </message>
+    <message>
+        <source>--format takes txt or xml, not &quot;%1&quot;</source>
+        <translation>--format espera txt ou xml, não &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>--lastmod needs --format xml: sitemap.txt has no room for it</source>
+        <translation>--lastmod precisa de --format xml: o sitemap.txt não tem lugar para isso</translation>
+    </message>
+    <message>
+        <source>skipping folder &quot;%1&quot;: %2</source>
+        <translation>ignorando a pasta &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>none of the page folders under SiteRoot &quot;%1&quot; could be read; &quot;%2&quot; was left as it was (--allow-empty writes an empty sitemap)</source>
+        <translation>nenhuma das pastas de páginas dentro de SiteRoot &quot;%1&quot; pôde ser lida; &quot;%2&quot; ficou como estava (--allow-empty grava um sitemap vazio)</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; lists %2 pages, more than the %3 search engines take from one sitemap file; --format xml splits them</source>
+        <translation>&quot;%1&quot; lista %2 páginas, mais do que as %3 que os buscadores aceitam num arquivo de sitemap; --format xml divide as páginas</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -93,6 +313,10 @@
     <message>
         <source>cannot write &quot;%1&quot;: %2</source>
         <translation>não foi possível gravar &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>cannot remove &quot;%1&quot;: %2</source>
+        <translation>não foi possível remover &quot;%1&quot;: %2</translation>
     </message>
 </context>
 <context>

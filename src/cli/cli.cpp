@@ -2,6 +2,7 @@
 
 #include "cli/command.h"
 #include "core/arguments.h"
+#include "core/translation.h"
 
 #include <QCoreApplication>
 
@@ -89,6 +90,14 @@ qsizetype FindCommand(const QStringList &arguments)
 int RunCommandLine(const QByteArrayList &rawArguments, bool *openWindow)
 {
     *openWindow = false;
+    // An application object for the command line's translations, gone again
+    // before the window makes its own.
+    int argc = 1;
+    char program[] = "landing-pages";
+    char *argv[] = {program, nullptr};
+    QCoreApplication application(argc, argv);
+    InstallTranslations(application);
+
     const QStringList arguments = DecodeArguments(rawArguments);
     const qsizetype at = FindCommand(arguments);
     QStringList rest = arguments;

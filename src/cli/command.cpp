@@ -63,12 +63,15 @@ QString SharedOptionsHelp()
     const CommonOptions common;
     CommonOptions described;
     QList<QCommandLineOption> options = common.All();
-    return u"Options for every command, before or after it:\n"_s + OptionTable(options);
+    return QCoreApplication::translate("CommandLine", "Options for every command, before or after it:\n") + OptionTable(options);
 }
 
 QString CommandHelp(const Command &command)
 {
-    QString text = u"Usage: landing-pages %1 %2\n\n%3\n"_s.arg(command.Name, command.Synopsis, command.Description);
+    const QString synopsis
+        = QString(command.Synopsis).replace(u"[OPTIONS]"_s, QCoreApplication::translate("CommandLine", "[OPTIONS]"));
+    QString text = QCoreApplication::translate("CommandLine", "Usage: landing-pages %1 %2\n\n%3\n")
+                       .arg(command.Name, synopsis, command.Description);
     if (!command.ArgumentHelp.isEmpty()) {
         QList<std::pair<QString, QString>> rows;
         for (const QString &line : command.ArgumentHelp)
@@ -91,13 +94,13 @@ int Fail(int status, const QStringList &lines)
 {
     std::fflush(stdout);
     for (const QString &line : lines)
-        WriteStandardError(u"landing-pages: "_s + line + u'\n');
+        WriteStandardError(QCoreApplication::translate("CommandLine", "landing-pages: ") + line + u'\n');
     return status;
 }
 
 void Warn(const QString &line)
 {
-    WriteStandardError(u"landing-pages: warning: "_s + line + u'\n');
+    WriteStandardError(QCoreApplication::translate("CommandLine", "landing-pages: warning: ") + line + u'\n');
 }
 
 void ListOutput::Line(QByteArrayView line)
@@ -132,8 +135,8 @@ int ListOutput::Finish(const MaybeFailure &failure)
         return Fail(WorkFailed, {failure->CommandLine});
     // A reader that stopped early wanted no more names; the files are written.
     if (error != 0 && error != EPIPE)
-        return Fail(WorkFailed, {u"the work is done, but the list of files could not be written to standard "
-                                 "output: %1"_s.arg(SystemText(error))});
+        return Fail(WorkFailed, {QCoreApplication::translate("CommandLine", "the work is done, but the list of files could not be written to standard "
+                                 "output: %1").arg(SystemText(error))});
     return Success;
 }
 
@@ -146,25 +149,26 @@ std::optional<int> Invocation::ResolveSettings(Settings &settings)
     return std::nullopt;
 }
 
-const QList<Command> &Commands()
+QList<Command> Commands()
 {
-    static const QList<Command> commands = [] {
+    // Built when asked for, so that the help is in the language loaded at start.
+    const QList<Command> commands = [] {
         QList<Command> list;
-        list.append({u"page"_s, u"[OPTIONS] TITLE SQLKEY BASENAME"_s, u"write one landing page, BASENAME.php"_s,
-                     u"Writes one landing page, BASENAME.php, and prints its name."_s,
-                     {u"TITLE\tthe search phrase ($chave)"_s, u"SQLKEY\tthe database key ($chave_sql)"_s,
-                      u"BASENAME\tthe file name without \".php\""_s},
+        list.append({u"page"_s, u"[OPTIONS] TITLE SQLKEY BASENAME"_s, QCoreApplication::translate("CommandLine", "write one landing page, BASENAME.php"),
+                     QCoreApplication::translate("CommandLine", "Writes one landing page, BASENAME.php, and prints its name."),
+                     {QCoreApplication::translate("CommandLine", "TITLE\tthe search phrase ($chave)"), QCoreApplication::translate("CommandLine", "SQLKEY\tthe database key ($chave_sql)"),
+                      QCoreApplication::translate("CommandLine", "BASENAME\tthe file name without \".php\"")},
                      {DryRunOption(QT_TRANSLATE_NOOP("CommandLine", "Write nothing; print \"new\", \"changed\" or"
                                                             " \"unchanged\", a tab and the page's name."))},
                      RunPage});
         list.append({u"generate"_s, u"[OPTIONS] BATCH"_s,
-                     u"write a batch of pages: town-road, towns or keywords"_s,
-                     u"Writes a batch of landing pages and prints the name of each page, in order.\n"
+                     QCoreApplication::translate("CommandLine", "write a batch of pages: town-road, towns or keywords"),
+                     QCoreApplication::translate("CommandLine", "Writes a batch of landing pages and prints the name of each page, in order.\n"
                      "town-road: 22 places by 64 patterns, 1,408 pages (Button5; --places 19 gives Button3);\n"
                      "towns: 16 places by 52 patterns, 832 pages (Button1);\n"
-                     "keywords: 380 pages named after a kind of property (Button2)."_s,
-                     {u"BATCH\ttown-road, towns or keywords"_s},
-                     {QCommandLineOption(u"places"_s, u"Use the first N places of the place table (1 to 22)."_s,
+                     "keywords: 380 pages named after a kind of property (Button2)."),
+                     {QCoreApplication::translate("CommandLine", "BATCH\ttown-road, towns or keywords")},
+                     {QCommandLineOption(u"places"_s, QCoreApplication::translate("CommandLine", "Use the first N places of the place table (1 to 22)."),
                                          u"N"_s),
                       DryRunOption(QT_TRANSLATE_NOOP("CommandLine", "Write and remove nothing; print \"new\", \"changed\""
                                                             " or \"unchanged\", a tab and the name, for each page"
@@ -175,37 +179,37 @@ const QList<Command> &Commands()
                                              "CommandLine", "After writing, remove the pages this batch wrote into the"
                                                     " folder before and no longer makes, unless edited since."))},
                      RunGenerate});
-        list.append({u"sitemap"_s, u"[OPTIONS]"_s, u"write sitemap.txt (or sitemap.xml) for the pages under SiteRoot"_s,
-                     u"Writes sitemap.txt (or sitemap.xml) for the pages found in the page folders\n"
-                     "under SiteRoot and prints the path of every page it lists (Button4)."_s,
+        list.append({u"sitemap"_s, u"[OPTIONS]"_s, QCoreApplication::translate("CommandLine", "write sitemap.txt (or sitemap.xml) for the pages under SiteRoot"),
+                     QCoreApplication::translate("CommandLine", "Writes sitemap.txt (or sitemap.xml) for the pages found in the page folders\n"
+                     "under SiteRoot and prints the path of every page it lists (Button4)."),
                      {},
                      {QCommandLineOption(u"format"_s,
-                                         u"txt: sitemap.txt, the fragment to paste into the site's sitemap (the"
+                                         QCoreApplication::translate("CommandLine", "txt: sitemap.txt, the fragment to paste into the site's sitemap (the"
                                          " default); xml: sitemap.xml, split into sitemap-1.xml, sitemap-2.xml, ..."
-                                         " past 50,000 pages or 50 MB."_s,
+                                         " past 50,000 pages or 50 MB."),
                                          u"FORMAT"_s),
-                      QCommandLineOption(u"lastmod"_s, u"With --format xml: give each page's modification time."_s),
+                      QCommandLineOption(u"lastmod"_s, QCoreApplication::translate("CommandLine", "With --format xml: give each page's modification time.")),
                       QCommandLineOption(u"allow-empty"_s,
-                                         u"Write an empty sitemap when none of the page folders can be read."_s),
+                                         QCoreApplication::translate("CommandLine", "Write an empty sitemap when none of the page folders can be read.")),
                       DryRunOption(QT_TRANSLATE_NOOP("CommandLine", "Write and remove nothing; print \"new\", \"changed\""
                                                             " or \"unchanged\", a tab and the name, for each"
                                                             " sitemap file (\"remove\" for an old part it would"
                                                             " remove)."))},
                      RunSitemap});
-        list.append({u"data"_s, u"[OPTIONS] export DIR"_s, u"write the built-in site data as files to edit"_s,
-                     u"Writes the built-in site data as files to edit: places.csv, town-road.csv,\n"
+        list.append({u"data"_s, u"[OPTIONS] export DIR"_s, QCoreApplication::translate("CommandLine", "write the built-in site data as files to edit"),
+                     QCoreApplication::translate("CommandLine", "Writes the built-in site data as files to edit: places.csv, town-road.csv,\n"
                      "towns.csv, keywords.csv and page.php, and prints their names. DIR is created\n"
                      "when missing; files of those names in it are replaced. Pages are then written\n"
-                     "from the files with --data DIR or the DataFolder setting."_s,
-                     {u"DIR\tthe folder to write the files into"_s},
+                     "from the files with --data DIR or the DataFolder setting."),
+                     {QCoreApplication::translate("CommandLine", "DIR\tthe folder to write the files into")},
                      {},
                      RunData});
-        list.append({u"config"_s, u"[OPTIONS] [KEY [VALUE]]"_s, u"show the settings, or change one"_s,
-                     u"With no KEY, prints every setting, one a line: NAME=VALUE (SOURCE).\n"
+        list.append({u"config"_s, u"[OPTIONS] [KEY [VALUE]]"_s, QCoreApplication::translate("CommandLine", "show the settings, or change one"),
+                     QCoreApplication::translate("CommandLine", "With no KEY, prints every setting, one a line: NAME=VALUE (SOURCE).\n"
                      "With KEY, prints its value. With KEY and VALUE, checks VALUE as every command does, then\n"
                      "writes it into the settings file (--config FILE, or the default one), keeping every other\n"
-                     "line; the file and its folder are created when missing."_s,
-                     {u"KEY\ta setting's name, as 'landing-pages config' lists them"_s, u"VALUE\tits new value"_s},
+                     "line; the file and its folder are created when missing."),
+                     {QCoreApplication::translate("CommandLine", "KEY\ta setting's name, as 'landing-pages config' lists them"), QCoreApplication::translate("CommandLine", "VALUE\tits new value")},
                      {},
                      RunConfig});
         return list;
@@ -215,7 +219,7 @@ const QList<Command> &Commands()
 
 QString HelpHint(const QString &command)
 {
-    return u"run 'landing-pages %1 --help' for usage"_s.arg(command);
+    return QCoreApplication::translate("CommandLine", "run 'landing-pages %1 --help' for usage").arg(command);
 }
 
 int PrintGeneralHelp()
@@ -224,25 +228,18 @@ int PrintGeneralHelp()
     for (const Command &command : Commands())
         rows.append({command.Name + u' ' + QString(command.Synopsis).remove(u"[OPTIONS]"_s).trimmed(),
                      command.Summary});
-    rows.append({u"help [COMMAND]"_s, u"show this help, or a command's"_s});
-    WriteStandardOutput(u"Usage: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]\n\n"
+    rows.append({QCoreApplication::translate("CommandLine", "help [COMMAND]"), QCoreApplication::translate("CommandLine", "show this help, or a command's")});
+    WriteStandardOutput(QCoreApplication::translate("CommandLine", "Usage: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]\n\n"
                         "With no command, opens the window (the options below apply to it too).\n\n"
-                        "Commands:\n"_s
+                        "Commands:\n")
                         + Table(rows) + u'\n' + SharedOptionsHelp()
-                        + u"\nExit status: 0 done, 1 the work failed, 2 usage error or bad setting.\n"
-                          "Run 'landing-pages help COMMAND' for a command's arguments and options.\n"_s);
+                        + QCoreApplication::translate("CommandLine", "\nExit status: 0 done, 1 the work failed, 2 usage error or bad setting.\n"
+                          "Run 'landing-pages help COMMAND' for a command's arguments and options.\n"));
     return Success;
 }
 
 int RunCommand(const Command &command, QStringList arguments)
 {
-    // Commands need an application object (for translations, for instance);
-    // the window makes its own.
-    int argc = 1;
-    char program[] = "landing-pages";
-    char *argv[] = {program, nullptr};
-    QCoreApplication application(argc, argv);
-    InstallTranslations(application);
     Invocation run;
     run.Command = command.Name;
     run.Parser.setOptionsAfterPositionalArgumentsMode(QCommandLineParser::ParseAsOptions);
@@ -278,7 +275,7 @@ int RunWithoutCommand(const QStringList &arguments, bool *openWindow)
         return Success;
     }
     if (problem)
-        return Fail(UsageError, {*problem, u"run 'landing-pages --help' for usage"_s});
+        return Fail(UsageError, {*problem, QCoreApplication::translate("CommandLine", "run 'landing-pages --help' for usage")});
     *openWindow = true;
     return Success;
 }

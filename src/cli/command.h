@@ -66,7 +66,7 @@ struct Command {
     int (*Run)(Invocation &);
 };
 
-const QList<Command> &Commands();
+QList<Command> Commands();
 int RunCommand(const Command &command, QStringList arguments);
 int RunWithoutCommand(const QStringList &arguments, bool *openWindow);
 int PrintGeneralHelp();

@@ -73,12 +73,12 @@ std::optional<int> LoadData(const Settings &settings, SiteData &data)
 int RunPage(Invocation &run)
 {
     if (run.Arguments.size() != 3)
-        return Fail(UsageError, {u"page takes TITLE, SQLKEY and BASENAME"_s, HelpHint(u"page"_s)});
+        return Fail(UsageError, {QCoreApplication::translate("CommandLine", "page takes TITLE, SQLKEY and BASENAME"), HelpHint(u"page"_s)});
     const QString names[] = {u"TITLE"_s, u"SQLKEY"_s, u"BASENAME"_s};
     for (int i = 0; i < 3; ++i) {
         // Texts that go into a page must be UTF-8.
         if (HasUndecodableBytes(run.Arguments[i]))
-            return Fail(UsageError, {u"%1 is not valid UTF-8"_s.arg(names[i])});
+            return Fail(UsageError, {QCoreApplication::translate("CommandLine", "%1 is not valid UTF-8").arg(names[i])});
     }
     Settings settings;
     if (auto done = run.ResolveSettings(settings))
@@ -99,14 +99,14 @@ int RunGenerate(Invocation &run)
 {
     const Batch *batch = FindBatch(run.Arguments.value(0));
     if (run.Arguments.size() != 1 || batch == nullptr)
-        return Fail(UsageError, {u"generate takes one batch: town-road, towns or keywords"_s, HelpHint(u"generate"_s)});
+        return Fail(UsageError, {QCoreApplication::translate("CommandLine", "generate takes one batch: town-road, towns or keywords"), HelpHint(u"generate"_s)});
 
     int placeCount = 0; // all
     if (run.Parser.isSet(u"places"_s)) {
         bool number = false;
         placeCount = run.Parser.value(u"places"_s).toInt(&number);
         if (!number || placeCount < 1 || batch->Variants == nullptr)
-            return Fail(UsageError, {u"--places takes a number from 1, for town-road and towns"_s});
+            return Fail(UsageError, {QCoreApplication::translate("CommandLine", "--places takes a number from 1, for town-road and towns")});
     }
     Settings settings;
     if (auto done = run.ResolveSettings(settings))
@@ -115,7 +115,7 @@ int RunGenerate(Invocation &run)
     if (auto done = LoadData(settings, data))
         return *done;
     if (placeCount > PlaceCount(data, *batch))
-        return Fail(UsageError, {u"--places takes a number from 1 to %1 for %2"_s.arg(PlaceCount(data, *batch))
+        return Fail(UsageError, {QCoreApplication::translate("CommandLine", "--places takes a number from 1 to %1 for %2").arg(PlaceCount(data, *batch))
                                      .arg(run.Arguments.first())});
     CheckedPages pages;
     if (MaybeFailure failure = PrepareBatch(data, *batch, placeCount, run.Values.Directory, pages))

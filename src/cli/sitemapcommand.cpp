@@ -2,6 +2,7 @@
 
 #include "sitemap/sitemap.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,13 +19,13 @@ constexpr qsizetype SitemapUrlLimit = SitemapLimits().Urls;
 int RunSitemap(Invocation &run)
 {
     if (!run.Arguments.isEmpty())
-        return Fail(UsageError, {u"sitemap takes no arguments"_s, HelpHint(u"sitemap"_s)});
+        return Fail(UsageError, {QCoreApplication::translate("CommandLine", "sitemap takes no arguments"), HelpHint(u"sitemap"_s)});
     const QString formatName = run.Parser.isSet(u"format"_s) ? run.Parser.value(u"format"_s) : u"txt"_s;
     if (formatName != u"txt"_s && formatName != u"xml"_s)
-        return Fail(UsageError, {u"--format takes txt or xml, not \"%1\""_s.arg(formatName), HelpHint(u"sitemap"_s)});
+        return Fail(UsageError, {QCoreApplication::translate("CommandLine", "--format takes txt or xml, not \"%1\"").arg(formatName), HelpHint(u"sitemap"_s)});
     const bool lastmod = run.Parser.isSet(u"lastmod"_s);
     if (lastmod && formatName != u"xml"_s)
-        return Fail(UsageError, {u"--lastmod needs --format xml: sitemap.txt has no room for it"_s});
+        return Fail(UsageError, {QCoreApplication::translate("CommandLine", "--lastmod needs --format xml: sitemap.txt has no room for it")});
     Settings settings;
     if (auto done = run.ResolveSettings(settings))
         return *done;
@@ -45,7 +46,7 @@ int RunSitemap(Invocation &run)
     QByteArray path;
     const SitemapOutcome outcome = WriteSitemap(request, [&](const PageFolder &folder, const FolderScan &scan) {
         if (scan.Error != 0)
-            Warn(u"skipping folder \"%1\": %2"_s.arg(QFile::decodeName(folder.Path), SystemText(scan.Error)));
+            Warn(QCoreApplication::translate("CommandLine", "skipping folder \"%1\": %2").arg(QFile::decodeName(folder.Path), SystemText(scan.Error)));
         // A dry run lists the files it would write, not the pages.
         if (request.DryRun)
             return;
@@ -58,8 +59,8 @@ int RunSitemap(Invocation &run)
     const QString fileName = SitemapFileName(request.Directory, request.Format);
     if (!outcome.Written && !outcome.Failure) {
         run.Out.Finish(std::nullopt);
-        return Fail(WorkFailed, {u"none of the page folders under SiteRoot \"%1\" could be read; \"%2\" was left"
-                                 " as it was (--allow-empty writes an empty sitemap)"_s.arg(settings.SiteRoot.value,
+        return Fail(WorkFailed, {QCoreApplication::translate("CommandLine", "none of the page folders under SiteRoot \"%1\" could be read; \"%2\" was left"
+                                 " as it was (--allow-empty writes an empty sitemap)").arg(settings.SiteRoot.value,
                                                                                          FullPath(fileName))});
     }
     for (const QString &warning : outcome.Warnings)
@@ -74,8 +75,8 @@ int RunSitemap(Invocation &run)
     for (const QString &name : outcome.WouldRemove)
         run.Out.Line("remove\t" + QFileInfo(name).fileName().toUtf8());
     if (request.Format == SitemapFormat::Text && outcome.Pages > SitemapUrlLimit)
-        Warn(u"\"%1\" lists %2 pages, more than the %3 search engines take from one sitemap file;"
-             " --format xml splits them"_s.arg(FullPath(fileName))
+        Warn(QCoreApplication::translate("CommandLine", "\"%1\" lists %2 pages, more than the %3 search engines take from one sitemap file;"
+             " --format xml splits them").arg(FullPath(fileName))
                  .arg(outcome.Pages)
                  .arg(SitemapUrlLimit));
     return run.Out.Finish(outcome.Failure);

@@ -2,6 +2,7 @@
 
 #include "core/replacefile.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QSet>
@@ -246,7 +247,7 @@ RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const
                 result.Removed << name;
                 pages.remove(name);
             } else if (!result.Failure) {
-                result.Failure = Failure::Plain(u"cannot remove \"%1\": %2"_s.arg(FullPath(path), SystemText(errno)));
+                result.Failure = Failure::Plain(QCoreApplication::translate("Files", "cannot remove \"%1\": %2").arg(FullPath(path), SystemText(errno)));
             }
         }
     }

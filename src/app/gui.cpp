@@ -36,6 +36,7 @@ int RunWindow(int &argc, char **argv)
     for (int i = 0; i < argc; ++i)
         rawArguments.append(QByteArray(argv[i]));
     QApplication app(argc, argv);
+    InstallTranslations(app);
     // The icon the desktop shows for the menu entry; the module's own copy
     // where the theme does not have it (a prefix outside the icon path).
     QGuiApplication::setDesktopFileName(u"landing-pages"_s);
@@ -50,7 +51,6 @@ int RunWindow(int &argc, char **argv)
         std::fprintf(stderr, "landing-pages: %s\n", problem->toUtf8().constData());
         return 2;
     }
-    InstallTranslations(app);
 
     // A bad settings file opens the settings with the error shown, until the
     // settings are sound or the user gives up.

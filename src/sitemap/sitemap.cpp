@@ -352,22 +352,7 @@ public:
             }
         } else {
             BufferedFile index(indexName);
-            index.Append(XmlDeclaration);
-            index.Append(IndexStart);
-            QByteArray entry;
-            for (size_t i = 0; i < newest.size(); ++i) {
-                entry.resize(0);
-                entry.append("  <sitemap><loc>").append(encodedBase).append("sitemap-");
-                entry.append(QByteArray::number(qsizetype(i + 1))).append(".xml</loc>");
-                if (request.LastModified) {
-                    entry.append("<lastmod>");
-                    AppendTime(entry, newest[i]);
-                    entry.append("</lastmod>");
-                }
-                entry.append("</sitemap>\n");
-                index.Append(entry);
-            }
-            index.Append(IndexEnd);
+            AppendIndex(index);
             if ((outcome.Failure = index.Commit()))
                 return outcome;
             outcome.Parts = qsizetype(newest.size());
@@ -384,6 +369,27 @@ public:
     }
 
 private:
+    // The index of the parts, each by its address under the base.
+    void AppendIndex(BufferedFile &index) const
+    {
+        index.Append(XmlDeclaration);
+        index.Append(IndexStart);
+        QByteArray entry;
+        for (size_t i = 0; i < newest.size(); ++i) {
+            entry.resize(0);
+            entry.append("  <sitemap><loc>").append(encodedBase).append("sitemap-");
+            entry.append(QByteArray::number(qsizetype(i + 1))).append(".xml</loc>");
+            if (request.LastModified) {
+                entry.append("<lastmod>");
+                AppendTime(entry, newest[i]);
+                entry.append("</lastmod>");
+            }
+            entry.append("</sitemap>\n");
+            index.Append(entry);
+        }
+        index.Append(IndexEnd);
+    }
+
     // What Finish would do, found without changing anything.
     SitemapOutcome ForecastFinish(const std::vector<qsizetype> &oldParts)
     {
@@ -397,22 +403,7 @@ private:
             for (size_t i = 0; i < forecasts.size(); ++i)
                 outcome.Forecasts.append({PartFileName(request.Directory, qsizetype(i + 1)), forecasts[i]});
             BufferedFile index(indexName, true);
-            index.Append(XmlDeclaration);
-            index.Append(IndexStart);
-            QByteArray entry;
-            for (size_t i = 0; i < newest.size(); ++i) {
-                entry.resize(0);
-                entry.append("  <sitemap><loc>").append(encodedBase).append("sitemap-");
-                entry.append(QByteArray::number(qsizetype(i + 1))).append(".xml</loc>");
-                if (request.LastModified) {
-                    entry.append("<lastmod>");
-                    AppendTime(entry, newest[i]);
-                    entry.append("</lastmod>");
-                }
-                entry.append("</sitemap>\n");
-                index.Append(entry);
-            }
-            index.Append(IndexEnd);
+            AppendIndex(index);
             if ((outcome.Failure = index.Commit()))
                 return outcome;
             outcome.Forecasts.append({indexName, index.Forecast()});

@@ -65,8 +65,9 @@ QMap<QString, std::pair<QByteArray, qint64>> Snapshot(const QString &folder)
     for (const QString &name : Entries(folder)) {
         struct stat info {};
         stat(QFile::encodeName(folder + u'/' + name).constData(), &info);
-        files.insert(name, {ReadBytes(folder + u'/' + name),
-                            qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec});
+        files.insert(
+            name,
+            {ReadBytes(folder + u'/' + name), qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec});
     }
     return files;
 }
@@ -104,7 +105,7 @@ private Q_SLOTS:
         const QString reference = dir->filePath(u"reference"_s);
         QVERIFY(QDir().mkdir(reference));
         QCOMPARE(Text(WritePage({reference, "https://www.example.com", {}}, "Chácara a venda Ibiúna", "Ibiúna",
-                           "chacara-a-venda-Ibiuna-a1-a3")),
+                                "chacara-a-venda-Ibiuna-a1-a3")),
                  QString());
         const QString name = u"/chacara-a-venda-Ibiuna-a1-a3.php"_s;
         QCOMPARE(ReadBytes(out + name), ReadBytes(reference + name));
@@ -176,8 +177,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("said");
 
         const QByteArray badBase = "[General]\nSiteBaseUrl=www.example.com\n";
-        QTest::newRow("bad unused SiteBaseUrl") << badBase << QStringList{u"generate"_s, u"keywords"_s} << 0
-                                                << QByteArray();
+        QTest::newRow("bad unused SiteBaseUrl")
+            << badBase << QStringList{u"generate"_s, u"keywords"_s} << 0 << QByteArray();
         QTest::newRow("bad SiteBaseUrl for sitemap")
             << badBase << QStringList{u"sitemap"_s} << 2
             << QByteArray("Invalid SiteBaseUrl \"www.example.com\" (settings file ");
@@ -185,7 +186,9 @@ private Q_SLOTS:
                                       << QStringList{u"page"_s, u"t"_s, u"k"_s, u"n"_s} << 2
                                       << QByteArray("my.ini:2: unknown setting \"CreditSiteURL\"; "
                                                     "letter case matters: CreditSiteUrl");
-        QTest::newRow("binary file") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0", 9)
+        QTest::newRow("binary file") << QByteArray("\x7f"
+                                                   "ELF\x02\x01\x01\0\0",
+                                                   9)
                                      << QStringList{u"generate"_s, u"keywords"_s} << 2
                                      << QByteArray("my.ini:1: the file is not UTF-8 text");
     }
@@ -219,8 +222,7 @@ private Q_SLOTS:
             << QByteArray("# mine\r\n[General]\r\n; the public root\r\nSiteBaseUrl=https://new.example/\r\n"
                           "SiteRoot=/srv/site;old/\r\n\r\n# end");
         QTest::newRow("appended, no final line break")
-            << QByteArray("[General]\nCreditSiteUrl=https://c.example\n# last") << u"SiteRoot"_s
-            << u"d:\\ubo\\site\\"_s
+            << QByteArray("[General]\nCreditSiteUrl=https://c.example\n# last") << u"SiteRoot"_s << u"d:\\ubo\\site\\"_s
             << QByteArray("[General]\nCreditSiteUrl=https://c.example\n# last\nSiteRoot=d:\\ubo\\site\\\n");
         QTest::newRow("[General] added") << QByteArray("; only a comment\n") << u"SiteRoot"_s << u"/a,b \"c\""_s
                                          << QByteArray("; only a comment\n[General]\nSiteRoot=/a,b \"c\"\n");
@@ -251,12 +253,13 @@ private Q_SLOTS:
 
         const Run list = RunProgram({u"config"_s}, dir->path());
         QCOMPARE(list.status, 0);
-        QCOMPARE(list.out, u"SiteBaseUrl=https://www.example.com/ (built-in default)\n"
-                           "CreditSiteUrl=https://c.example (settings file %1)\n"
-                           "SiteRoot=d:/ubo/zelvora/site/ (built-in default)\n"
-                   "PageFolder= (built-in default)\n"
-                   "DataFolder= (built-in default)\n"_s.arg(config)
-                               .toUtf8());
+        QCOMPARE(list.out,
+                 u"SiteBaseUrl=https://www.example.com/ (built-in default)\n"
+                 "CreditSiteUrl=https://c.example (settings file %1)\n"
+                 "SiteRoot=d:/ubo/zelvora/site/ (built-in default)\n"
+                 "PageFolder= (built-in default)\n"
+                 "DataFolder= (built-in default)\n"_s.arg(config)
+                     .toUtf8());
     }
 
     void configRefusals_data()
@@ -269,8 +272,8 @@ private Q_SLOTS:
                                                    "(command line): ");
         QTest::newRow("line break") << QStringList{u"SiteRoot"_s, u"/a\nSiteBaseUrl=x"_s}
                                     << QByteArray("landing-pages: Invalid SiteRoot");
-        QTest::newRow("surrounding blank") << QStringList{u"SiteRoot"_s, u"/srv/site "_s}
-                                           << QByteArray("cannot begin or end with a blank");
+        QTest::newRow("surrounding blank")
+            << QStringList{u"SiteRoot"_s, u"/srv/site "_s} << QByteArray("cannot begin or end with a blank");
         QTest::newRow("unknown key") << QStringList{u"Colour"_s, u"red"_s}
                                      << QByteArray("landing-pages: unknown setting \"Colour\"; the settings are "
                                                    "SiteBaseUrl, CreditSiteUrl, SiteRoot");
@@ -324,16 +327,18 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("secondLine");
         const QByteArray pageUsage = "Usage: landing-pages page [OPTIONS] TITLE SQLKEY BASENAME";
         const QByteArray generalUsage = "Usage: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]";
-        QTest::newRow("-C before the command")
-            << QStringList{u"-C"_s, u"OUT"_s, u"generate"_s, u"keywords"_s} << 0 << QByteArray("chacara_a1.php")
-            << QByteArray("chacara.php");
-        QTest::newRow("-CDIR after the command")
-            << QStringList{u"generate"_s, u"keywords"_s, u"-COUT"_s} << 0 << QByteArray("chacara_a1.php")
-            << QByteArray("chacara.php");
-        QTest::newRow("--directory=DIR and --credit-url first")
-            << QStringList{u"--directory=OUT"_s, u"--credit-url"_s, u"https://c.example"_s, u"page"_s, u"t"_s,
-                           u"k"_s, u"n"_s}
-            << 0 << QByteArray("n.php") << QByteArray();
+        QTest::newRow("-C before the command") << QStringList{u"-C"_s, u"OUT"_s, u"generate"_s, u"keywords"_s} << 0
+                                               << QByteArray("chacara_a1.php") << QByteArray("chacara.php");
+        QTest::newRow("-CDIR after the command") << QStringList{u"generate"_s, u"keywords"_s, u"-COUT"_s} << 0
+                                                 << QByteArray("chacara_a1.php") << QByteArray("chacara.php");
+        QTest::newRow("--directory=DIR and --credit-url first") << QStringList{u"--directory=OUT"_s,
+                                                                               u"--credit-url"_s,
+                                                                               u"https://c.example"_s,
+                                                                               u"page"_s,
+                                                                               u"t"_s,
+                                                                               u"k"_s,
+                                                                               u"n"_s}
+                                                                << 0 << QByteArray("n.php") << QByteArray();
         QTest::newRow("-- before a name that begins with a dash")
             << QStringList{u"page"_s, u"-C"_s, u"OUT"_s, u"--"_s, u"t"_s, u"k"_s, u"-n"_s} << 0 << QByteArray("-n.php")
             << QByteArray();
@@ -346,14 +351,14 @@ private Q_SLOTS:
             << QByteArray("landing-pages: did you mean \"page\"? Run 'landing-pages --help' for the list of commands");
         QTest::newRow("far command") << QStringList{u"frobnicate"_s} << 2
                                      << QByteArray("landing-pages: unknown command \"frobnicate\"")
-                                     << QByteArray("landing-pages: run 'landing-pages --help' for the list of commands");
-        QTest::newRow("wrong arguments")
-            << QStringList{u"page"_s, u"a"_s, u"b"_s} << 2
-            << QByteArray("landing-pages: page takes TITLE, SQLKEY and BASENAME")
-            << QByteArray("landing-pages: run 'landing-pages page --help' for usage");
-        QTest::newRow("sitemap argument") << QStringList{u"sitemap"_s, u"x"_s} << 2
-                                          << QByteArray("landing-pages: sitemap takes no arguments")
-                                          << QByteArray("landing-pages: run 'landing-pages sitemap --help' for usage");
+                                     << QByteArray(
+                                            "landing-pages: run 'landing-pages --help' for the list of commands");
+        QTest::newRow("wrong arguments") << QStringList{u"page"_s, u"a"_s, u"b"_s} << 2
+                                         << QByteArray("landing-pages: page takes TITLE, SQLKEY and BASENAME")
+                                         << QByteArray("landing-pages: run 'landing-pages page --help' for usage");
+        QTest::newRow("sitemap argument")
+            << QStringList{u"sitemap"_s, u"x"_s} << 2 << QByteArray("landing-pages: sitemap takes no arguments")
+            << QByteArray("landing-pages: run 'landing-pages sitemap --help' for usage");
         QTest::newRow("missing -C folder")
             << QStringList{u"-C"_s, u"/nonexistent/x"_s, u"generate"_s, u"towns"_s} << 2
             << QByteArray("landing-pages: no such folder: /nonexistent/x") << QByteArray();
@@ -415,8 +420,8 @@ private Q_SLOTS:
         QVERIFY(WriteBytes(out + u'/' + QString::fromUtf8(names[0]), "edited"));
         QVERIFY(QFile::remove(out + u'/' + QString::fromUtf8(names[1])));
         // Left by a run that died: our pid, another process's start.
-        const QString stale = out + u'/'
-            + QString::fromLatin1(TemporaryFileName(getpid(), ProcessStartTicks(getpid()) + 1, 1));
+        const QString stale =
+            out + u'/' + QString::fromLatin1(TemporaryFileName(getpid(), ProcessStartTicks(getpid()) + 1, 1));
         QVERIFY(WriteBytes(stale, "left by a run that died"));
         const auto before = Snapshot(out);
 
@@ -495,9 +500,8 @@ private Q_SLOTS:
         QCOMPARE(RunProgram(road, dir->path()).status, 0);
         const QString edited = QString::fromUtf8(all[1300]);
         QVERIFY(WriteBytes(out + u'/' + edited, "edited"));
-        const QByteArray warning = u"landing-pages: warning: kept \"%1\": it was changed since town-road wrote it\n"_s
-                                       .arg(edited)
-                                       .toUtf8();
+        const QByteArray warning =
+            u"landing-pages: warning: kept \"%1\": it was changed since town-road wrote it\n"_s.arg(edited).toUtf8();
         run = RunProgram(smaller, dir->path());
         QCOMPARE(run.status, 0);
         QCOMPARE(run.err, warning + "landing-pages: removed 191 pages that town-road no longer makes\n");
@@ -545,15 +549,16 @@ private Q_SLOTS:
     // written for another reason is an error worth a word.
     void standardOutputClosedOrFull()
     {
-        const Run closed = RunShell(u"\"$P\" generate town-road -C '%1' | true; echo \"${PIPESTATUS[0]}\""_s.arg(out),
-                                    dir->path());
+        const Run closed =
+            RunShell(u"\"$P\" generate town-road -C '%1' | true; echo \"${PIPESTATUS[0]}\""_s.arg(out), dir->path());
         QCOMPARE(closed.out, QByteArray("0\n"));
         QCOMPARE(EntriesButRecord(out).size(), 1408);
 
         const Run full = RunShell(u"\"$P\" generate keywords -C '%1' > /dev/full"_s.arg(out), dir->path());
         QCOMPARE(full.status, 1);
-        QCOMPARE(full.err, QByteArray("landing-pages: the work is done, but the list of files could not be written to "
-                                      "standard output: No space left on device\n"));
+        QCOMPARE(full.err,
+                 QByteArray("landing-pages: the work is done, but the list of files could not be written to "
+                            "standard output: No space left on device\n"));
         QCOMPARE(EntriesButRecord(out).size(), 1408 + 380);
     }
 
@@ -595,11 +600,12 @@ private Q_SLOTS:
         const QStringList badSetting{u"sitemap"_s, u"--base-url"_s, u"ftp://x/"_s};
         QTest::newRow("help, pt_BR") << u"pt_BR.UTF-8"_s << help
                                      << QByteArray("Uso: landing-pages [OPÇÕES] [COMANDO [ARGUMENTOS]]");
-        QTest::newRow("help, C") << u"C"_s << help << QByteArray("Usage: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]");
-        QTest::newRow("unknown command, pt_BR") << u"pt_BR.UTF-8"_s << unknown
-                                                << QByteArray("landing-pages: comando desconhecido \"pgae\"");
-        QTest::newRow("unknown command, C") << u"C"_s << unknown
-                                            << QByteArray("landing-pages: unknown command \"pgae\"");
+        QTest::newRow("help, C") << u"C"_s << help
+                                 << QByteArray("Usage: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]");
+        QTest::newRow("unknown command, pt_BR")
+            << u"pt_BR.UTF-8"_s << unknown << QByteArray("landing-pages: comando desconhecido \"pgae\"");
+        QTest::newRow("unknown command, C")
+            << u"C"_s << unknown << QByteArray("landing-pages: unknown command \"pgae\"");
         QTest::newRow("bad setting, pt_BR")
             << u"pt_BR.UTF-8"_s << badSetting
             << QByteArray("landing-pages: SiteBaseUrl inválido \"ftp://x/\" (linha de comando --base-url): precisa ser "

@@ -23,10 +23,11 @@ Outcome Generate(const QString &folder, Which batch, int places = 0)
 {
     Outcome outcome;
     const PageOutput output{folder, "https://www.example.com", [&](const QString &name, PageOutcome done) {
-        if (done != PageOutcome::Failed)
-            outcome.names << name;
-    }};
-    outcome.error = Text(GenerateBatch(output, SiteData::BuiltIn(), *FindBatch(batch == Which::Towns ? "towns" : "town-road"), places));
+                                if (done != PageOutcome::Failed)
+                                    outcome.names << name;
+                            }};
+    outcome.error = Text(
+        GenerateBatch(output, SiteData::BuiltIn(), *FindBatch(batch == Which::Towns ? "towns" : "town-road"), places));
     return outcome;
 }
 

@@ -191,7 +191,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         QStringList names;
-        const PageOutput output{dir.path(), "https://www.example.com", [&](const QString &name, PageOutcome) { names << name; }};
+        const PageOutput output{dir.path(), "https://www.example.com",
+                                [&](const QString &name, PageOutcome) { names << name; }};
         QCOMPARE(Text(GenerateBatch(output, SiteData::BuiltIn(), Button2Batch)), QString());
         QCOMPARE(names.size(), 380);
         QCOMPARE(names.first(), u"chacara_a1.php"_s);
@@ -210,9 +211,9 @@ private Q_SLOTS:
         QVERIFY(QDir(blocked.path()).mkdir(names.at(199)));
         QStringList some;
         const PageOutput second{blocked.path(), "https://www.example.com", [&](const QString &n, PageOutcome outcome) {
-            if (outcome != PageOutcome::Failed)
-                some << n;
-        }};
+                                    if (outcome != PageOutcome::Failed)
+                                        some << n;
+                                }};
         QVERIFY(Text(GenerateBatch(second, SiteData::BuiltIn(), Button2Batch)).startsWith(u"Cannot create file"_s));
         QCOMPARE(some, names.mid(0, 199));
         QCOMPARE(Entries(blocked.path()).size(), 200);

@@ -47,8 +47,10 @@ private Q_SLOTS:
         QVERIFY(WriteBytes(dir->filePath(u"hand.php"_s), PageBytes(21)));
         const QList<MadePage> all = Run(1, 22);
         QCOMPARE(Text(UpdatePageRecord(dir->path(), u"town-road"_s, all, PruneMode::Keep).Failure), QString());
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, {all[21], {u"t.php"_s, PageDigest("t")}},
-                                       PruneMode::Keep).Failure), QString());
+        QCOMPARE(
+            Text(UpdatePageRecord(dir->path(), u"towns"_s, {all[21], {u"t.php"_s, PageDigest("t")}}, PruneMode::Keep)
+                     .Failure),
+            QString());
 
         RecordResult kept = UpdatePageRecord(dir->path(), u"town-road"_s, Run(1, 19), PruneMode::Keep);
         QCOMPARE(Text(kept.Failure), QString());

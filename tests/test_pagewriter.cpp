@@ -78,7 +78,8 @@ private Q_SLOTS:
     {
         QStringList reported;
         const PageOutput output{dir->path(), Credit, [&](const QString &name, PageOutcome) { reported << name; }};
-        QCOMPARE(Text(WritePage(output, "Chácara a venda Ibiúna", "Ibiúna", "chacara-a-venda-Ibiuna-a1-a3")), QString());
+        QCOMPARE(Text(WritePage(output, "Chácara a venda Ibiúna", "Ibiúna", "chacara-a-venda-Ibiuna-a1-a3")),
+                 QString());
         QCOMPARE(reported, QStringList{u"chacara-a-venda-Ibiuna-a1-a3.php"_s});
 
         const QByteArray page = ReadBytes(dir->filePath(u"chacara-a-venda-Ibiuna-a1-a3.php"_s));
@@ -181,7 +182,9 @@ private Q_SLOTS:
             QVERIFY(QDir(dir->path()).mkdir(u"p.php"_s));
         const QString target = folder.isEmpty() ? dir->path() : dir->filePath(folder);
         bool reported = false;
-        const PageOutput output{target, Credit, [&](const QString &, PageOutcome outcome) { reported = reported || outcome != PageOutcome::Failed; }};
+        const PageOutput output{target, Credit, [&](const QString &, PageOutcome outcome) {
+                                    reported = reported || outcome != PageOutcome::Failed;
+                                }};
 
         QCOMPARE(Text(WritePage(output, "t", "k", "p")), message.arg(dir->path()));
         QVERIFY(!reported);

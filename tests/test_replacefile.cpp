@@ -187,7 +187,7 @@ private Q_SLOTS:
     void forecast_data()
     {
         QTest::addColumn<QString>("holder"); // what holds the name before
-        QTest::addColumn<int>("expected");   // WouldWrite
+        QTest::addColumn<int>("expected"); // WouldWrite
         QTest::addColumn<QString>("failure");
         QTest::newRow("nothing") << u""_s << int(WouldWrite::New) << QString();
         QTest::newRow("same bytes") << u"file:page"_s << int(WouldWrite::Unchanged) << QString();

@@ -78,20 +78,22 @@ private Q_SLOTS:
                                       << u"unknown setting \"CreditSiteURL\"; letter case matters: CreditSiteUrl"_s;
         QTest::newRow("unknown key") << QByteArray("[General]\nColour=red\n") << u":2:"_s
                                      << u"the settings are SiteBaseUrl, CreditSiteUrl, SiteRoot"_s;
-        QTest::newRow("key outside [General]") << QByteArray("# mine\nSiteRoot=/srv/site\n[General]\n") << u":2:"_s
-                                               << u"outside the [General] section"_s;
+        QTest::newRow("key outside [General]")
+            << QByteArray("# mine\nSiteRoot=/srv/site\n[General]\n") << u":2:"_s << u"outside the [General] section"_s;
         QTest::newRow("line without =") << QByteArray("[General]\n; a comment\n\nSiteRoot /srv/site\n") << u":4:"_s
                                         << u"expected Key=value, found \"SiteRoot /srv/site\""_s;
-        QTest::newRow("another section") << QByteArray("[General]\nSiteRoot=/a\n[Paths]\nSiteRoot=/b\n")
-                                         << u":3:"_s << u"unknown section \"[Paths]\""_s;
+        QTest::newRow("another section") << QByteArray("[General]\nSiteRoot=/a\n[Paths]\nSiteRoot=/b\n") << u":3:"_s
+                                         << u"unknown section \"[Paths]\""_s;
         QTest::newRow("repeated key") << QByteArray("[General]\nSiteRoot=/a\nSiteRoot=/a\n") << u":3:"_s
                                       << u"\"SiteRoot\" is set again (first on line 2)"_s;
         QTest::newRow("not UTF-8") << QByteArray("[General]\n; caf\xe9\n") << u":2:"_s
                                    << u"the file is not UTF-8 text"_s;
-        QTest::newRow("program") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0", 20) << u":1:"_s
-                                 << u"the file is not UTF-8 text"_s;
-        QTest::newRow("long line cut") << "[General]\n" + QByteArray(100, 'x') + "\n" << u":2:"_s
-                                       << u"found \"%1…\""_s.arg(QString(80, u'x'));
+        QTest::newRow("program") << QByteArray("\x7f"
+                                               "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0\x03\0>\0",
+                                               20)
+                                 << u":1:"_s << u"the file is not UTF-8 text"_s;
+        QTest::newRow("long line cut") << "[General]\n" + QByteArray(100, 'x') + "\n"
+                                       << u":2:"_s << u"found \"%1…\""_s.arg(QString(80, u'x'));
         QTest::newRow("folder") << QByteArray() << u":"_s << u"cannot read the settings file: Is a directory"_s;
     }
 

@@ -106,8 +106,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, batch);
         QFETCH(int, pages);
-        const QHash<QString, ButtonBatch> buttons{{u"Button1"_s, Button1Batch}, {u"Button2"_s, Button2Batch},
-                                                  {u"Button3"_s, Button3Batch}, {u"Button5"_s, Button5Batch}};
+        const QHash<QString, ButtonBatch> buttons{{u"Button1"_s, Button1Batch},
+                                                  {u"Button2"_s, Button2Batch},
+                                                  {u"Button3"_s, Button3Batch},
+                                                  {u"Button5"_s, Button5Batch}};
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());
         const Written builtIn = Generate(dir->filePath(u"built-in"_s), SiteData::BuiltIn(), buttons[batch]);
@@ -190,21 +192,20 @@ private Q_SLOTS:
             u"keywords.csv:4:"_s);
         bad("backslash in key", u"places.csv"_s, 6, "Porto Feliz,Porto-Feliz,,Porto\\Feliz,town-road",
             u"places.csv:6:"_s);
-        bad("dollar in a title piece", u"towns.csv"_s, 9, "chacara-em-,-a-venda-a2,Chácara $em ,",
-            u"towns.csv:9:"_s);
+        bad("dollar in a title piece", u"towns.csv"_s, 9, "chacara-em-,-a-venda-a2,Chácara $em ,", u"towns.csv:9:"_s);
         bad("line break in a display name", u"places.csv"_s, 12, "\"Sorocaba\r\nnorte\",Sorocaba,,Sorocaba,towns",
             u"places.csv:12:"_s);
         bad("folder in a slug", u"places.csv"_s, 3, "Itú,../Itu,-a3,Itú,town-road", u"places.csv:3:"_s);
-        bad("name too long", u"places.csv"_s, 23,
-            "Longa,Longa" + QByteArray(240, 'a') + ",,Longa,town-road", u"places.csv:23 with DATA/town-road.csv:2:"_s);
+        bad("name too long", u"places.csv"_s, 23, "Longa,Longa" + QByteArray(240, 'a') + ",,Longa,town-road",
+            u"places.csv:23 with DATA/town-road.csv:2:"_s);
         bad("base name dot dot", u"keywords.csv"_s, 2, "Chácara,Chácara,..", u"keywords.csv:2:"_s);
         bad("unknown batch", u"places.csv"_s, 4, "São Roque,Sao-Roque,-a3,São Roque,town-road town",
             u"places.csv:4:"_s);
-        bad("stray quote", u"town-road.csv"_s, 5, "chacaras-a-venda-,-a\"1,Chácaras a venda ,",
-            u"town-road.csv:5:"_s);
-        bad("quote never closed", u"places.csv"_s, 22, "\"Cotia,Cotia,,Cotia,town-road",
-            u"places.csv:22:"_s);
-        bad("not UTF-8", u"places.csv"_s, 9, "Indaiatuba,Indaiatuba,,Indaiat\xFA" "ba,town-road",
+        bad("stray quote", u"town-road.csv"_s, 5, "chacaras-a-venda-,-a\"1,Chácaras a venda ,", u"town-road.csv:5:"_s);
+        bad("quote never closed", u"places.csv"_s, 22, "\"Cotia,Cotia,,Cotia,town-road", u"places.csv:22:"_s);
+        bad("not UTF-8", u"places.csv"_s, 9,
+            "Indaiatuba,Indaiatuba,,Indaiat\xFA"
+            "ba,town-road",
             u"places.csv:9:"_s);
         bad("unknown placeholder", u"page.php"_s, 3, "\t$chave_sql = \"{{titel}}\";", u"page.php:3:16:"_s);
         bad("no title", u"page.php"_s, 2, "\t$chave = \"\";", u"page.php:"_s);
@@ -250,9 +251,9 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("row");
         QTest::addColumn<QString>("batch");
         QTest::addColumn<QString>("said");
-        QTest::newRow("place") << u"places.csv"_s << QByteArray("Ibiuna,IBIUNA,-a3,Ibiúna,town-road")
-                               << u"Button5"_s << u"%1/places.csv:2 and %1/places.csv:24 (both with "
-                                                   "%1/town-road.csv:2)"_s;
+        QTest::newRow("place") << u"places.csv"_s << QByteArray("Ibiuna,IBIUNA,-a3,Ibiúna,town-road") << u"Button5"_s
+                               << u"%1/places.csv:2 and %1/places.csv:24 (both with "
+                                  "%1/town-road.csv:2)"_s;
         QTest::newRow("keyword") << u"keywords.csv"_s << QByteArray("Chácara,Chácara,Chacara_A1") << u"Button2"_s
                                  << u"%1/keywords.csv:2 and %1/keywords.csv:382"_s;
     }
@@ -268,8 +269,8 @@ private Q_SLOTS:
         QVERIFY(WriteLines(data + u'/' + file, lines));
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());
-        const Written written = Generate(dir->filePath(u"out"_s), files, batch == u"Button5"_s ? Button5Batch
-                                                                                               : Button2Batch);
+        const Written written =
+            Generate(dir->filePath(u"out"_s), files, batch == u"Button5"_s ? Button5Batch : Button2Batch);
         QVERIFY2(written.error.startsWith(said.arg(data)), qPrintable(written.error));
         QVERIFY(written.names.isEmpty());
         QVERIFY(written.files.isEmpty());
@@ -287,7 +288,9 @@ private Q_SLOTS:
         QCOMPARE(written.error, QString());
         QCOMPARE(written.names.last(), u"chacara-sitio-e-casa.php"_s);
         QVERIFY(written.files.value(written.names.last())
-                    .contains("\t$chave = \"Ch\xC3\xA1" "cara, s\xC3\xADtio e casa\";\r\n\t$chave_sql = \"Ch\xC3\xA1" "cara\";"));
+                    .contains("\t$chave = \"Ch\xC3\xA1"
+                              "cara, s\xC3\xADtio e casa\";\r\n\t$chave_sql = \"Ch\xC3\xA1"
+                              "cara\";"));
     }
 
 private:

@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
-#include <QLabel>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -240,8 +240,12 @@ private Q_SLOTS:
     void scanOrderPastASharedBeginning()
     {
         MakeFolder("pages");
-        const QByteArrayList expected{"p/page-.php", "p/page-aaaaaaaaaa-.php", "p/page-aaaaaaaaaa.php",
-                                      "p/page-aaaaaaaaaaB.php", "p/page-aaaaaaaaaab.php", "p/page-AAAAAAAAAAc.php"};
+        const QByteArrayList expected{"p/page-.php",
+                                      "p/page-aaaaaaaaaa-.php",
+                                      "p/page-aaaaaaaaaa.php",
+                                      "p/page-aaaaaaaaaaB.php",
+                                      "p/page-aaaaaaaaaab.php",
+                                      "p/page-AAAAAAAAAAc.php"};
         for (qsizetype i = expected.size() - 1; i >= 0; --i)
             Touch("pages/" + expected[i].mid(2));
         const FolderScan scan = AddPhpFiles("pages", "p");
@@ -292,14 +296,14 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("baseUrl");
         QTest::addColumn<QByteArray>("encoded");
-        QTest::newRow("idna and utf-8 path") << u"https://www.exämple.com/dé/"_s
-                                             << QByteArray("https://www.xn--exmple-cua.com/d%C3%A9/");
+        QTest::newRow("idna and utf-8 path")
+            << u"https://www.exämple.com/dé/"_s << QByteArray("https://www.xn--exmple-cua.com/d%C3%A9/");
         QTest::newRow("port kept") << u"http://bücher.example:8080/"_s
                                    << QByteArray("http://xn--bcher-kva.example:8080/");
-        QTest::newRow("plain ascii as typed") << u"https://WWW.Example.com:443/a/b~c/"_s
-                                              << QByteArray("https://WWW.Example.com:443/a/b~c/");
-        QTest::newRow("brackets and escapes") << u"https://e.org/[x]%20y%zz/"_s
-                                              << QByteArray("https://e.org/%5Bx%5D%20y%25zz/");
+        QTest::newRow("plain ascii as typed")
+            << u"https://WWW.Example.com:443/a/b~c/"_s << QByteArray("https://WWW.Example.com:443/a/b~c/");
+        QTest::newRow("brackets and escapes")
+            << u"https://e.org/[x]%20y%zz/"_s << QByteArray("https://e.org/%5Bx%5D%20y%25zz/");
         QTest::newRow("xml") << u"https://e.org/a&b'c/"_s << QByteArray("https://e.org/a&amp;b&apos;c/");
     }
 
@@ -345,9 +349,8 @@ private Q_SLOTS:
         request.Format = SitemapFormat::Xml;
         request.LastModified = lastModified;
         QByteArrayList reported;
-        const SitemapOutcome outcome = WriteSitemap(request, [&](const PageFolder &, const FolderScan &scan) {
-            reported += scan.Found();
-        });
+        const SitemapOutcome outcome =
+            WriteSitemap(request, [&](const PageFolder &, const FolderScan &scan) { reported += scan.Found(); });
         QVERIFY(!outcome.Failure);
         QCOMPARE(outcome.Pages, expected.size());
         QCOMPARE(outcome.Parts, 0);
@@ -388,8 +391,9 @@ private Q_SLOTS:
         MakeFolder("out");
         QByteArrayList paths;
         for (int i = 1; i <= 8; ++i) {
-            paths << QByteArray("%1/page-%2.php").replace("%1", i <= 5 ? "chacaras" : "sitios").replace(
-                         "%2", QByteArray::number(i));
+            paths << QByteArray("%1/page-%2.php")
+                         .replace("%1", i <= 5 ? "chacaras" : "sitios")
+                         .replace("%2", QByteArray::number(i));
             Touch("site/" + paths.last());
             SetModified("site/" + paths.last(), 1'700'000'000 + (i % 3) * 1000);
         }
@@ -516,8 +520,8 @@ private Q_SLOTS:
         TForm1 form(settings);
         MessageBoxCatcher boxes;
         Press(form);
-        QCOMPARE(boxes.texts, QStringList{u"Invalid SiteRoot \"%1\" (settings file /etc/x.ini): %2."_s.arg(siteRoot,
-                                                                                                         problem)});
+        QCOMPARE(boxes.texts,
+                 QStringList{u"Invalid SiteRoot \"%1\" (settings file /etc/x.ini): %2."_s.arg(siteRoot, problem)});
         QCOMPARE(boxes.titles, QStringList{QCoreApplication::applicationName()});
         QCOMPARE(boxes.icons, QList{QMessageBox::Critical});
         QCOMPARE(ReadAll(u"sitemap.txt"_s), old);
@@ -539,8 +543,9 @@ private Q_SLOTS:
         QCOMPARE(Items(form.ListBox1), Shown(expected));
 
         Press(form);
-        QCOMPARE(form.StatusLine->text(), u"Sitemap: %1 pages listed in %2/sitemap.txt"_s.arg(
-                                              QString::number(expected.size()), QDir::currentPath()));
+        QCOMPARE(
+            form.StatusLine->text(),
+            u"Sitemap: %1 pages listed in %2/sitemap.txt"_s.arg(QString::number(expected.size()), QDir::currentPath()));
         QCOMPARE(ReadAll(u"sitemap.txt"_s), first);
         QCOMPARE(Items(form.ListBox2), Shown(expected) + Shown(expected));
         QCOMPARE(Items(form.ListBox1), Shown(expected) + Shown(expected));

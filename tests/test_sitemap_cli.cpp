@@ -153,11 +153,13 @@ private Q_SLOTS:
         Touch(page);
         QFile file(page);
         QVERIFY(file.open(QIODevice::ReadWrite));
-        QVERIFY(file.setFileTime(QDateTime(QDate(2026, 12, 14), QTime(6, 10), Qt::UTC), QFileDevice::FileModificationTime));
+        QVERIFY(
+            file.setFileTime(QDateTime(QDate(2026, 12, 14), QTime(6, 10), Qt::UTC), QFileDevice::FileModificationTime));
         file.close();
 
-        const Run run = Sitemap(dir, {u"--site-root"_s, u"site"_s, u"--base-url"_s, u"https://www.exämple.com/dé/"_s,
-                                      u"--format"_s, u"xml"_s, u"--lastmod"_s});
+        const Run run = Sitemap(dir,
+                                {u"--site-root"_s, u"site"_s, u"--base-url"_s, u"https://www.exämple.com/dé/"_s,
+                                 u"--format"_s, u"xml"_s, u"--lastmod"_s});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QByteArray("imoveis/casa \xC3\xA9.php\n"));
         QVERIFY(!QFile::exists(dir.filePath(u"sitemap.txt"_s)));
@@ -196,8 +198,9 @@ private Q_SLOTS:
         const Run typed = Sitemap(dir, {u"--site-root"_s, siteRoot});
         QCOMPARE(typed.status, 2);
         QCOMPARE(typed.out, QByteArray());
-        QCOMPARE(typed.err, "landing-pages: Invalid SiteRoot \"" + siteRoot.toUtf8()
-                                + "\" (command line --site-root): it must name an existing folder: " + problem + "\n");
+        QCOMPARE(typed.err,
+                 "landing-pages: Invalid SiteRoot \"" + siteRoot.toUtf8()
+                     + "\" (command line --site-root): it must name an existing folder: " + problem + "\n");
         QCOMPARE(ReadBytes(dir.filePath(u"sitemap.txt"_s)), old);
 
         const QString config = dir.filePath(u"typo.ini"_s);
@@ -233,17 +236,19 @@ private Q_SLOTS:
         const Run kept = Sitemap(dir, arguments);
         QCOMPARE(kept.status, 1);
         QVERIFY2(kept.err.endsWith("landing-pages: none of the page folders under SiteRoot \"site\" could be read; \""
-                                   + fileName.toUtf8() + "\" was left as it was (--allow-empty writes an empty sitemap)\n"),
+                                   + fileName.toUtf8()
+                                   + "\" was left as it was (--allow-empty writes an empty sitemap)\n"),
                  kept.err.constData());
         QCOMPARE(kept.err.count("landing-pages: warning: skipping folder"), 5);
         QCOMPARE(ReadBytes(fileName), QByteArray("old"));
 
         const Run empty = Sitemap(dir, arguments + QStringList{u"--allow-empty"_s});
         QCOMPARE(empty.status, 0);
-        QCOMPARE(ReadBytes(fileName), format == u"txt"_s ? QByteArray("") : QByteArray(
-            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-            "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
-            "</urlset>\n"));
+        QCOMPARE(ReadBytes(fileName),
+                 format == u"txt"_s ? QByteArray("")
+                                    : QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                 "<urlset xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+                                                 "</urlset>\n"));
         QCOMPARE(Entries(dir.path()), (QStringList{u"site"_s, u"sitemap."_s + format}));
     }
 };

@@ -8,12 +8,12 @@
 #include <QDialogButtonBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTimer>
-#include <QTranslator>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
+#include <QTranslator>
 
 #include <sys/stat.h>
 
@@ -123,8 +123,7 @@ private Q_SLOTS:
         QCOMPARE(after.st_mtim.tv_nsec, before.st_mtim.tv_nsec);
         QCOMPARE(ReadBytes(edited), page);
         QCOMPARE(form->ListBox1->count(), 2816);
-        QCOMPARE(form->StatusLine->text(),
-                 u"1,408 pages to %1: 1 written, 1,407 unchanged"_s.arg(QDir::currentPath()));
+        QCOMPARE(form->StatusLine->text(), u"1,408 pages to %1: 1 written, 1,407 unchanged"_s.arg(QDir::currentPath()));
         // The list shows the first line this press added.
         QCOMPARE(form->ListBox1->indexAt(QPoint(2, 2)).row(), 1408);
         for (int i = 0; i < 1408; i += 97)
@@ -179,8 +178,8 @@ private Q_SLOTS:
         QCOMPARE(boxes.icons.first(), QMessageBox::Critical);
         QCOMPARE(form->ListBox1->count(), 64);
         QCOMPARE(Entries(dir->path()).size(), 65);
-        QCOMPARE(form->StatusLine->text(), u"Stopped after 64 pages written to %1: %2"_s.arg(QDir::currentPath(),
-                                                                                            boxes.texts.first()));
+        QCOMPARE(form->StatusLine->text(),
+                 u"Stopped after 64 pages written to %1: %2"_s.arg(QDir::currentPath(), boxes.texts.first()));
 
         QVERIFY(QDir().rmdir(blocker));
         QTest::mouseClick(form->Button5, Qt::LeftButton);

@@ -47,7 +47,8 @@ int RunWindow(int &argc, char **argv)
     QCommandLineParser parser;
     const CommonOptions options;
     CommonValues values;
-    if (const std::optional<QString> problem = ParseSharedOptions(DecodeArguments(rawArguments), parser, options, values)) {
+    if (const std::optional<QString> problem =
+            ParseSharedOptions(DecodeArguments(rawArguments), parser, options, values)) {
         std::fprintf(stderr, "landing-pages: %s\n", problem->toUtf8().constData());
         return 2;
     }

@@ -10,10 +10,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDir>
-#include <QLabel>
-#include <QLocale>
 #include <QFile>
+#include <QLabel>
 #include <QListWidget>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -48,8 +48,7 @@ QString Grouped(int count)
 // "1 page", "1,408 pages".
 QString CountOf(int count, const char *one, const char *many)
 {
-    return (count == 1 ? QCoreApplication::translate("TForm1", one)
-                       : QCoreApplication::translate("TForm1", many))
+    return (count == 1 ? QCoreApplication::translate("TForm1", one) : QCoreApplication::translate("TForm1", many))
         .arg(Grouped(count));
 }
 
@@ -287,8 +286,8 @@ void TForm1::Button4Click()
     if (outcome.Failure)
         StatusLine->setText(tr("Sitemap not written: %1").arg(WithFullStop(outcome.Failure->Window)));
     else
-        StatusLine->setText(tr("Sitemap: %1 listed in %2").arg(PagesText(static_cast<int>(outcome.Pages)),
-                                                               FullPath(SitemapFileName(directory))));
+        StatusLine->setText(tr("Sitemap: %1 listed in %2")
+                                .arg(PagesText(static_cast<int>(outcome.Pages)), FullPath(SitemapFileName(directory))));
     Report(outcome.Failure);
 }
 

@@ -124,6 +124,8 @@ int RunCommandLine(const QByteArrayList &rawArguments, bool *openWindow)
     if (nearest.isEmpty())
         lines << QCoreApplication::translate("CommandLine", "run 'landing-pages --help' for the list of commands");
     else
-        lines << QCoreApplication::translate("CommandLine", "did you mean \"%1\"? Run 'landing-pages --help' for the list of commands").arg(nearest);
+        lines << QCoreApplication::translate("CommandLine",
+                                             "did you mean \"%1\"? Run 'landing-pages --help' for the list of commands")
+                     .arg(nearest);
     return Fail(UsageError, lines);
 }

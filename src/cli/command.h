@@ -58,8 +58,8 @@ struct Invocation {
 
 struct Command {
     QString Name;
-    QString Synopsis;    // what follows "landing-pages NAME" in the usage line
-    QString Summary;     // one line for the general help
+    QString Synopsis; // what follows "landing-pages NAME" in the usage line
+    QString Summary; // one line for the general help
     QString Description; // the command's own help
     QStringList ArgumentHelp; // "NAME<tab>text" lines
     QList<QCommandLineOption> Options;

@@ -11,7 +11,9 @@ int RunConfig(Invocation &run)
 {
     const QStringList &values = run.Arguments;
     if (values.size() > 2)
-        return Fail(UsageError, {QCoreApplication::translate("CommandLine", "config takes at most KEY and VALUE"), HelpHint(run.Command)});
+        return Fail(
+            UsageError,
+            {QCoreApplication::translate("CommandLine", "config takes at most KEY and VALUE"), HelpHint(run.Command)});
     if (!values.isEmpty() && FindSetting(values[0]) == nullptr)
         return Fail(UsageError, {UnknownSettingMessage(values[0])});
 

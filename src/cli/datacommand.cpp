@@ -9,8 +9,9 @@ using namespace Qt::StringLiterals;
 int RunData(Invocation &run)
 {
     if (run.Arguments.size() != 2 || run.Arguments[0] != u"export"_s || run.Arguments[1].isEmpty())
-        return Fail(UsageError, {QCoreApplication::translate("CommandLine", "data takes 'export DIR'"), HelpHint(u"data"_s)});
+        return Fail(UsageError,
+                    {QCoreApplication::translate("CommandLine", "data takes 'export DIR'"), HelpHint(u"data"_s)});
     // DIR is created when missing, so it is an argument of its own and not -C.
-    return run.Out.Finish(ExportSiteData(run.Arguments[1], SiteData::BuiltIn(),
-                                         [&run](const QString &name) { run.Out.Line(name); }));
+    return run.Out.Finish(
+        ExportSiteData(run.Arguments[1], SiteData::BuiltIn(), [&run](const QString &name) { run.Out.Line(name); }));
 }

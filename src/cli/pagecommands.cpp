@@ -73,12 +73,15 @@ std::optional<int> LoadData(const Settings &settings, SiteData &data)
 int RunPage(Invocation &run)
 {
     if (run.Arguments.size() != 3)
-        return Fail(UsageError, {QCoreApplication::translate("CommandLine", "page takes TITLE, SQLKEY and BASENAME"), HelpHint(u"page"_s)});
+        return Fail(
+            UsageError,
+            {QCoreApplication::translate("CommandLine", "page takes TITLE, SQLKEY and BASENAME"), HelpHint(u"page"_s)});
     const QString names[] = {u"TITLE"_s, u"SQLKEY"_s, u"BASENAME"_s};
     for (int i = 0; i < 3; ++i) {
         // Texts that go into a page must be UTF-8.
         if (HasUndecodableBytes(run.Arguments[i]))
-            return Fail(UsageError, {QCoreApplication::translate("CommandLine", "%1 is not valid UTF-8").arg(names[i])});
+            return Fail(UsageError,
+                        {QCoreApplication::translate("CommandLine", "%1 is not valid UTF-8").arg(names[i])});
     }
     Settings settings;
     if (auto done = run.ResolveSettings(settings))
@@ -87,9 +90,9 @@ int RunPage(Invocation &run)
     if (auto done = LoadData(settings, data))
         return *done;
     CheckedPages pages;
-    if (MaybeFailure failure = CheckPages({Page{run.Arguments[0].toUtf8(), run.Arguments[1].toUtf8(),
-                                                run.Arguments[2].toUtf8(), {}}},
-                                          run.Values.Directory, pages, {names[0], names[1], names[2]}))
+    if (MaybeFailure failure =
+            CheckPages({Page{run.Arguments[0].toUtf8(), run.Arguments[1].toUtf8(), run.Arguments[2].toUtf8(), {}}},
+                       run.Values.Directory, pages, {names[0], names[1], names[2]}))
         return Fail(UsageError, {failure->CommandLine});
     PageReport report{run, {}};
     return run.Out.Finish(WritePages(Output(run, settings, data, report), pages));
@@ -99,14 +102,19 @@ int RunGenerate(Invocation &run)
 {
     const Batch *batch = FindBatch(run.Arguments.value(0));
     if (run.Arguments.size() != 1 || batch == nullptr)
-        return Fail(UsageError, {QCoreApplication::translate("CommandLine", "generate takes one batch: town-road, towns or keywords"), HelpHint(u"generate"_s)});
+        return Fail(
+            UsageError,
+            {QCoreApplication::translate("CommandLine", "generate takes one batch: town-road, towns or keywords"),
+             HelpHint(u"generate"_s)});
 
     int placeCount = 0; // all
     if (run.Parser.isSet(u"places"_s)) {
         bool number = false;
         placeCount = run.Parser.value(u"places"_s).toInt(&number);
         if (!number || placeCount < 1 || batch->Variants == nullptr)
-            return Fail(UsageError, {QCoreApplication::translate("CommandLine", "--places takes a number from 1, for town-road and towns")});
+            return Fail(UsageError,
+                        {QCoreApplication::translate("CommandLine",
+                                                     "--places takes a number from 1, for town-road and towns")});
     }
     Settings settings;
     if (auto done = run.ResolveSettings(settings))
@@ -115,8 +123,10 @@ int RunGenerate(Invocation &run)
     if (auto done = LoadData(settings, data))
         return *done;
     if (placeCount > PlaceCount(data, *batch))
-        return Fail(UsageError, {QCoreApplication::translate("CommandLine", "--places takes a number from 1 to %1 for %2").arg(PlaceCount(data, *batch))
-                                     .arg(run.Arguments.first())});
+        return Fail(UsageError,
+                    {QCoreApplication::translate("CommandLine", "--places takes a number from 1 to %1 for %2")
+                         .arg(PlaceCount(data, *batch))
+                         .arg(run.Arguments.first())});
     CheckedPages pages;
     if (MaybeFailure failure = PrepareBatch(data, *batch, placeCount, run.Values.Directory, pages))
         return Fail(UsageError, {failure->CommandLine});
@@ -126,10 +136,11 @@ int RunGenerate(Invocation &run)
     // Standard output lists the pages the batch makes; what a prune removed
     // is a note beside it.
     if (report.removed > 0)
-        Fail(status, {report.removed == 1
-                          ? QCoreApplication::translate("CommandLine", "removed 1 page that %1 no longer makes")
-                                .arg(run.Arguments.first())
-                          : QCoreApplication::translate("CommandLine", "removed %1 pages that %2 no longer makes")
-                                .arg(QString::number(report.removed), run.Arguments.first())});
+        Fail(status,
+             {report.removed == 1
+                  ? QCoreApplication::translate("CommandLine", "removed 1 page that %1 no longer makes")
+                        .arg(run.Arguments.first())
+                  : QCoreApplication::translate("CommandLine", "removed %1 pages that %2 no longer makes")
+                        .arg(QString::number(report.removed), run.Arguments.first())});
     return status;
 }

@@ -6,7 +6,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -19,13 +18,19 @@ constexpr qsizetype SitemapUrlLimit = SitemapLimits().Urls;
 int RunSitemap(Invocation &run)
 {
     if (!run.Arguments.isEmpty())
-        return Fail(UsageError, {QCoreApplication::translate("CommandLine", "sitemap takes no arguments"), HelpHint(u"sitemap"_s)});
+        return Fail(UsageError,
+                    {QCoreApplication::translate("CommandLine", "sitemap takes no arguments"), HelpHint(u"sitemap"_s)});
     const QString formatName = run.Parser.isSet(u"format"_s) ? run.Parser.value(u"format"_s) : u"txt"_s;
     if (formatName != u"txt"_s && formatName != u"xml"_s)
-        return Fail(UsageError, {QCoreApplication::translate("CommandLine", "--format takes txt or xml, not \"%1\"").arg(formatName), HelpHint(u"sitemap"_s)});
+        return Fail(
+            UsageError,
+            {QCoreApplication::translate("CommandLine", "--format takes txt or xml, not \"%1\"").arg(formatName),
+             HelpHint(u"sitemap"_s)});
     const bool lastmod = run.Parser.isSet(u"lastmod"_s);
     if (lastmod && formatName != u"xml"_s)
-        return Fail(UsageError, {QCoreApplication::translate("CommandLine", "--lastmod needs --format xml: sitemap.txt has no room for it")});
+        return Fail(UsageError,
+                    {QCoreApplication::translate("CommandLine",
+                                                 "--lastmod needs --format xml: sitemap.txt has no room for it")});
     Settings settings;
     if (auto done = run.ResolveSettings(settings))
         return *done;
@@ -46,7 +51,8 @@ int RunSitemap(Invocation &run)
     QByteArray path;
     const SitemapOutcome outcome = WriteSitemap(request, [&](const PageFolder &folder, const FolderScan &scan) {
         if (scan.Error != 0)
-            Warn(QCoreApplication::translate("CommandLine", "skipping folder \"%1\": %2").arg(QFile::decodeName(folder.Path), SystemText(scan.Error)));
+            Warn(QCoreApplication::translate("CommandLine", "skipping folder \"%1\": %2")
+                     .arg(QFile::decodeName(folder.Path), SystemText(scan.Error)));
         // A dry run lists the files it would write, not the pages.
         if (request.DryRun)
             return;
@@ -59,24 +65,30 @@ int RunSitemap(Invocation &run)
     const QString fileName = SitemapFileName(request.Directory, request.Format);
     if (!outcome.Written && !outcome.Failure) {
         run.Out.Finish(std::nullopt);
-        return Fail(WorkFailed, {QCoreApplication::translate("CommandLine", "none of the page folders under SiteRoot \"%1\" could be read; \"%2\" was left"
-                                 " as it was (--allow-empty writes an empty sitemap)").arg(settings.SiteRoot.value,
-                                                                                         FullPath(fileName))});
+        return Fail(
+            WorkFailed,
+            {QCoreApplication::translate("CommandLine",
+                                         "none of the page folders under SiteRoot \"%1\" could be read; \"%2\" was left"
+                                         " as it was (--allow-empty writes an empty sitemap)")
+                 .arg(settings.SiteRoot.value, FullPath(fileName))});
     }
     for (const QString &warning : outcome.Warnings)
         Warn(warning);
     // The words are for scripts: never translated.
     for (const auto &[name, forecast] : outcome.Forecasts) {
-        const QByteArrayView word = forecast == WouldWrite::New       ? "new"
-                                    : forecast == WouldWrite::Changed ? "changed"
-                                                                      : "unchanged";
+        const QByteArrayView word = forecast == WouldWrite::New ? "new"
+            : forecast == WouldWrite::Changed                   ? "changed"
+                                                                : "unchanged";
         run.Out.Line(word.toByteArray() + '\t' + QFileInfo(name).fileName().toUtf8());
     }
     for (const QString &name : outcome.WouldRemove)
         run.Out.Line("remove\t" + QFileInfo(name).fileName().toUtf8());
     if (request.Format == SitemapFormat::Text && outcome.Pages > SitemapUrlLimit)
-        Warn(QCoreApplication::translate("CommandLine", "\"%1\" lists %2 pages, more than the %3 search engines take from one sitemap file;"
-             " --format xml splits them").arg(FullPath(fileName))
+        Warn(QCoreApplication::translate(
+                 "CommandLine",
+                 "\"%1\" lists %2 pages, more than the %3 search engines take from one sitemap file;"
+                 " --format xml splits them")
+                 .arg(FullPath(fileName))
                  .arg(outcome.Pages)
                  .arg(SitemapUrlLimit));
     return run.Out.Finish(outcome.Failure);

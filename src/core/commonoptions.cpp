@@ -32,7 +32,8 @@ std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const 
         const QString typed = parser.value(options.Config);
         values.ConfigPath = UsablePath(typed);
         if (values.ConfigPath.isEmpty())
-            return QCoreApplication::translate("CommandLine", "cannot read settings file \"%1\": %2").arg(typed, SystemText(errno));
+            return QCoreApplication::translate("CommandLine", "cannot read settings file \"%1\": %2")
+                .arg(typed, SystemText(errno));
     }
 
     for (const SettingDescription &setting : SettingDescriptions()) {
@@ -48,7 +49,8 @@ std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const 
         } else if (HasUndecodableBytes(value)) {
             return QCoreApplication::translate("CommandLine", "--%1 is not valid UTF-8").arg(name);
         }
-        values.Overrides.append({setting.Name(), value, QCoreApplication::translate("CommandLine", "command line --%1").arg(name)});
+        values.Overrides.append(
+            {setting.Name(), value, QCoreApplication::translate("CommandLine", "command line --%1").arg(name)});
     }
     return std::nullopt;
 }
@@ -58,16 +60,17 @@ QList<QCommandLineOption> MakeSettingOptions()
     QList<QCommandLineOption> options;
     for (const SettingDescription &setting : SettingDescriptions())
         if (setting.option != nullptr)
-            options.append(QCommandLineOption(QString::fromLatin1(setting.option),
-                                          u"%1: %2."_s.arg(setting.Name(), QCoreApplication::translate("Settings", setting.help)),
-                                          QString::fromLatin1(setting.valueName)));
+            options.append(QCommandLineOption(
+                QString::fromLatin1(setting.option),
+                u"%1: %2."_s.arg(setting.Name(), QCoreApplication::translate("Settings", setting.help)),
+                QString::fromLatin1(setting.valueName)));
     return options;
 }
 
 std::optional<QString> LoadSettings(const CommonValues &values, Settings &settings)
 {
-    const QString problem
-        = settings.Load(values.ConfigNamed ? std::optional(values.ConfigPath) : std::nullopt, values.Overrides);
+    const QString problem =
+        settings.Load(values.ConfigNamed ? std::optional(values.ConfigPath) : std::nullopt, values.Overrides);
     if (!problem.isEmpty())
         return problem;
     return std::nullopt;
@@ -81,6 +84,7 @@ std::optional<QString> ParseSharedOptions(const QStringList &arguments, QCommand
     if (!parser.parse(arguments))
         return parser.errorText();
     if (!parser.positionalArguments().isEmpty())
-        return QCoreApplication::translate("CommandLine", "unexpected argument \"%1\"").arg(parser.positionalArguments().constFirst());
+        return QCoreApplication::translate("CommandLine", "unexpected argument \"%1\"")
+            .arg(parser.positionalArguments().constFirst());
     return TakeCommonValues(parser, options, values);
 }

@@ -16,7 +16,8 @@ QList<QCommandLineOption> MakeSettingOptions();
 // command: where files go, which settings file, and the settings themselves.
 struct CommonOptions {
     QCommandLineOption Directory{{QStringLiteral("C"), QStringLiteral("directory")},
-                                 QStringLiteral("Write into DIR instead of the current folder."), QStringLiteral("DIR")};
+                                 QStringLiteral("Write into DIR instead of the current folder."),
+                                 QStringLiteral("DIR")};
     QCommandLineOption Config{QStringLiteral("config"), QStringLiteral("Read settings from FILE."),
                               QStringLiteral("FILE")};
     // One for each setting (--base-url URL, ...), from the settings' table.
@@ -32,7 +33,7 @@ struct CommonOptions {
 
 // What the shared options say once parsed and checked.
 struct CommonValues {
-    QString Directory;  // empty: the current folder
+    QString Directory; // empty: the current folder
     QString ConfigPath; // the settings file to read
     bool ConfigNamed = false;
     QList<SettingOverride> Overrides; // the settings given on the command line

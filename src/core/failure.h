@@ -14,7 +14,7 @@ QString WithFullStop(const QString &message);
 // program's texts ("Stream write error" names no file), while a command line
 // run in a script must say what, where and why.
 struct Failure {
-    QString Window;      // the message box's text, before WithFullStop
+    QString Window; // the message box's text, before WithFullStop
     QString CommandLine; // what follows "landing-pages: " on standard error
 
     // A file that could not be created or linked into place.

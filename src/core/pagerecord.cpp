@@ -105,7 +105,8 @@ public:
                     return;
                 }
             }
-            struct stat locked {}, current {};
+            struct stat locked {
+            }, current{};
             if (::fstat(fd, &locked) == 0 && ::stat(encoded.constData(), &current) == 0
                 && locked.st_dev == current.st_dev && locked.st_ino == current.st_ino)
                 return;
@@ -190,8 +191,7 @@ PageRecord LoadPageRecord(const QString &folder)
     return text ? ParsePageRecord(*text).value_or(PageRecord()) : PageRecord();
 }
 
-PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QString &batch,
-                    const QList<MadePage> &made)
+PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QString &batch, const QList<MadePage> &made)
 {
     QSet<QString> madeNames;
     for (const MadePage &page : made)
@@ -221,8 +221,7 @@ PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QStri
     return plan;
 }
 
-RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const QList<MadePage> &made,
-                              PruneMode mode)
+RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const QList<MadePage> &made, PruneMode mode)
 {
     RecordResult result;
     const QString recordPath = PathIn(folder, QString::fromLatin1(PageRecordFileName));
@@ -247,7 +246,8 @@ RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const
                 result.Removed << name;
                 pages.remove(name);
             } else if (!result.Failure) {
-                result.Failure = Failure::Plain(QCoreApplication::translate("Files", "cannot remove \"%1\": %2").arg(FullPath(path), SystemText(errno)));
+                result.Failure = Failure::Plain(QCoreApplication::translate("Files", "cannot remove \"%1\": %2")
+                                                    .arg(FullPath(path), SystemText(errno)));
             }
         }
     }

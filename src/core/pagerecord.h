@@ -64,17 +64,16 @@ PageRecord LoadPageRecord(const QString &folder);
 struct PrunePlan {
     QStringList Remove; // still hold the recorded bytes: removable
     QStringList Edited; // changed since, or no longer a regular file: kept
-    QStringList Gone;   // no longer there: forgotten
+    QStringList Gone; // no longer there: forgotten
 };
 
 // Sorts a batch's recorded pages that are not in made, reading each page;
 // changes nothing. A page that another batch's record also holds is left out:
 // it is that batch's page now.
-PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QString &batch,
-                    const QList<MadePage> &made);
+PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QString &batch, const QList<MadePage> &made);
 
 enum class PruneMode {
-    Keep,  // remember this run's pages, remove nothing
+    Keep, // remember this run's pages, remove nothing
     Prune, // and remove the pages of PlanPrune's Remove list
 };
 
@@ -96,5 +95,4 @@ struct [[nodiscard]] RecordResult {
 // run does not forget the pages of a larger one. made lists every page the
 // run made, unchanged ones included; prune only after a run that made all
 // its pages, since a page a failed run did not reach would look dropped.
-RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const QList<MadePage> &made,
-                              PruneMode mode);
+RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const QList<MadePage> &made, PruneMode mode);

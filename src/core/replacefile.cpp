@@ -372,8 +372,7 @@ bool FileNameFits(const QString &folder, const QByteArray &fileName)
 
 FileReplacement::FileReplacement(const QString &fileName, Way way)
     : FileReplacement(fileName, way, true)
-{
-}
+{}
 
 FileReplacement::FileReplacement(const QString &fileName, Way way, bool compareWithOld)
     : fileName(fileName)

@@ -10,7 +10,7 @@
 
 // What a write did with the file that holds the name.
 enum class WriteOutcome {
-    Written,   // the file now holds the new bytes (a new file, or one replaced)
+    Written, // the file now holds the new bytes (a new file, or one replaced)
     Unchanged, // a regular file held exactly these bytes already and was left alone
 };
 
@@ -47,8 +47,8 @@ WriteResult ReplaceFile(const QString &fileName, QByteArrayView content);
 // What ReplaceFile would do with these bytes, found without changing
 // anything: for a dry run.
 enum class WouldWrite {
-    New,       // nothing holds the name
-    Changed,   // something else holds it: other bytes, a link, an unreadable file
+    New, // nothing holds the name
+    Changed, // something else holds it: other bytes, a link, an unreadable file
     Unchanged, // a regular file holds exactly these bytes
 };
 struct [[nodiscard]] WriteForecast {
@@ -97,7 +97,7 @@ class FileReplacement
 public:
     enum class Way {
         Unnamed, // an unnamed file linked into place, where the system allows
-        Named,   // a hidden temporary file renamed over the target
+        Named, // a hidden temporary file renamed over the target
     };
     explicit FileReplacement(const QString &fileName, Way way = Way::Unnamed);
     ~FileReplacement();

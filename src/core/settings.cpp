@@ -37,20 +37,23 @@ QString BuiltInSource()
 // (and a field of Settings for the code that uses it).
 const std::array<SettingDescription, 5> descriptions{{
     {"SiteBaseUrl", "https://www.example.com/", CheckSiteBaseUrl,
-     QT_TRANSLATE_NOOP("Settings", "the site's public root address, ending in \"/\""), "base-url", "URL", "sitemap", false,
-     &Settings::SiteBaseUrl},
+     QT_TRANSLATE_NOOP("Settings", "the site's public root address, ending in \"/\""), "base-url", "URL", "sitemap",
+     false, &Settings::SiteBaseUrl},
     {"CreditSiteUrl", "https://www.example.com", CheckCreditSiteUrl,
-     QT_TRANSLATE_NOOP("Settings", "the address the credit line of every page links to: scheme and host, no trailing \"/\""), "credit-url", "URL",
-     "page generate", false, &Settings::CreditSiteUrl},
-    {"SiteRoot", "d:/ubo/zelvora/site/", CheckSiteRoot, QT_TRANSLATE_NOOP("Settings", "the folder holding the site's page folders"), "site-root",
-     "DIR", "sitemap", true, &Settings::SiteRoot},
+     QT_TRANSLATE_NOOP("Settings",
+                       "the address the credit line of every page links to: scheme and host, no trailing \"/\""),
+     "credit-url", "URL", "page generate", false, &Settings::CreditSiteUrl},
+    {"SiteRoot", "d:/ubo/zelvora/site/", CheckSiteRoot,
+     QT_TRANSLATE_NOOP("Settings", "the folder holding the site's page folders"), "site-root", "DIR", "sitemap", true,
+     &Settings::SiteRoot},
     // The window's own: the command line says -C instead.
     {"PageFolder", "", CheckFolderName,
-     QT_TRANSLATE_NOOP("Settings", "the folder the window writes pages and sitemap.txt into; empty: the current folder"), nullptr, "DIR", "window",
-     true, &Settings::PageFolder},
+     QT_TRANSLATE_NOOP("Settings",
+                       "the folder the window writes pages and sitemap.txt into; empty: the current folder"),
+     nullptr, "DIR", "window", true, &Settings::PageFolder},
     {"DataFolder", "", CheckFolderName,
-     QT_TRANSLATE_NOOP("Settings", "the folder of the site's data files (see data export); empty: the built-in data"), "data", "DIR",
-     "page generate", true, &Settings::DataFolder},
+     QT_TRANSLATE_NOOP("Settings", "the folder of the site's data files (see data export); empty: the built-in data"),
+     "data", "DIR", "page generate", true, &Settings::DataFolder},
 }};
 
 // Characters that would break out of an HTML attribute or an XML element,
@@ -122,7 +125,9 @@ QString ReadSettingsBytes(const QString &path, QByteArray &bytes, bool &exists)
     if (info.isDir())
         return prefix + SystemText(EISDIR);
     if (!info.isFile())
-        return prefix + (info.isSymLink() ? SystemText(ENOENT) : QCoreApplication::translate("Settings", "it is not a regular file"));
+        return prefix
+            + (info.isSymLink() ? SystemText(ENOENT)
+                                : QCoreApplication::translate("Settings", "it is not a regular file"));
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return prefix + file.errorString();
@@ -161,23 +166,29 @@ ParsedFile ParseSettings(const QString &path, QByteArrayView bytes)
             continue;
         if (text.startsWith(u'[')) {
             if (text != u"[General]"_s)
-                return refuse(number, QCoreApplication::translate("Settings", "unknown section %1; settings go under [General]").arg(QuotedValue(text)));
+                return refuse(number,
+                              QCoreApplication::translate("Settings", "unknown section %1; settings go under [General]")
+                                  .arg(QuotedValue(text)));
             inGeneral = parsed.hasGeneral = true;
             continue;
         }
         const qsizetype equals = text.indexOf(u'=');
         const QString key = equals < 0 ? QString() : TrimBlanks(QStringView(text).first(equals));
         if (key.isEmpty())
-            return refuse(number, QCoreApplication::translate("Settings", "expected Key=value, found %1").arg(QuotedValue(text)));
+            return refuse(
+                number, QCoreApplication::translate("Settings", "expected Key=value, found %1").arg(QuotedValue(text)));
         if (!inGeneral)
-            return refuse(number, QCoreApplication::translate("Settings", "%1 is outside the [General] section").arg(QuotedValue(key)));
+            return refuse(
+                number,
+                QCoreApplication::translate("Settings", "%1 is outside the [General] section").arg(QuotedValue(key)));
         const SettingDescription *setting = FindSetting(key);
         if (setting == nullptr)
             return refuse(number, UnknownSettingMessage(key));
         for (const FileEntry &earlier : std::as_const(parsed.entries)) {
             if (earlier.setting == setting)
-                return refuse(number, QCoreApplication::translate("Settings", "%1 is set again (first on line %2)").arg(QuotedValue(key),
-                                                                                  QString::number(earlier.line)));
+                return refuse(number,
+                              QCoreApplication::translate("Settings", "%1 is set again (first on line %2)")
+                                  .arg(QuotedValue(key), QString::number(earlier.line)));
         }
         parsed.entries.append({setting, TrimBlanks(QStringView(text).sliced(equals + 1)), number});
     }
@@ -241,10 +252,12 @@ QString UnknownSettingMessage(QStringView name)
     QStringList known;
     for (const SettingDescription &setting : descriptions) {
         if (name.compare(QLatin1StringView(setting.name), Qt::CaseInsensitive) == 0)
-            return QCoreApplication::translate("Settings", "unknown setting %1; letter case matters: %2").arg(QuotedValue(name.toString()), setting.Name());
+            return QCoreApplication::translate("Settings", "unknown setting %1; letter case matters: %2")
+                .arg(QuotedValue(name.toString()), setting.Name());
         known << setting.Name();
     }
-    return QCoreApplication::translate("Settings", "unknown setting %1; the settings are %2").arg(QuotedValue(name.toString()), known.join(u", "_s));
+    return QCoreApplication::translate("Settings", "unknown setting %1; the settings are %2")
+        .arg(QuotedValue(name.toString()), known.join(u", "_s));
 }
 
 Settings Settings::Defaults()
@@ -266,8 +279,7 @@ QString Settings::Load(const std::optional<QString> &namedFile, const QList<Sett
     *this = Defaults();
     if (namedFile && namedFile->isEmpty())
         return QCoreApplication::translate("Settings", "the settings file's name is empty");
-    if (QString problem = LoadFile(namedFile.value_or(DefaultConfigPath()), namedFile.has_value());
-        !problem.isEmpty())
+    if (QString problem = LoadFile(namedFile.value_or(DefaultConfigPath()), namedFile.has_value()); !problem.isEmpty())
         return problem;
     for (const SettingOverride &given : overrides) {
         const SettingDescription *setting = FindSetting(given.name);
@@ -285,7 +297,9 @@ QString Settings::LoadFile(const QString &path, bool required)
     if (QString problem = ReadSettingsBytes(path, bytes, exists); !problem.isEmpty())
         return problem;
     if (!exists)
-        return required ? QCoreApplication::translate("Settings", "%1: cannot read the settings file: %2").arg(path, SystemText(ENOENT)) : QString();
+        return required ? QCoreApplication::translate("Settings", "%1: cannot read the settings file: %2")
+                              .arg(path, SystemText(ENOENT))
+                        : QString();
     const ParsedFile parsed = ParseSettings(path, bytes);
     if (!parsed.error.isEmpty())
         return parsed.error;
@@ -319,19 +333,25 @@ QString Settings::ValidateFor(QStringView command) const
 QString CheckSiteBaseUrl(const QString &value)
 {
     if (HasForbiddenCharacter(value))
-        return QCoreApplication::translate("Settings", "it must not contain quotes, angle brackets, whitespace or control characters");
+        return QCoreApplication::translate(
+            "Settings", "it must not contain quotes, angle brackets, whitespace or control characters");
     if (ParseWebAddress(value).isEmpty() || !value.endsWith(u'/'))
-        return QCoreApplication::translate("Settings", "it must be an absolute http or https address ending in \"/\", such as https://www.example.com/");
+        return QCoreApplication::translate(
+            "Settings",
+            "it must be an absolute http or https address ending in \"/\", such as https://www.example.com/");
     return {};
 }
 
 QString CheckCreditSiteUrl(const QString &value)
 {
     if (HasForbiddenCharacter(value))
-        return QCoreApplication::translate("Settings", "it must not contain quotes, angle brackets, whitespace or control characters");
+        return QCoreApplication::translate(
+            "Settings", "it must not contain quotes, angle brackets, whitespace or control characters");
     const QUrl url = ParseWebAddress(value);
     if (url.isEmpty() || !url.path().isEmpty())
-        return QCoreApplication::translate("Settings", "it must be an absolute http or https address with no path and no trailing \"/\", such as https://www.example.com");
+        return QCoreApplication::translate("Settings",
+                                           "it must be an absolute http or https address with no path and no trailing "
+                                           "\"/\", such as https://www.example.com");
     return {};
 }
 
@@ -361,10 +381,13 @@ QString CheckSetting(const SettingDescription &setting, const SettingValue &valu
 {
     // Arguments carry bytes that are not UTF-8 as lone surrogates; such a
     // value can go neither into a page nor into the settings file.
-    QString problem = value.value.isValidUtf16() ? setting.check(value.value) : QCoreApplication::translate("Settings", "it is not valid UTF-8 text");
+    QString problem = value.value.isValidUtf16()
+        ? setting.check(value.value)
+        : QCoreApplication::translate("Settings", "it is not valid UTF-8 text");
     if (problem.isEmpty())
         return {};
-    return QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4").arg(setting.Name(), QuotedValue(value.value), value.source, problem);
+    return QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4")
+        .arg(setting.Name(), QuotedValue(value.value), value.source, problem);
 }
 
 bool IsValidUtf8(QByteArrayView bytes)
@@ -389,8 +412,7 @@ QString QuotedValue(const QString &value)
 SettingsFile::SettingsFile(const QString &path, QObject *parent)
     : QObject(parent)
     , path(path)
-{
-}
+{}
 
 QString SettingsFile::Check(QStringView name, const QString &value, const QString &source) const
 {
@@ -400,7 +422,8 @@ QString SettingsFile::Check(QStringView name, const QString &value, const QStrin
     if (QString problem = CheckSetting(*setting, {value, source}); !problem.isEmpty())
         return problem;
     if (QString problem = CheckStorable(value); !problem.isEmpty())
-        return QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4").arg(setting->Name(), QuotedValue(value), source, problem);
+        return QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4")
+            .arg(setting->Name(), QuotedValue(value), source, problem);
     // The file must read cleanly first: a change is no place to guess.
     QByteArray bytes;
     bool exists = false;

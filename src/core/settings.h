@@ -19,14 +19,14 @@ struct Settings;
 // One setting, described once: the command line's options, the config
 // command, the checks and the window are all built from this table.
 struct SettingDescription {
-    const char *name;       // the key in the settings file, e.g. "SiteBaseUrl"
-    const char *builtIn;    // the value when nothing else gives one (UTF-8)
+    const char *name; // the key in the settings file, e.g. "SiteBaseUrl"
+    const char *builtIn; // the value when nothing else gives one (UTF-8)
     QString (*check)(const QString &value); // empty when sound, else what is wrong
-    const char *help;       // one line
-    const char *option;     // the command line's option, without "--"; nullptr: none
-    const char *valueName;  // the option's value, as the help shows it
-    const char *commands;   // the commands that use it, separated by spaces (the window uses all)
-    bool folder;            // a path: reaches the file system with its bytes as typed
+    const char *help; // one line
+    const char *option; // the command line's option, without "--"; nullptr: none
+    const char *valueName; // the option's value, as the help shows it
+    const char *commands; // the commands that use it, separated by spaces (the window uses all)
+    bool folder; // a path: reaches the file system with its bytes as typed
     SettingValue Settings::*field;
 
     QString Name() const { return QString::fromLatin1(name); }
@@ -45,7 +45,7 @@ QString UnknownSettingMessage(QStringView name);
 
 // A value given on the command line, which wins over the settings file.
 struct SettingOverride {
-    QString name;   // as in SettingDescription::name
+    QString name; // as in SettingDescription::name
     QString value;
     QString source; // e.g. "command line --base-url"
 };
@@ -56,8 +56,8 @@ struct Settings {
     SettingValue SiteBaseUrl;   // the site's public root, ending in "/"
     SettingValue CreditSiteUrl; // scheme and host of the credit link, no "/"
     SettingValue SiteRoot;      // the local folder holding the site's page folders
-    SettingValue PageFolder;    // where the window writes; empty: the current folder
-    SettingValue DataFolder;    // the folder of the site's data files; empty: the built-in data
+    SettingValue PageFolder; // where the window writes; empty: the current folder
+    SettingValue DataFolder; // the folder of the site's data files; empty: the built-in data
 
     // Built-in values that let a fresh install run.
     static Settings Defaults();
@@ -69,8 +69,7 @@ struct Settings {
     // file named, the default file, which need not exist; a named file must.
     // Returns an empty string, or the first problem, as "FILE:LINE: reason"
     // for a mistake in the file.
-    [[nodiscard]] QString Load(const std::optional<QString> &namedFile,
-                               const QList<SettingOverride> &overrides = {});
+    [[nodiscard]] QString Load(const std::optional<QString> &namedFile, const QList<SettingOverride> &overrides = {});
 
     // Takes the keys of the settings file over the current values. A missing
     // file is an error only when required (the user named it).

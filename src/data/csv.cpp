@@ -19,7 +19,7 @@ namespace {
 struct Collector {
     QList<CsvRecord> records;
     QByteArrayList fields;
-    int line = 1;       // the line the parser has reached
+    int line = 1; // the line the parser has reached
     int recordLine = 1; // the line the record being read started on
     bool inRecord = false;
 };
@@ -31,8 +31,8 @@ void OnField(void *data, size_t size, void *context)
         collector->inRecord = true;
         collector->recordLine = collector->line;
     }
-    const QByteArray field = size == 0 ? QByteArray("") : QByteArray(static_cast<const char *>(data),
-                                                                     static_cast<qsizetype>(size));
+    const QByteArray field =
+        size == 0 ? QByteArray("") : QByteArray(static_cast<const char *>(data), static_cast<qsizetype>(size));
     collector->line += static_cast<int>(field.count('\n'));
     collector->fields.append(field);
 }
@@ -76,8 +76,12 @@ CsvText ParseCsv(QByteArrayView text)
         const int line = 1 + static_cast<int>(text.first(static_cast<qsizetype>(parsed)).count('\n'));
         if (csv_error(&parser) != CSV_EPARSE)
             return {{}, line, QString::fromLatin1(csv_strerror(csv_error(&parser)))};
-        return {{}, line, QCoreApplication::translate("SiteData", "a quote inside a field that does not begin with one, or text after a closing quote"
-                          " (a field holding a quote is written \"like \"\"this\"\"\")")};
+        return {{},
+                line,
+                QCoreApplication::translate(
+                    "SiteData",
+                    "a quote inside a field that does not begin with one, or text after a closing quote"
+                    " (a field holding a quote is written \"like \"\"this\"\"\")")};
     }
     const int openedOn = collector.inRecord ? collector.recordLine : collector.line;
     if (csv_fini(&parser, OnField, OnLineEnd, &collector) != 0)

@@ -19,7 +19,7 @@ struct CsvRecord {
 struct CsvText {
     QList<CsvRecord> Records;
     int ErrorLine = 0; // 0 when the text is sound
-    QString Error;     // what is wrong at ErrorLine
+    QString Error; // what is wrong at ErrorLine
 };
 CsvText ParseCsv(QByteArrayView text);
 

@@ -26,10 +26,10 @@ const QByteArrayList KeywordColumns{"title", "sql_key", "base_name"};
 // What a column's cells must be.
 enum Rule : unsigned {
     Free = 0,
-    Required = 1,    // not empty
-    PhpText = 2,     // goes between PHP double quotes
-    NamePiece = 4,   // part of a file name
-    FileName = 8,    // a whole file name, but for ".php"
+    Required = 1, // not empty
+    PhpText = 2, // goes between PHP double quotes
+    NamePiece = 4, // part of a file name
+    FileName = 8, // a whole file name, but for ".php"
 };
 
 QString BatchFileName(const Batch &batch)
@@ -49,8 +49,7 @@ public:
     DataFile(const QString &folder, const QString &name)
         : name(name)
         , path(QDir(folder).filePath(name))
-    {
-    }
+    {}
 
     QString Path() const { return path; }
     SourceLine At(int line) const { return {path, line}; }
@@ -64,8 +63,11 @@ public:
     {
         QFile file(path);
         if (!QFileInfo::exists(path))
-            return Fail(path, QCoreApplication::translate("SiteData", "missing; 'landing-pages data export FOLDER' writes a full set of data files to"
-                              " start from"));
+            return Fail(path,
+                        QCoreApplication::translate(
+                            "SiteData",
+                            "missing; 'landing-pages data export FOLDER' writes a full set of data files to"
+                            " start from"));
         if (!file.open(QIODevice::ReadOnly))
             return Fail(path, QCoreApplication::translate("SiteData", "cannot read: %1").arg(file.errorString()));
         bytes = file.readAll();
@@ -81,15 +83,15 @@ public:
             (void)QString(check(lines[line]));
             if (check.hasError())
                 return Fail(Where(static_cast<int>(line + 1)),
-                            QCoreApplication::translate("SiteData", "not UTF-8 text; save the file as UTF-8 (\"CSV UTF-8\" in a spreadsheet)"));
+                            QCoreApplication::translate(
+                                "SiteData", "not UTF-8 text; save the file as UTF-8 (\"CSV UTF-8\" in a spreadsheet)"));
         }
         return Fail(path, QCoreApplication::translate("SiteData", "not UTF-8 text"));
     }
 
     // The rows after the header, each with exactly the columns' fields, each
     // cell meeting its column's rule.
-    QString ReadCsv(const QByteArrayList &columns, std::initializer_list<unsigned> rules,
-                    QList<CsvRecord> &rows) const
+    QString ReadCsv(const QByteArrayList &columns, std::initializer_list<unsigned> rules, QList<CsvRecord> &rows) const
     {
         QByteArray bytes;
         if (QString problem = Read(bytes); !problem.isEmpty())
@@ -99,17 +101,22 @@ public:
             return Fail(Where(csv.ErrorLine), csv.Error);
         const QString header = QString::fromUtf8(CsvLine(columns));
         if (csv.Records.isEmpty())
-            return Fail(Where(1), QCoreApplication::translate("SiteData", "the header row is missing; it must be %1").arg(header));
+            return Fail(
+                Where(1),
+                QCoreApplication::translate("SiteData", "the header row is missing; it must be %1").arg(header));
         const CsvRecord first = csv.Records.takeFirst();
         if (first.Fields != columns)
             return Fail(Where(first.Line),
-                        QCoreApplication::translate("SiteData", "the header row must be %1, not %2").arg(header, QString::fromUtf8(CsvLine(first.Fields))));
+                        QCoreApplication::translate("SiteData", "the header row must be %1, not %2")
+                            .arg(header, QString::fromUtf8(CsvLine(first.Fields))));
         for (const CsvRecord &row : csv.Records) {
             if (row.Fields.size() != columns.size())
-                return Fail(Where(row.Line), QCoreApplication::translate("SiteData", "%1 fields, but %2 has %3 columns: %4").arg(row.Fields.size())
-                                                 .arg(name)
-                                                 .arg(columns.size())
-                                                 .arg(header));
+                return Fail(Where(row.Line),
+                            QCoreApplication::translate("SiteData", "%1 fields, but %2 has %3 columns: %4")
+                                .arg(row.Fields.size())
+                                .arg(name)
+                                .arg(columns.size())
+                                .arg(header));
             qsizetype column = 0;
             for (const unsigned rule : rules) {
                 if (QString problem = CheckCell(row.Fields[column], rule); !problem.isEmpty())
@@ -148,9 +155,8 @@ QString LoadPlaces(const QString &folder, QList<SitePlace> &places)
 {
     const DataFile file(folder, PlacesFile);
     QList<CsvRecord> rows;
-    if (QString problem = file.ReadCsv(PlaceColumns, {PhpText, Required | NamePiece, NamePiece,
-                                                      Required | PhpText, Free},
-                                       rows);
+    if (QString problem =
+            file.ReadCsv(PlaceColumns, {PhpText, Required | NamePiece, NamePiece, Required | PhpText, Free}, rows);
         !problem.isEmpty())
         return problem;
     for (const CsvRecord &row : rows) {
@@ -161,8 +167,11 @@ QString LoadPlaces(const QString &folder, QList<SitePlace> &places)
             const Batch *batch = FindBatch(QString::fromUtf8(name));
             if (batch == nullptr || batch->Variants == nullptr)
                 return Fail(file.Where(row.Line),
-                            QCoreApplication::translate("SiteData", "batches names \"%1\", which is no batch of places; the batches that take places"
-                            " are town-road and towns").arg(QString::fromUtf8(name)));
+                            QCoreApplication::translate(
+                                "SiteData",
+                                "batches names \"%1\", which is no batch of places; the batches that take places"
+                                " are town-road and towns")
+                                .arg(QString::fromUtf8(name)));
             batches << QString::fromUtf8(name);
         }
         places.append({row.Fields[0], row.Fields[1], row.Fields[2], row.Fields[3], batches, file.At(row.Line)});
@@ -186,9 +195,8 @@ QString LoadKeywords(const QString &folder, const Batch &batch, QList<SiteKeywor
 {
     const DataFile file(folder, BatchFileName(batch));
     QList<CsvRecord> rows;
-    if (QString problem = file.ReadCsv(KeywordColumns, {Required | PhpText, Required | PhpText,
-                                                        Required | FileName},
-                                       rows);
+    if (QString problem =
+            file.ReadCsv(KeywordColumns, {Required | PhpText, Required | PhpText, Required | FileName}, rows);
         !problem.isEmpty())
         return problem;
     for (const CsvRecord &row : rows)
@@ -206,8 +214,8 @@ QString LoadTemplate(const QString &folder, PageTemplate &pageTemplate)
     PageTemplate parsed = PageTemplate::Parse(bytes, problem);
     if (!problem.Text.isEmpty()) {
         const QString where = problem.Line == 0 ? file.Path()
-            : problem.Column == 0                ? file.Where(problem.Line)
-                                                 : file.Where(problem.Line, problem.Column - 1);
+            : problem.Column == 0               ? file.Where(problem.Line)
+                                                : file.Where(problem.Line, problem.Column - 1);
         return Fail(where, problem.Text);
     }
     pageTemplate = std::move(parsed);
@@ -242,7 +250,8 @@ MaybeFailure ExportSiteData(const QString &folder, const SiteData &data,
                             const std::function<void(const QString &)> &written)
 {
     if (!QDir().mkpath(folder))
-        return Failure::Plain(QCoreApplication::translate("SiteData", "cannot create the folder \"%1\"").arg(FullPath(folder)));
+        return Failure::Plain(
+            QCoreApplication::translate("SiteData", "cannot create the folder \"%1\"").arg(FullPath(folder)));
 
     // As spreadsheets save "CSV UTF-8": a byte-order mark, so that they read
     // the accents as UTF-8 when the file is opened again, and CR LF.

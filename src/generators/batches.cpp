@@ -36,7 +36,8 @@ bool Takes(const SitePlace &place, const Batch &batch)
 const Batch *FindBatch(QAnyStringView name)
 {
     for (const Batch &batch : Batches) {
-        if (QAnyStringView::equal(name, QLatin1StringView(batch.Name.data(), static_cast<qsizetype>(batch.Name.size()))))
+        if (QAnyStringView::equal(name,
+                                  QLatin1StringView(batch.Name.data(), static_cast<qsizetype>(batch.Name.size()))))
             return &batch;
     }
     return nullptr;
@@ -60,8 +61,11 @@ MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, 
         const QList<SiteVariant> &variants = data.*batch.Variants;
         const qsizetype available = PlaceCount(data, batch);
         if (places > available)
-            return Failure::Plain(QCoreApplication::translate("SiteData", "%1 takes the first %2 places of the place table, but only %3 places name %1"
-                                  " in their batches").arg(Name(batch))
+            return Failure::Plain(QCoreApplication::translate(
+                                      "SiteData",
+                                      "%1 takes the first %2 places of the place table, but only %3 places name %1"
+                                      " in their batches")
+                                      .arg(Name(batch))
                                       .arg(places)
                                       .arg(available));
         const qsizetype taken = places > 0 ? places : available;
@@ -75,15 +79,19 @@ MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, 
             ++count;
             // The place's suffix always goes last, after the variant's infix.
             for (const SiteVariant &variant : variants)
-                pages.append({Joined({variant.TitlePrefix, place.DisplayName, variant.TitleSuffix}), place.SqlKey,
+                pages.append({Joined({variant.TitlePrefix, place.DisplayName, variant.TitleSuffix}),
+                              place.SqlKey,
                               Joined({variant.FilePrefix, place.Slug, variant.FileInfix, place.Suffix}),
                               {place.Source, variant.Source}});
         }
     }
     if (pages.isEmpty())
-        return Failure::Plain(QCoreApplication::translate("SiteData", "%1 has no pages: %2").arg(
-            Name(batch), batch.Variants == nullptr ? QCoreApplication::translate("SiteData", "there are no keyword rows")
-                                                   : QCoreApplication::translate("SiteData", "it needs at least one place and one variant")));
+        return Failure::Plain(
+            QCoreApplication::translate("SiteData", "%1 has no pages: %2")
+                .arg(Name(batch),
+                     batch.Variants == nullptr
+                         ? QCoreApplication::translate("SiteData", "there are no keyword rows")
+                         : QCoreApplication::translate("SiteData", "it needs at least one place and one variant")));
     return CheckPages(std::move(pages), folder, checked);
 }
 

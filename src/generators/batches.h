@@ -3,8 +3,8 @@
 #include "generators/sitedata.h"
 #include "pages/pagewriter.h"
 
-#include <QList>
 #include <QAnyStringView>
+#include <QList>
 
 #include <array>
 #include <string_view>
@@ -37,10 +37,10 @@ struct ButtonBatch {
     std::string_view Batch;
     int Places;
 };
-inline constexpr ButtonBatch Button1Batch{"towns", 0};     // 16 places, 832 pages
-inline constexpr ButtonBatch Button2Batch{"keywords", 0};  // 380 pages
+inline constexpr ButtonBatch Button1Batch{"towns", 0}; // 16 places, 832 pages
+inline constexpr ButtonBatch Button2Batch{"keywords", 0}; // 380 pages
 inline constexpr ButtonBatch Button3Batch{"town-road", 19}; // 1,216 pages
-inline constexpr ButtonBatch Button5Batch{"town-road", 0};  // 22 places, 1,408 pages
+inline constexpr ButtonBatch Button5Batch{"town-road", 0}; // 22 places, 1,408 pages
 
 // The pages of a batch, in writing order, checked for the folder they go to:
 // its places (in data order, the first `places` of them unless 0) each with

@@ -55,8 +55,7 @@ const SiteData &SiteData::BuiltIn()
         built.TownVariants = Variants(Button1Variants, u"towns"_s);
         for (size_t row = 0; row < KeywordPages.size(); ++row) {
             const KeywordRow &k = KeywordPages[row];
-            built.Keywords.append(
-                {Bytes(k.Title), Bytes(k.SqlKey), Bytes(k.BaseName), BuiltInRow(u"keywords"_s, row)});
+            built.Keywords.append({Bytes(k.Title), Bytes(k.SqlKey), Bytes(k.BaseName), BuiltInRow(u"keywords"_s, row)});
         }
         return built;
     }();

@@ -14,10 +14,10 @@
 // A town or road.
 struct SitePlace {
     QByteArray DisplayName; // in titles
-    QByteArray Slug;        // in file names
-    QByteArray Suffix;      // last in file names
-    QByteArray SqlKey;      // written into $chave_sql
-    QStringList Batches;    // the batches that take this place
+    QByteArray Slug; // in file names
+    QByteArray Suffix; // last in file names
+    QByteArray SqlKey; // written into $chave_sql
+    QStringList Batches; // the batches that take this place
     SourceLine Source;
 };
 

@@ -67,13 +67,16 @@ QString Duplicate(const Page &first, const Page &second)
     const QList<SourceLine> common = Unshared(firstSources, a);
     QString message = a.isEmpty() && b.isEmpty()
         ? QCoreApplication::translate("Pages", "two pages")
-        : QCoreApplication::translate("Pages", "%1 and %2").arg(Joined(a.isEmpty() ? firstSources : a), Joined(b.isEmpty() ? secondSources : b));
+        : QCoreApplication::translate("Pages", "%1 and %2")
+              .arg(Joined(a.isEmpty() ? firstSources : a), Joined(b.isEmpty() ? secondSources : b));
     if (!common.isEmpty() && !a.isEmpty())
         message += QCoreApplication::translate("Pages", " (both with %1)").arg(Joined(common));
     return message
-        + QCoreApplication::translate("Pages", " give the same file name, letter case aside: \"%1.php\" and \"%2.php\"; on a disk that ignores"
-          " letter case the second page would overwrite the first").arg(Shown(first.BaseName),
-                                                                        Shown(second.BaseName));
+        + QCoreApplication::translate(
+              "Pages",
+              " give the same file name, letter case aside: \"%1.php\" and \"%2.php\"; on a disk that ignores"
+              " letter case the second page would overwrite the first")
+              .arg(Shown(first.BaseName), Shown(second.BaseName));
 }
 
 char AsciiLower(char c)
@@ -116,7 +119,8 @@ QString CheckPhpText(QByteArrayView text)
 {
     for (const char c : text) {
         if (c == '"' || c == '\\' || c == '$' || c == '\n' || c == '\r')
-            return QCoreApplication::translate("Pages", "must not contain a double quote, backslash, dollar sign or line break");
+            return QCoreApplication::translate("Pages",
+                                               "must not contain a double quote, backslash, dollar sign or line break");
     }
     return {};
 }
@@ -125,11 +129,11 @@ QString CheckNamePiece(QByteArrayView piece)
 {
     // Control characters would split the lists of names that the program
     // prints and the sitemap.
-    const bool control = std::any_of(piece.begin(), piece.end(), [](char c) {
-        return static_cast<unsigned char>(c) < 32 || c == 127;
-    });
+    const bool control =
+        std::any_of(piece.begin(), piece.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
     if (control || piece.contains('/'))
-        return QCoreApplication::translate("Pages", "must not contain a \"/\" or control characters: it is part of a file name");
+        return QCoreApplication::translate("Pages",
+                                           "must not contain a \"/\" or control characters: it is part of a file name");
     return {};
 }
 
@@ -137,12 +141,18 @@ QString CheckBaseName(QByteArrayView name, qsizetype nameMax)
 {
     const std::string_view plain(name.data(), static_cast<size_t>(name.size()));
     if (plain.empty() || plain == "." || plain == ".." || !CheckNamePiece(name).isEmpty())
-        return QCoreApplication::translate("Pages", "must be a plain file name: not empty, not \".\" or \"..\", with no \"/\" and no control"
-               " characters");
+        return QCoreApplication::translate(
+            "Pages",
+            "must be a plain file name: not empty, not \".\" or \"..\", with no \"/\" and no control"
+            " characters");
     const qsizetype length = name.size() + 4; // ".php"
     if (length > nameMax)
-        return QCoreApplication::translate("Pages", "is too long for the folder: with \".php\" it is %1 bytes, and the folder takes names of at"
-               " most %2").arg(length).arg(nameMax);
+        return QCoreApplication::translate(
+                   "Pages",
+                   "is too long for the folder: with \".php\" it is %1 bytes, and the folder takes names of at"
+                   " most %2")
+            .arg(length)
+            .arg(nameMax);
     return {};
 }
 

@@ -20,8 +20,8 @@ struct SourceLine {
 // One landing page. It owns its texts, which are UTF-8 whatever their source:
 // the built-in tables, the site's data files or the command line.
 struct Page {
-    QByteArray Title;    // written into $chave
-    QByteArray SqlKey;   // written into $chave_sql
+    QByteArray Title; // written into $chave
+    QByteArray SqlKey; // written into $chave_sql
     QByteArray BaseName; // the file is this name + ".php"
     // The rows the page was composed from, for messages: a keyword row, or a
     // place and a variant; none (empty File) for a page given on the command

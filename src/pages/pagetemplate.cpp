@@ -12,62 +12,62 @@ namespace {
 
 // The site's template, line by line. Line 11 holds its "ã" as UTF-8 already.
 constexpr std::array<std::string_view, 55> SiteTemplate{
-    "<?php",                                                   // 1
-    "\t$chave = \"{{title}}\";",                               // 2
-    "\t$chave_sql = \"{{sql_key}}\";",                         // 3
-    "",                                                        // 4
-    "\trequire_once( \"pagina.php\" );",                       // 5
-    "",                                                        // 6
-    "\tcabecalho($chave);",                                    // 7
-    "",                                                        // 8
-    "\textract($_REQUEST, EXTR_SKIP);",                        // 9
-    "",                                                        // 10
-    "\t//inclui o script de conexão.",                         // 11
-    "\tini_set(\"display_errors\", \"1\");",                   // 12
-    "\terror_reporting(E_ALL ^ E_NOTICE);",                    // 13
-    "",                                                        // 14
-    "\trequire_once( \"../bib/classphp/_mysql.php\" );",       // 15
-    "?>",                                                      // 16
-    "",                                                        // 17
-    "<body style=\"margin-top: 0px;\">",                       // 18
-    "<center>",                                                // 19
+    "<?php", // 1
+    "\t$chave = \"{{title}}\";", // 2
+    "\t$chave_sql = \"{{sql_key}}\";", // 3
+    "", // 4
+    "\trequire_once( \"pagina.php\" );", // 5
+    "", // 6
+    "\tcabecalho($chave);", // 7
+    "", // 8
+    "\textract($_REQUEST, EXTR_SKIP);", // 9
+    "", // 10
+    "\t//inclui o script de conexão.", // 11
+    "\tini_set(\"display_errors\", \"1\");", // 12
+    "\terror_reporting(E_ALL ^ E_NOTICE);", // 13
+    "", // 14
+    "\trequire_once( \"../bib/classphp/_mysql.php\" );", // 15
+    "?>", // 16
+    "", // 17
+    "<body style=\"margin-top: 0px;\">", // 18
+    "<center>", // 19
     "<table width=\"940\" height=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" align=\"center\">", // 20
-    "  <tr>",                                                  // 21
+    "  <tr>", // 21
     "    <td align=\"center\" valign=\"top\" bgcolor=\"#FFFFFF\">", // 22
     "    <table width=\"100%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" align=\"center\">", // 23
-    "      <tr>",                                              // 24
-    "\t\t  <?php",                                             // 25
-    "\t\t  \tinclude_once( \"top_noflash_seo.php\" );",        // 26
-    "            Busca_comum_SP( $chave );",                   // 27
-    "\t\t  ?>",                                                // 28
-    "        </td>",                                           // 29
-    "      </tr>",                                             // 30
-    "      <tr>",                                              // 31
+    "      <tr>", // 24
+    "\t\t  <?php", // 25
+    "\t\t  \tinclude_once( \"top_noflash_seo.php\" );", // 26
+    "            Busca_comum_SP( $chave );", // 27
+    "\t\t  ?>", // 28
+    "        </td>", // 29
+    "      </tr>", // 30
+    "      <tr>", // 31
     "      <td align=\"center\" valign=\"top\" bgcolor=\"#FFFFFF\">", // 32
     "\t\t<table width=\"98%\" border=\"0\" cellspacing=\"0\" cellpadding=\"0\" align=\"center\">", // 33
-    "        <tr>",                                            // 34
-    "\t\t  <td align=\"center\">",                             // 35
-    "\t\t\t<?php",                                             // 36
-    "",                                                        // 37
-    "\t\t\t\tcorpo_seo( $chave, $chave_sql );",                // 38
-    "",                                                        // 39
-    "\t\t\t?>",                                                // 40
-    "",                                                        // 41
-    "          </td>",                                         // 42
-    "       </tr>",                                            // 43
-    "       </table>",                                         // 44
-    "    </td>",                                               // 45
-    "  </tr></table></td>",                                    // 46
-    "  <tr>",                                                  // 47
-    "  \t<td bgcolor=\"#FFFFFF\">&nbsp;</td>",                 // 48
-    "  </tr>",                                                 // 49
-    "</table>",                                                // 50
-    "<?php include_once( \"seorodape.php\" ); ?>",             // 51
-    "</center>",                                               // 52
+    "        <tr>", // 34
+    "\t\t  <td align=\"center\">", // 35
+    "\t\t\t<?php", // 36
+    "", // 37
+    "\t\t\t\tcorpo_seo( $chave, $chave_sql );", // 38
+    "", // 39
+    "\t\t\t?>", // 40
+    "", // 41
+    "          </td>", // 42
+    "       </tr>", // 43
+    "       </table>", // 44
+    "    </td>", // 45
+    "  </tr></table></td>", // 46
+    "  <tr>", // 47
+    "  \t<td bgcolor=\"#FFFFFF\">&nbsp;</td>", // 48
+    "  </tr>", // 49
+    "</table>", // 50
+    "<?php include_once( \"seorodape.php\" ); ?>", // 51
+    "</center>", // 52
     "<p align=\"Right\"><a href=\"{{credit_url}}\" target=\"_Blank\" STYLE=\"text-decoration: none\" >"
     "<img src=\"{{credit_url}}/ubo_dark.png\" width=\"124\" height=\"25\" border=\"0\"></a></p>", // 53
-    "</body>",                                                 // 54
-    "</html>",                                                 // 55
+    "</body>", // 54
+    "</html>", // 55
 };
 
 constexpr std::string_view Bom = "\xEF\xBB\xBF";
@@ -88,8 +88,7 @@ const PageTemplate &PageTemplate::Site()
 
 PageTemplate::PageTemplate()
     : PageTemplate(Site())
-{
-}
+{}
 
 PageTemplate PageTemplate::Parse(QByteArrayView text, Problem &problem)
 {
@@ -125,9 +124,12 @@ PageTemplate PageTemplate::Parse(QByteArrayView text, Problem &problem)
             else if (name == "credit_url")
                 slot = CreditUrl;
             else {
-                problem = {static_cast<int>(index + 1), static_cast<int>(open + 1),
-                           QCoreApplication::translate("Pages", "unknown placeholder {{%1}}; a template has {{title}}, {{sql_key}} and"
-                           " {{credit_url}}").arg(QString::fromUtf8(name))};
+                problem = {
+                    static_cast<int>(index + 1), static_cast<int>(open + 1),
+                    QCoreApplication::translate("Pages",
+                                                "unknown placeholder {{%1}}; a template has {{title}}, {{sql_key}} and"
+                                                " {{credit_url}}")
+                        .arg(QString::fromUtf8(name))};
                 return PageTemplate(Empty{});
             }
             hasTitle = hasTitle || slot == Title;
@@ -144,7 +146,9 @@ PageTemplate PageTemplate::Parse(QByteArrayView text, Problem &problem)
         parsed.filled.append({index, std::move(pieces)});
     }
     if (!hasTitle) {
-        problem = {0, 0, QCoreApplication::translate("Pages", "the template has no {{title}}, so no page would carry its search phrase")};
+        problem = {0, 0,
+                   QCoreApplication::translate(
+                       "Pages", "the template has no {{title}}, so no page would carry its search phrase")};
         return PageTemplate(Empty{});
     }
     return parsed;

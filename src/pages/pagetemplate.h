@@ -15,7 +15,7 @@ public:
     PageTemplate();
 
     struct Problem {
-        int Line = 0;   // 0: the template as a whole
+        int Line = 0; // 0: the template as a whole
         int Column = 0; // 0: the whole line
         QString Text;
     };
@@ -46,6 +46,6 @@ private:
     };
 
     QByteArrayList source; // as written, placeholders and all
-    QByteArrayList fixed;  // ready for the page; lines with placeholders left empty
+    QByteArrayList fixed; // ready for the page; lines with placeholders left empty
     QList<FilledLine> filled;
 };

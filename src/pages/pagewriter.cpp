@@ -89,9 +89,9 @@ PageResult WriteOne(const PageOutput &output, const Page &page, const QString &f
         const WriteForecast forecast = ForecastReplaceFile(path, content);
         if (forecast.Failure)
             return {PageOutcome::Failed, forecast.Failure};
-        return {forecast.Outcome == WouldWrite::New       ? PageOutcome::New
-                : forecast.Outcome == WouldWrite::Changed ? PageOutcome::Changed
-                                                          : PageOutcome::Unchanged,
+        return {forecast.Outcome == WouldWrite::New           ? PageOutcome::New
+                    : forecast.Outcome == WouldWrite::Changed ? PageOutcome::Changed
+                                                              : PageOutcome::Unchanged,
                 std::nullopt};
     }
     const WriteResult written = ReplaceFile(path, content);
@@ -129,8 +129,8 @@ PagesResult WritePage(const PageOutput &output, std::string_view title, std::str
                       std::string_view baseName)
 {
     CheckedPages checked;
-    if (MaybeFailure failure
-        = CheckPages({Page{Bytes(title), Bytes(sqlKey), Bytes(baseName), {}}}, output.Directory, checked))
+    if (MaybeFailure failure =
+            CheckPages({Page{Bytes(title), Bytes(sqlKey), Bytes(baseName), {}}}, output.Directory, checked))
         return {failure, {}};
     return WritePages(output, checked);
 }

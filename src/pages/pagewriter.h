@@ -2,8 +2,8 @@
 
 #include "core/failure.h"
 #include "core/pagerecord.h"
-#include "pages/page.h"
 #include "core/replacefile.h"
+#include "pages/page.h"
 #include "pages/pagetemplate.h"
 
 #include <QByteArrayList>
@@ -15,15 +15,15 @@
 // What happened to one page file. The window, the command line, a dry run and
 // the status line all read these same facts.
 enum class PageOutcome {
-    Written,   // the file now holds the page: it was new, or held other bytes
+    Written, // the file now holds the page: it was new, or held other bytes
     Unchanged, // it held exactly the page's bytes already and was left alone
-    Removed,   // pruned: its batch no longer makes it and it held the bytes written
-    Kept,      // due for pruning, but edited since (or no longer a file): left
-    Failed,    // could not be written or removed; the run's failure says why
+    Removed, // pruned: its batch no longer makes it and it held the bytes written
+    Kept, // due for pruning, but edited since (or no longer a file): left
+    Failed, // could not be written or removed; the run's failure says why
     // A dry run's forecasts, with Unchanged; nothing is changed.
-    New,       // nothing holds the name: it would be written
-    Changed,   // something else holds it: it would be replaced
-    Remove,    // it would be pruned
+    New, // nothing holds the name: it would be written
+    Changed, // something else holds it: it would be replaced
+    Remove, // it would be pruned
 };
 
 // The word a dry run prints for a forecast: "new", "changed", "unchanged",
@@ -39,7 +39,7 @@ using PageSink = std::function<void(const QString &fileName, PageOutcome outcome
 struct PageOutput {
     QString Directory;       // empty: the current directory
     QByteArray CreditSiteUrl; // scheme and host, no trailing "/"
-    PageSink Sink;           // may be empty
+    PageSink Sink; // may be empty
     PageTemplate Template = PageTemplate(); // the site's own unless the data folder has one
     // Write nothing: tell New, Changed or Unchanged for each page instead.
     bool DryRun = false;

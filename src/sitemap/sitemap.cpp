@@ -300,7 +300,9 @@ class XmlSitemap
 {
 public:
     XmlSitemap(const SitemapRequest &request, QByteArrayView encodedBase)
-        : request(request), encodedBase(encodedBase), limits(request.Limits)
+        : request(request)
+        , encodedBase(encodedBase)
+        , limits(request.Limits)
     {
         limits.Urls = std::max<qsizetype>(limits.Urls, 1);
     }
@@ -363,7 +365,8 @@ public:
                 continue;
             const QString name = PartFileName(request.Directory, old);
             if (::unlink(QFile::encodeName(name).constData()) != 0 && errno != ENOENT)
-                outcome.Warnings << QCoreApplication::translate("Sitemap", "cannot remove the old part \"%1\": %2").arg(FullPath(name), SystemText(errno));
+                outcome.Warnings << QCoreApplication::translate("Sitemap", "cannot remove the old part \"%1\": %2")
+                                        .arg(FullPath(name), SystemText(errno));
         }
         return outcome;
     }
@@ -472,7 +475,8 @@ std::array<PageFolder, 5> PageFolders(const QString &siteRoot)
 QString CheckSiteRoot(const SettingValue &siteRoot)
 {
     const auto invalid = [&](const QString &problem) {
-        return QCoreApplication::translate("Sitemap", "Invalid SiteRoot \"%1\" (%2): %3").arg(siteRoot.value, siteRoot.source, problem);
+        return QCoreApplication::translate("Sitemap", "Invalid SiteRoot \"%1\" (%2): %3")
+            .arg(siteRoot.value, siteRoot.source, problem);
     };
     const QString encoding = QCoreApplication::translate("Sitemap", "it is not valid in the file system's encoding");
     if (siteRoot.value.isEmpty())
@@ -490,7 +494,8 @@ QString CheckSiteRoot(const SettingValue &siteRoot)
         return invalid(QCoreApplication::translate("Sitemap", "it must name an existing folder: ") + SystemText(error));
     }
     if (!S_ISDIR(info.st_mode))
-        return invalid(QCoreApplication::translate("Sitemap", "it must name an existing folder: ") + SystemText(ENOTDIR));
+        return invalid(QCoreApplication::translate("Sitemap", "it must name an existing folder: ")
+                       + SystemText(ENOTDIR));
     return {};
 }
 
@@ -539,8 +544,9 @@ void PageNames::Sort()
     for (const std::uint32_t ref : refs) {
         const char *name = At(ref);
         size_t same = 0;
-        while (same < shared && FoldAscii(static_cast<unsigned char>(name[same]))
-                                    == FoldAscii(static_cast<unsigned char>(first[same])))
+        while (same < shared
+               && FoldAscii(static_cast<unsigned char>(name[same]))
+                   == FoldAscii(static_cast<unsigned char>(first[same])))
             ++same;
         shared = same;
     }

@@ -56,16 +56,16 @@ private:
     const char *At(std::uint32_t ref) const;
 
     std::vector<std::unique_ptr<char[]>> blocks;
-    size_t used = 0;                // bytes taken in the last block
+    size_t used = 0; // bytes taken in the last block
     std::vector<std::uint32_t> refs; // block number << 20 | offset of the name
-    bool times = false;             // each name is preceded by its 8-byte time
+    bool times = false; // each name is preceded by its 8-byte time
 };
 
 // What one folder gave.
 struct FolderScan {
     QByteArray Prefix; // the folder's list prefix
-    PageNames Names;   // its pages, in name order
-    int Error = 0;     // errno when the folder is missing or unreadable, else 0
+    PageNames Names; // its pages, in name order
+    int Error = 0; // errno when the folder is missing or unreadable, else 0
 
     // "prefix/name" of each page, as the window lists them.
     QByteArray Path(qsizetype i) const;
@@ -106,7 +106,7 @@ QByteArray SitemapLocation(QByteArrayView baseUrl, QByteArrayView pagePath);
 enum class SitemapFormat {
     Text, // sitemap.txt: the fragment pasted into the site's own sitemap: one
           // <url> block of three CR LF lines per page, nothing around them; never split
-    Xml,  // sitemap.xml: a urlset, or an index of parts past the limits
+    Xml, // sitemap.xml: a urlset, or an index of parts past the limits
 };
 
 // What search engines take in one sitemap file.
@@ -116,9 +116,9 @@ struct SitemapLimits {
 };
 
 struct SitemapRequest {
-    QString SiteRoot;          // checked with CheckSiteRoot beforehand
-    QString BaseUrl;           // SiteBaseUrl as typed
-    QString Directory;         // where the files go; empty: the current directory
+    QString SiteRoot; // checked with CheckSiteRoot beforehand
+    QString BaseUrl; // SiteBaseUrl as typed
+    QString Directory; // where the files go; empty: the current directory
     SitemapFormat Format = SitemapFormat::Text;
     bool LastModified = false; // xml: <lastmod> from each page file's time
     bool KeepOldWhenNoFolderRead = false;
@@ -129,12 +129,12 @@ struct SitemapRequest {
 };
 
 struct SitemapOutcome {
-    MaybeFailure Failure;       // the file that could not be written, and why
-    qsizetype Pages = 0;        // pages listed
-    qsizetype Parts = 0;        // xml parts written; 0 when sitemap.xml is one urlset
-    bool NoFolderRead = false;  // none of the five folders could be read
-    bool Written = false;       // false when the old file was kept
-    QStringList Warnings;       // old parts that could not be removed
+    MaybeFailure Failure; // the file that could not be written, and why
+    qsizetype Pages = 0; // pages listed
+    qsizetype Parts = 0; // xml parts written; 0 when sitemap.xml is one urlset
+    bool NoFolderRead = false; // none of the five folders could be read
+    bool Written = false; // false when the old file was kept
+    QStringList Warnings; // old parts that could not be removed
     // A dry run's: each file it would write, in writing order (Written means
     // it would be written), and the old parts it would remove.
     QList<std::pair<QString, WouldWrite>> Forecasts;

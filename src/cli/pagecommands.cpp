@@ -59,10 +59,13 @@ PageOutput Output(Invocation &run, const Settings &settings, const SiteData &dat
     return output;
 }
 
-// The site's data: the files of --data or DataFolder, else the built-in
-// tables. Files that are not sound are a usage error: nothing is written.
-std::optional<int> LoadData(const Settings &settings, SiteData &data)
+// The settings, then the site's data: the files of --data or DataFolder,
+// else the built-in tables. Files that are not sound are a usage error:
+// nothing is written.
+std::optional<int> LoadSettingsAndData(Invocation &run, Settings &settings, SiteData &data)
 {
+    if (auto done = run.ResolveSettings(settings))
+        return done;
     if (MaybeFailure failure = LoadSiteData(settings.DataFolder.value, data))
         return Fail(UsageError, {failure->CommandLine});
     return std::nullopt;
@@ -84,10 +87,8 @@ int RunPage(Invocation &run)
                         {QCoreApplication::translate("CommandLine", "%1 is not valid UTF-8").arg(names[i])});
     }
     Settings settings;
-    if (auto done = run.ResolveSettings(settings))
-        return *done;
     SiteData data;
-    if (auto done = LoadData(settings, data))
+    if (auto done = LoadSettingsAndData(run, settings, data))
         return *done;
     CheckedPages pages;
     if (MaybeFailure failure =
@@ -117,10 +118,8 @@ int RunGenerate(Invocation &run)
                                                      "--places takes a number from 1, for town-road and towns")});
     }
     Settings settings;
-    if (auto done = run.ResolveSettings(settings))
-        return *done;
     SiteData data;
-    if (auto done = LoadData(settings, data))
+    if (auto done = LoadSettingsAndData(run, settings, data))
         return *done;
     if (placeCount > PlaceCount(data, *batch))
         return Fail(UsageError,

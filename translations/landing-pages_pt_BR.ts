@@ -303,6 +303,22 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <source>&quot;%1&quot; lists %2 pages, more than the %3 search engines take from one sitemap file; --format xml splits them</source>
         <translation>&quot;%1&quot; lista %2 páginas, mais do que as %3 que os buscadores aceitam num arquivo de sitemap; --format xml divide as páginas</translation>
     </message>
+    <message>
+        <source>Write into DIR instead of the current folder.</source>
+        <translation>Grava em DIR em vez da pasta atual.</translation>
+    </message>
+    <message>
+        <source>Read settings from FILE.</source>
+        <translation>Lê as configurações de FILE.</translation>
+    </message>
+    <message>
+        <source>Show this help.</source>
+        <translation>Mostra esta ajuda.</translation>
+    </message>
+    <message>
+        <source>Show the version.</source>
+        <translation>Mostra a versão.</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>

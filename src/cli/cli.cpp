@@ -110,6 +110,8 @@ int RunCommandLine(const QByteArrayList &rawArguments, bool *openWindow)
             if (topic < 0)
                 return PrintGeneralHelp();
             name = rest.takeAt(topic);
+            if (name == u"help"_s)
+                return PrintGeneralHelp();
             rest.append(u"--help"_s);
         }
     }

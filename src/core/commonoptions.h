@@ -3,6 +3,7 @@
 #include "core/settings.h"
 
 #include <QCommandLineOption>
+#include <QCoreApplication>
 #include <QCommandLineParser>
 #include <QList>
 #include <QString>
@@ -16,14 +17,14 @@ QList<QCommandLineOption> MakeSettingOptions();
 // command: where files go, which settings file, and the settings themselves.
 struct CommonOptions {
     QCommandLineOption Directory{{QStringLiteral("C"), QStringLiteral("directory")},
-                                 QStringLiteral("Write into DIR instead of the current folder."),
+                                 QCoreApplication::translate("CommandLine", "Write into DIR instead of the current folder."),
                                  QStringLiteral("DIR")};
-    QCommandLineOption Config{QStringLiteral("config"), QStringLiteral("Read settings from FILE."),
+    QCommandLineOption Config{QStringLiteral("config"), QCoreApplication::translate("CommandLine", "Read settings from FILE."),
                               QStringLiteral("FILE")};
     // One for each setting (--base-url URL, ...), from the settings' table.
     QList<QCommandLineOption> SettingOptions = MakeSettingOptions();
-    QCommandLineOption Help{{QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help.")};
-    QCommandLineOption Version{{QStringLiteral("v"), QStringLiteral("version")}, QStringLiteral("Show the version.")};
+    QCommandLineOption Help{{QStringLiteral("h"), QStringLiteral("help")}, QCoreApplication::translate("CommandLine", "Show this help.")};
+    QCommandLineOption Version{{QStringLiteral("v"), QStringLiteral("version")}, QCoreApplication::translate("CommandLine", "Show the version.")};
 
     QList<QCommandLineOption> All() const
     {

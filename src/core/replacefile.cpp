@@ -363,11 +363,17 @@ int RemoveStaleTemporaries(const QString &folder)
     return removed;
 }
 
-bool FileNameFits(const QString &folder, const QByteArray &fileName)
+qsizetype FileNameMax(const QString &folder)
 {
     const QByteArray path = folder.isEmpty() ? QByteArray(".") : QFile::encodeName(folder);
     const long limit = ::pathconf(path.constData(), _PC_NAME_MAX);
-    return !fileName.isEmpty() && fileName.size() <= (limit > 0 ? limit : 255);
+    // A folder that does not exist yet fails later with its own message.
+    return limit > 0 ? static_cast<qsizetype>(limit) : 255;
+}
+
+bool FileNameFits(const QString &folder, const QByteArray &fileName)
+{
+    return !fileName.isEmpty() && fileName.size() <= FileNameMax(folder);
 }
 
 FileReplacement::FileReplacement(const QString &fileName, Way way)

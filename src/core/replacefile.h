@@ -86,6 +86,10 @@ private:
 // can always be replaced too: the temporary names are short and fixed.
 bool FileNameFits(const QString &folder, const QByteArray &fileName);
 
+// The longest file name, in bytes, that folder takes (empty: the current
+// folder); 255 when the folder cannot tell.
+qsizetype FileNameMax(const QString &folder);
+
 // The same promises for a file written in pieces, such as a sitemap too large
 // to hold in memory: the file takes its name only at Commit, once every piece
 // is written; until then, and when anything fails, the old file stays as it

@@ -1,14 +1,13 @@
 #include "pages/page.h"
 
+#include "core/replacefile.h"
+
 #include <QCoreApplication>
-#include <QFile>
 
 #include <algorithm>
-#include <climits>
 #include <string_view>
 #include <unordered_map>
 
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -154,14 +153,6 @@ QString CheckBaseName(QByteArrayView name, qsizetype nameMax)
             .arg(length)
             .arg(nameMax);
     return {};
-}
-
-qsizetype FileNameMax(const QString &folder)
-{
-    const QByteArray path = QFile::encodeName(folder.isEmpty() ? u"."_s : folder);
-    const long max = ::pathconf(path.constData(), _PC_NAME_MAX);
-    // A folder that does not exist yet fails later with its own message.
-    return max > 0 ? static_cast<qsizetype>(max) : NAME_MAX;
 }
 
 MaybeFailure CheckPages(QList<Page> pages, const QString &folder, CheckedPages &checked, const PageTextNames &names)

@@ -53,9 +53,6 @@ QString CheckNamePiece(QByteArrayView piece);
 // name is sound, else what is wrong.
 QString CheckBaseName(QByteArrayView name, qsizetype nameMax);
 
-// The longest file name, in bytes, that the folder takes (empty: the current
-// folder).
-qsizetype FileNameMax(const QString &folder);
 
 // Pages that passed CheckPages: the page writer takes nothing else, so every
 // page is checked whatever its source.

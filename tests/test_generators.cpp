@@ -123,6 +123,8 @@ private Q_SLOTS:
 
         const Outcome outcome = Generate(dir->path(), batch);
         QCOMPARE(outcome.error, QString());
+        // A batch cut short fails here rather than reading past the list.
+        QCOMPARE_GE(outcome.names.size(), page);
         QCOMPARE(outcome.names.at(page - 1), baseName + u".php"_s);
         const QByteArray bytes = ReadBytes(dir->filePath(baseName + u".php"_s));
         QVERIFY(bytes.contains("\r\n\t$chave = \"" + title.toUtf8() + "\";\r\n\t$chave_sql = \"" + sqlKey.toUtf8()
@@ -196,6 +198,7 @@ private Q_SLOTS:
     void failureInTheMiddle()
     {
         const Outcome clean = Generate(dir->path(), Which::TownRoad);
+        QCOMPARE(clean.names.size(), 1408);
         const QString blocked = clean.names.at(99);
         QVERIFY(QFile::remove(dir->filePath(blocked)));
         QVERIFY(QDir(dir->path()).mkdir(blocked));

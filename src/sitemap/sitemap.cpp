@@ -501,10 +501,9 @@ private:
         if (taken != 0) {
             failure = Failure::Plain(
                 QCoreApplication::translate("Sitemap",
-                                            "The sitemap needs %1 parts, and \"%2\" is not a part an earlier"
-                                            " sitemap.xml listed; nothing was written (move that file away to let"
-                                            " the sitemap take its name)")
-                    .arg(number)
+                                            "The sitemap needs \"%1\" for a part, and no earlier sitemap.xml"
+                                            " listed that file: it is left alone and nothing was written (move it"
+                                            " away to let the sitemap take its name)")
                     .arg(FullPath(PartFileName(request.Directory, taken))));
             return;
         }

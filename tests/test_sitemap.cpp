@@ -1,6 +1,6 @@
 #include "app/tform1.h"
-#include "messageboxcatcher.h"
 #include "sitemap/sitemap.h"
+#include "messageboxcatcher.h"
 #include "testsupport.h"
 
 #include <QApplication>
@@ -48,11 +48,9 @@ void MakeSite(const QString &siteRoot, QByteArrayList &expected)
     for (const char *folder : {"chacaras", "sitios", "imoveis", "imobiliaria"})
         MakeFolder(root + folder);
     const QByteArray pages = root + "chacaras/";
-    for (const char *name : {"B.PHP", ".h.php", "a.php", "A.php", "a&b.php", "a<b.php", "it's.php", "say\"hi\".php",
-                             "two words.php", "100%.php",
-                             "pra\xC3\xA7"
-                             "a.php",
-                             "bad\xE9.php", "notes.txt", "page.php.bak", "php"})
+    for (const char *name : {"B.PHP", ".h.php", "a.php", "A.php", "a&b.php", "a<b.php", "it's.php",
+                             "say\"hi\".php", "two words.php", "100%.php", "pra\xC3\xA7" "a.php", "bad\xE9.php",
+                             "notes.txt", "page.php.bak", "php"})
         Touch(pages + name);
     // Folders, even named like pages, are neither listed nor entered.
     MakeFolder(pages + "x.php");
@@ -76,8 +74,7 @@ void MakeSite(const QString &siteRoot, QByteArrayList &expected)
         "chacaras/bad\xE9.php",
         "chacaras/it's.php",
         "chacaras/linkfile.php",
-        "chacaras/pra\xC3\xA7"
-        "a.php",
+        "chacaras/pra\xC3\xA7" "a.php",
         "chacaras/say\"hi\".php",
         "chacaras/two words.php",
         "sitios/z.php",
@@ -312,8 +309,9 @@ private Q_SLOTS:
                                     << QByteArray("https://www.example.com/a/!$()*+,;=:@~.php");
         QTest::newRow("xml") << base << QByteArray("a/x&y'z.php")
                              << QByteArray("https://www.example.com/a/x&amp;y&apos;z.php");
-        QTest::newRow("percent-encoded") << base << QByteArray("a/<\" %#?\\>.php")
-                                         << QByteArray("https://www.example.com/a/%3C%22%20%25%23%3F%5C%3E.php");
+        QTest::newRow("percent-encoded")
+            << base << QByteArray("a/<\" %#?\\>.php")
+            << QByteArray("https://www.example.com/a/%3C%22%20%25%23%3F%5C%3E.php");
         QTest::newRow("bytes") << base << QByteArray("a/\xC3\xA7\xE9\x01\x7F.php")
                                << QByteArray("https://www.example.com/a/%C3%A7%E9%01%7F.php");
         QTest::newRow("base escaped") << QByteArray("https://h.example/a&b/") << QByteArray("c/d.php")
@@ -888,8 +886,8 @@ private Q_SLOTS:
 
         Press(form);
         QCOMPARE(boxes.texts.size(), 1);
-        QVERIFY2(boxes.texts.first().startsWith(
-                     u"Cannot create file \"%1\""_s.arg(QDir::current().filePath(u"sitemap.txt"_s))),
+        QVERIFY2(boxes.texts.first().startsWith(u"Cannot create file \"%1\""_s.arg(QDir::current().filePath(
+                     u"sitemap.txt"_s))),
                  qPrintable(boxes.texts.first()));
         QCOMPARE(Items(form.ListBox2), Shown(expected));
         QCOMPARE(Items(form.ListBox1), Shown(expected));

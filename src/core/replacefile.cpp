@@ -170,7 +170,7 @@ void CleanFolderOnce(const QByteArray &folder)
 }
 
 struct TargetPath {
-    QByteArray path; // as given
+    QByteArray path;   // as given
     QByteArray folder; // "" or ending in "/"
     QByteArray base;
 

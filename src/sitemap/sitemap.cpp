@@ -27,7 +27,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr std::array<const char *, 5> FolderPrefixes{"chacaras", "sitios", "casas-de-campo", "imoveis", "imobiliaria"};
+constexpr std::array<const char *, 5> FolderPrefixes{"chacaras", "sitios", "casas-de-campo", "imoveis",
+                                                     "imobiliaria"};
 
 // Names live in blocks of 1 MiB, found by a 32-bit reference: 12 bits of
 // block number, 20 of offset, so one folder may hold 4 GiB of names.

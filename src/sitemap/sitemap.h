@@ -19,7 +19,7 @@ struct SettingValue;
 // One of the site's page folders: where it lies on the local disk, and the
 // prefix its pages carry in the site's addresses.
 struct PageFolder {
-    QByteArray Path; // file-system path, as bytes
+    QByteArray Path;   // file-system path, as bytes
     QByteArray Prefix; // "chacaras", "sitios", ...
 };
 

@@ -127,6 +127,133 @@ private Q_SLOTS:
         QCOMPARE(Entries(dir->path()), expected);
     }
 
+    // Another machine's temporary file in a shared folder says nothing about
+    // the processes here: its pid may be dead here, or alive as another
+    // process, and its writer may still run there. Only our own machine's
+    // dead writers' files go.
+    void otherMachinesTemporariesKept_data()
+    {
+        QTest::addColumn<QString>("pid"); // what the pid in the name is here
+        QTest::addColumn<bool>("otherBoot");
+        QTest::newRow("dead here") << u"dead"_s << false;
+        QTest::newRow("alive here, started at another time") << u"reused"_s << false;
+        QTest::newRow("alive here, same start") << u"live"_s << false;
+        QTest::newRow("another boot") << u"dead"_s << true;
+    }
+    void otherMachinesTemporariesKept()
+    {
+        QFETCH(QString, pid);
+        QFETCH(bool, otherBoot);
+        const pid_t child = fork();
+        if (child == 0) {
+            pause();
+            _exit(0);
+        }
+        QVERIFY(child > 0);
+        const quint64 childStart = ProcessStartTicks(child);
+        kill(child, SIGKILL);
+        QCOMPARE(waitpid(child, nullptr, 0), child);
+        QVERIFY(childStart != 0);
+        const quint64 ourStart = ProcessStartTicks(getpid());
+
+        // Ours first: the same name with our machine's tag is removed.
+        const QByteArray ours = pid == u"dead" ? TemporaryFileName(child, childStart, 3)
+            : pid == u"reused"                 ? TemporaryFileName(getpid(), ourStart + 1, 3)
+                                               : TemporaryFileName(getpid(), ourStart, 3);
+        // The machine is the first field, the boot the second: other values, same length.
+        const qsizetype machineAt = ours.indexOf("-tmp-") + 5;
+        QByteArray theirs = ours;
+        for (qsizetype i = machineAt; i < machineAt + 8; ++i)
+            theirs[i] = theirs[i] == 'a' ? 'b' : 'a';
+        if (otherBoot) {
+            for (qsizetype i = machineAt + 9; i < machineAt + 17; ++i)
+                theirs[i] = theirs[i] == 'c' ? 'd' : 'c';
+        }
+        QVERIFY(theirs != ours);
+        for (const QByteArray &name : {ours, theirs})
+            QVERIFY(WriteBytes(dir->filePath(QFile::decodeName(name)), "<?php page ?>"));
+
+        const int removed = RemoveStaleTemporaries(dir->path());
+        QStringList expected{QFile::decodeName(theirs)};
+        if (pid == u"live")
+            expected << QFile::decodeName(ours);
+        expected.sort();
+        QCOMPARE(Entries(dir->path()), expected);
+        QCOMPARE(removed, pid == u"live" ? 0 : 1);
+    }
+
+    // A file that takes one of two names compares its bytes with both, and
+    // leaves whichever it takes alone when unchanged; a name that must be
+    // free is never taken from what holds it, whatever its bytes.
+    void twoNamesAndNamesThatMustBeFree_data()
+    {
+        QTest::addColumn<QString>("way");
+        QTest::addColumn<QString>("firstHolds"); // "", "same" bytes or "other" bytes
+        QTest::addColumn<QString>("otherHolds");
+        QTest::addColumn<bool>("asOther"); // commit under the other name
+        QTest::addColumn<bool>("mustBeFree");
+        QTest::addColumn<QString>("result"); // "written", "unchanged" or the failure
+        const QString exists = u"Cannot create file \"%1\". File exists"_s;
+        for (const QString &way : {u"unnamed"_s, u"named"_s}) {
+            const auto row = [&](const char *name) -> QTestData & {
+                return QTest::addRow("%s, %s", qPrintable(way), name);
+            };
+            // The other name holding the bytes does not make the first unchanged.
+            row("first, other unchanged") << way << u""_s << u"same"_s << false << false << u"written"_s;
+            row("other, unchanged") << way << u"other"_s << u"same"_s << true << false << u"unchanged"_s;
+            row("other, changed") << way << u"same"_s << u"other"_s << true << false << u"written"_s;
+            row("other, free") << way << u""_s << u""_s << true << false << u"written"_s;
+            row("must be free, is") << way << u""_s << u"same"_s << false << true << u"written"_s;
+            row("must be free, same bytes") << way << u"same"_s << u""_s << false << true << exists;
+            row("must be free, other bytes") << way << u""_s << u"other"_s << true << true << exists;
+        }
+    }
+    void twoNamesAndNamesThatMustBeFree()
+    {
+        QFETCH(QString, way);
+        QFETCH(QString, firstHolds);
+        QFETCH(QString, otherHolds);
+        QFETCH(bool, asOther);
+        QFETCH(bool, mustBeFree);
+        QFETCH(QString, result);
+        const QString first = dir->filePath(u"sitemap-1.xml"_s);
+        const QString second = dir->filePath(u"sitemap.xml"_s);
+        const QString chosen = asOther ? second : first;
+        const QString unchosen = asOther ? first : second;
+        const QByteArray bytes = QByteArray(100'000, 'u') + "end";
+        for (const auto &[name, holds] : {std::pair{first, firstHolds}, std::pair{second, otherHolds}}) {
+            if (!holds.isEmpty())
+                QVERIFY(WriteBytes(name, holds == u"same" ? bytes : QByteArray("not ours")));
+        }
+        const QByteArray before = ReadBytes(chosen);
+        const struct stat was = Lstat(chosen);
+        const QByteArray unchosenBefore = ReadBytes(unchosen);
+        const ino_t unchosenInode = Lstat(unchosen).st_ino;
+
+        FileReplacement file(first, second,
+                             way == u"named" ? FileReplacement::Way::Named : FileReplacement::Way::Unnamed);
+        QVERIFY(file.Write(bytes.first(60'000)));
+        QVERIFY(file.Write(bytes.sliced(60'000)));
+        const FileReplacement::Holder holder =
+            mustBeFree ? FileReplacement::Holder::Keep : FileReplacement::Holder::Replace;
+        const WriteResult written = asOther ? file.CommitAsOther(holder) : file.Commit(holder);
+        if (result == u"written" || result == u"unchanged") {
+            QCOMPARE(Text(written), QString());
+            QCOMPARE(written.Outcome == WriteOutcome::Unchanged, result == u"unchanged");
+            QCOMPARE(ReadBytes(chosen), bytes);
+            QCOMPARE(Lstat(chosen).st_ino == was.st_ino, result == u"unchanged");
+        } else {
+            QCOMPARE(Text(written), result.arg(chosen));
+            QCOMPARE(ReadBytes(chosen), before);
+            QCOMPARE(Lstat(chosen).st_ino, was.st_ino);
+        }
+        // The other name is untouched, and nothing is left behind.
+        QCOMPARE(ReadBytes(unchosen), unchosenBefore);
+        QCOMPARE(Lstat(unchosen).st_ino, unchosenInode);
+        for (const QString &name : Entries(dir->path()))
+            QVERIFY2(name == u"sitemap-1.xml" || name == u"sitemap.xml", qPrintable(name));
+    }
+
     // A link at the name is replaced by a regular file with the new-file
     // mode, even when its target holds the very bytes; the target is untouched.
     void linkReplacedWithNewFileMode_data() { AddWays(); }

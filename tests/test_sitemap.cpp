@@ -1,6 +1,7 @@
 #include "app/tform1.h"
 #include "sitemap/sitemap.h"
 #include "messageboxcatcher.h"
+#include "testsupport.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
+#include <QMap>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -154,6 +156,38 @@ void SetModified(const QByteArray &path, qint64 seconds)
 {
     const timespec times[2] = {{seconds, 0}, {seconds, 0}};
     QCOMPARE(::utimensat(AT_FDCWD, path.constData(), times, AT_SYMLINK_NOFOLLOW), 0);
+}
+
+// Each entry of a folder by name: its bytes (a folder's are empty), inode,
+// modification time and mode, to show that a run changed nothing.
+QMap<QString, QString> Snapshot(const QString &folder)
+{
+    QMap<QString, QString> entries;
+    for (const QString &name :
+         QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString path = folder + u'/' + name;
+        struct stat info {};
+        ::lstat(QFile::encodeName(path).constData(), &info);
+        entries[name] = u"%1 %2.%3 %4 "_s.arg(info.st_ino)
+                            .arg(info.st_mtim.tv_sec)
+                            .arg(info.st_mtim.tv_nsec)
+                            .arg(info.st_mode, 0, 8)
+            + QString::fromLatin1(S_ISREG(info.st_mode) ? ReadAll(path).toBase64() : QByteArray());
+    }
+    return entries;
+}
+
+// chacaras/p1.php, p2.php, ... up to count pages, and none after.
+void SetPageCount(int count)
+{
+    QDir().mkpath(u"site/chacaras"_s);
+    for (int i = 1; i <= 100; ++i) {
+        const QByteArray path = "site/chacaras/p" + QByteArray::number(i) + ".php";
+        if (i <= count)
+            Touch(path);
+        else
+            ::unlink(path.constData());
+    }
 }
 
 } // namespace
@@ -491,6 +525,259 @@ private Q_SLOTS:
             files.sort();
             QCOMPARE(QDir(u"out"_s).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
         }
+    }
+
+    // A file named like a part that no earlier sitemap.xml of ours listed is
+    // the operator's: never renamed, replaced or removed. A sitemap that
+    // needs its name is refused, and every file stays as it was.
+    void partNamesNoIndexListedAreLeftAlone_data()
+    {
+        QTest::addColumn<int>("earlierPages"); // of a run before the file came; 0: none
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("foreign"); // file:NAME or folder:NAME
+        QTest::addColumn<qsizetype>("parts"); // the sitemap's, or -1: refused
+        QTest::newRow("one part") << 0 << 2 << u"file:sitemap-1.xml"_s << qsizetype(0);
+        QTest::newRow("one part over an index of two") << 5 << 2 << u"file:sitemap-3.xml"_s << qsizetype(0);
+        QTest::newRow("two parts, the first's name") << 0 << 5 << u"file:sitemap-1.xml"_s << qsizetype(-1);
+        QTest::newRow("two parts, a folder in the way") << 0 << 5 << u"folder:sitemap-2.xml"_s << qsizetype(-1);
+        QTest::newRow("three parts over an index of two") << 5 << 8 << u"file:sitemap-3.xml"_s << qsizetype(-1);
+        QTest::newRow("two parts, a later name") << 0 << 5 << u"file:sitemap-3.xml"_s << qsizetype(2);
+        QTest::newRow("not our way of naming") << 0 << 5 << u"file:sitemap-01.xml"_s << qsizetype(2);
+    }
+
+    void partNamesNoIndexListedAreLeftAlone()
+    {
+        QFETCH(int, earlierPages);
+        QFETCH(int, pages);
+        QFETCH(QString, foreign);
+        QFETCH(qsizetype, parts);
+        QVERIFY(QDir().mkdir(u"out"_s));
+        SitemapRequest request;
+        request.SiteRoot = u"site"_s;
+        request.BaseUrl = u"https://www.example.com/"_s;
+        request.Directory = u"out"_s;
+        request.Format = SitemapFormat::Xml;
+        request.Limits.Urls = 3;
+        if (earlierPages > 0) {
+            SetPageCount(earlierPages);
+            QVERIFY(!WriteSitemap(request, {}).Failure);
+        }
+        SetPageCount(pages);
+        const QString name = foreign.section(u':', 1);
+        const QString path = u"out/"_s + name;
+        if (foreign.startsWith(u"folder:"))
+            QVERIFY(QDir().mkdir(path));
+        else
+            QVERIFY(WriteBytes(path, "my blog sitemap\n"));
+        const QMap<QString, QString> before = Snapshot(u"out"_s);
+
+        SitemapRequest dry = request;
+        dry.DryRun = true;
+        const SitemapOutcome forecast = WriteSitemap(dry, {});
+        QCOMPARE(Snapshot(u"out"_s), before);
+        const SitemapOutcome outcome = WriteSitemap(request, {});
+        if (parts < 0) {
+            const QString refusal = u"The sitemap needs \"%1\" for a part, and no earlier sitemap.xml listed that"
+                                    " file: it is left alone and nothing was written (move it away to let the"
+                                    " sitemap take its name)"_s.arg(QDir::current().filePath(path));
+            QCOMPARE(Text(forecast.Failure), refusal);
+            QCOMPARE(Text(outcome.Failure), refusal);
+            QCOMPARE(Snapshot(u"out"_s), before);
+            return;
+        }
+        QCOMPARE(Text(forecast.Failure), QString());
+        QCOMPARE(Text(outcome.Failure), QString());
+        QCOMPARE(outcome.Parts, parts);
+        for (const auto &[file, word] : forecast.Forecasts)
+            QVERIFY2(!file.endsWith(name), qPrintable(file));
+        QVERIFY(!forecast.WouldRemove.contains(path));
+        QCOMPARE(Snapshot(u"out"_s).value(name), before.value(name));
+        QList<Entry> entries;
+        QCOMPARE(ReadSitemap(u"out/sitemap.xml"_s, entries), parts == 0 ? u"urlset"_s : u"sitemapindex"_s);
+        QCOMPARE(entries.size(), parts == 0 ? pages : parts);
+        QStringList files{name, u"sitemap.xml"_s};
+        for (qsizetype part = 1; part <= parts; ++part)
+            files << u"sitemap-%1.xml"_s.arg(part);
+        files.sort();
+        QCOMPARE(QDir(u"out"_s).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), files);
+    }
+
+    // Equal bytes leave every sitemap file alone: inode, time and mode.
+    void unchangedSitemapLeftAlone_data()
+    {
+        QTest::addColumn<int>("format"); // SitemapFormat
+        QTest::addColumn<qsizetype>("urlLimit");
+        QTest::newRow("txt") << int(SitemapFormat::Text) << qsizetype(3);
+        QTest::newRow("xml, one part") << int(SitemapFormat::Xml) << qsizetype(3);
+        QTest::newRow("xml, parts") << int(SitemapFormat::Xml) << qsizetype(1);
+    }
+
+    void unchangedSitemapLeftAlone()
+    {
+        QFETCH(int, format);
+        QFETCH(qsizetype, urlLimit);
+        SetPageCount(3);
+        QVERIFY(QDir().mkdir(u"out"_s));
+        SitemapRequest request;
+        request.SiteRoot = u"site"_s;
+        request.BaseUrl = u"https://www.example.com/"_s;
+        request.Directory = u"out"_s;
+        request.Format = SitemapFormat(format);
+        request.Limits.Urls = urlLimit;
+        QVERIFY(!WriteSitemap(request, {}).Failure);
+        const QStringList files = QDir(u"out"_s).entryList(QDir::Files);
+        QCOMPARE(files.size(), urlLimit == 1 ? 4 : 1);
+        mode_t mode = 0600;
+        for (const QString &file : files) {
+            const QByteArray path = "out/" + QFile::encodeName(file);
+            QCOMPARE(::chmod(path.constData(), mode), 0);
+            mode = 0640;
+            SetModified(path, 946684800);
+        }
+        const QMap<QString, QString> before = Snapshot(u"out"_s);
+        const SitemapOutcome outcome = WriteSitemap(request, {});
+        QVERIFY(!outcome.Failure);
+        QCOMPARE(Snapshot(u"out"_s), before);
+    }
+
+    // An address over 2,048 characters, counted as written before the XML
+    // escapes, is left out of sitemap.xml and kept in sitemap.txt; both warn.
+    void addressesOverTheLimit_data()
+    {
+        QTest::addColumn<int>("format"); // SitemapFormat
+        QTest::addColumn<int>("baseLength");
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<int>("length"); // of the page's address
+        // "https://e.org/" and "/" around the base's letters; "chacaras/" before the name.
+        for (const SitemapFormat format : {SitemapFormat::Text, SitemapFormat::Xml}) {
+            const char *kind = format == SitemapFormat::Xml ? "xml" : "txt";
+            QTest::addRow("%s, at the limit", kind) << int(format) << 2034 << QByteArray("p.php") << 2048;
+            QTest::addRow("%s, one over", kind) << int(format) << 2035 << QByteArray("p.php") << 2049;
+            QTest::addRow("%s, xml escapes not counted", kind) << int(format) << 2033 << QByteArray("&'.php") << 2048;
+            QTest::addRow("%s, percent-encoding counted", kind)
+                << int(format) << 2030 << QByteArray("\xC3\xA9.php") << 2049;
+            QTest::addRow("%s, long base", kind) << int(format) << 3000 << QByteArray("p.php") << 3014;
+        }
+    }
+
+    void addressesOverTheLimit()
+    {
+        QFETCH(int, format);
+        QFETCH(int, baseLength);
+        QFETCH(QByteArray, name);
+        QFETCH(int, length);
+        MakeFolder("site");
+        MakeFolder("site/chacaras");
+        Touch("site/chacaras/" + name);
+        SitemapRequest request;
+        request.SiteRoot = u"site"_s;
+        request.BaseUrl = u"https://e.org/"_s + QString(baseLength - 15, u'b') + u'/';
+        request.Format = SitemapFormat(format);
+        const bool xml = request.Format == SitemapFormat::Xml;
+        const SitemapOutcome outcome = WriteSitemap(request, {});
+        QVERIFY(!outcome.Failure);
+        const bool over = length > 2048;
+        const QString page = u"chacaras/"_s + QString::fromUtf8(name);
+        QStringList warnings;
+        if (over)
+            warnings << u"the address of \"%1\" has %2 characters, more than the 2048 a sitemap takes; %3"_s.arg(page)
+                            .arg(length)
+                            .arg(xml ? u"it is left out of sitemap.xml"_s : u"sitemap.txt lists it all the same"_s);
+        QCOMPARE(outcome.Warnings, warnings);
+        const bool listed = !over || !xml;
+        QCOMPARE(outcome.Pages, qsizetype(listed ? 1 : 0));
+        const QByteArray written = ReadAll(SitemapFileName(QString(), request.Format));
+        const QByteArray location = SitemapLocation(request.BaseUrl.toUtf8(), page.toUtf8());
+        QCOMPARE(written.contains("<loc>" + location + "</loc>"), listed);
+        if (xml) {
+            QList<Entry> entries;
+            QCOMPARE(ReadSitemap(u"sitemap.xml"_s, entries), u"urlset"_s);
+            QCOMPARE(entries.size(), listed ? 1 : 0);
+        }
+    }
+
+    // The window writes the page and shows the warning in a box.
+    void windowWarnsOfALongAddress()
+    {
+        SetPageCount(2);
+        Settings settings = SiteSettings(u"site"_s);
+        settings.SiteBaseUrl.value = u"https://e.org/"_s + QString(2040, u'b') + u'/';
+        TForm1 form(settings);
+        MessageBoxCatcher boxes;
+        Press(form);
+        QCOMPARE(boxes.icons, QList{QMessageBox::Warning});
+        QCOMPARE(boxes.texts.size(), 1);
+        const QStringList lines = boxes.texts.first().split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(u"the address of \"chacaras/p1.php\" has 2070 characters"_s),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(u"the address of \"chacaras/p2.php\""_s), qPrintable(lines[1]));
+        QCOMPARE(ReadAll(u"sitemap.txt"_s).count("<loc>"), 2);
+        QCOMPARE(form.StatusLine->text(), u"Sitemap: 2 pages listed in %1/sitemap.txt"_s.arg(QDir::currentPath()));
+    }
+
+    // The protocol's limits as the defaults: 50,000 pages are one urlset,
+    // one more splits; likewise 52,428,800 bytes and one byte more.
+    void defaultUrlLimit()
+    {
+        MakeFolder("site");
+        MakeFolder("site/chacaras");
+        for (int i = 0; i < 50'000; ++i)
+            Touch("site/chacaras/" + QByteArray::number(i) + ".php");
+        SitemapRequest request;
+        request.SiteRoot = u"site"_s;
+        request.BaseUrl = u"https://e.org/"_s;
+        request.Format = SitemapFormat::Xml;
+        SitemapOutcome outcome = WriteSitemap(request, {});
+        QVERIFY(!outcome.Failure);
+        QCOMPARE(outcome.Parts, 0);
+        QList<Entry> entries;
+        QCOMPARE(ReadSitemap(u"sitemap.xml"_s, entries), u"urlset"_s);
+        QCOMPARE(entries.size(), 50'000);
+
+        Touch("site/chacaras/x.php");
+        outcome = WriteSitemap(request, {});
+        QVERIFY(!outcome.Failure);
+        QCOMPARE(outcome.Parts, 2);
+        entries.clear();
+        QCOMPARE(ReadSitemap(u"sitemap-1.xml"_s, entries), u"urlset"_s);
+        QCOMPARE(entries.size(), 50'000);
+    }
+
+    void defaultByteLimit()
+    {
+        // Declaration, urlset and its end take 110 bytes; an entry 25 and
+        // its address. Pages of two name lengths make the total exact.
+        constexpr qsizetype Limit = 52'428'800;
+        const QByteArray base = "https://e.org/" + QByteArray(1985, 'b') + '/';
+        const qsizetype entry = 25 + base.size() + qsizetype(sizeof "chacaras/00000.php" - 1);
+        const qsizetype count = (Limit - 110) / entry;
+        const qsizetype longer = (Limit - 110) % entry; // pages with one letter more
+        QVERIFY(count < 50'000);
+        MakeFolder("site");
+        MakeFolder("site/chacaras");
+        for (qsizetype i = 0; i < count; ++i)
+            Touch(QByteArray("site/chacaras/") + (i < longer ? "x" : "") + QByteArray::number(i).rightJustified(5, '0')
+                  + ".php");
+        SitemapRequest request;
+        request.SiteRoot = u"site"_s;
+        request.BaseUrl = QString::fromLatin1(base);
+        request.Format = SitemapFormat::Xml;
+        SitemapOutcome outcome = WriteSitemap(request, {});
+        QVERIFY(!outcome.Failure);
+        QCOMPARE(outcome.Parts, 0);
+        QCOMPARE(QFileInfo(u"sitemap.xml"_s).size(), Limit);
+
+        // One letter more in one name.
+        const QByteArray last = QByteArray::number(count - 1).rightJustified(5, '0') + ".php";
+        QCOMPARE(::rename(("site/chacaras/" + last).constData(), ("site/chacaras/y" + last).constData()), 0);
+        outcome = WriteSitemap(request, {});
+        QVERIFY(!outcome.Failure);
+        QCOMPARE(outcome.Parts, 2);
+        QList<Entry> entries;
+        QCOMPARE(ReadSitemap(u"sitemap-2.xml"_s, entries), u"urlset"_s);
+        QCOMPARE(entries.size(), 1);
+        QVERIFY(QFileInfo(u"sitemap-1.xml"_s).size() <= Limit);
     }
 
     void siteRootTypoKeepsTheSitemap_data()

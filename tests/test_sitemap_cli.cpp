@@ -114,6 +114,48 @@ private Q_SLOTS:
         QCOMPARE(Entries(dir.path()), (QStringList{u"site"_s, name}));
     }
 
+    // The operator's own sitemap-1.xml is neither taken for sitemap.xml nor
+    // named by a dry run; a page whose address is too long is warned of on
+    // standard error, and the run still succeeds.
+    void foreignPartAndLongAddress_data()
+    {
+        QTest::addColumn<QString>("format");
+        QTest::newRow("txt") << u"txt"_s;
+        QTest::newRow("xml") << u"xml"_s;
+    }
+
+    void foreignPartAndLongAddress()
+    {
+        QFETCH(QString, format);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(u"site/chacaras"_s));
+        QVERIFY(QDir(dir.path()).mkpath(u"out"_s));
+        Touch(dir.filePath(u"site/chacaras/a.php"_s));
+        Touch(dir.filePath(u"site/chacaras/%1.php"_s.arg(QString(240, u'n'))));
+        QVERIFY(WriteBytes(dir.filePath(u"out/sitemap-1.xml"_s), "my blog sitemap\n"));
+        const QString name = u"sitemap."_s + format;
+        // 1,815 characters, then 9 for "chacaras/" and 244 for the long page.
+        const QString base = u"https://e.org/"_s + QString(1800, u'b') + u'/';
+        const QStringList arguments{u"--site-root"_s, u"site"_s, u"--format"_s, format, u"-C"_s, u"out"_s};
+        const QStringList withBase = arguments + QStringList{u"--base-url"_s, base};
+        const QByteArray warning = "landing-pages: warning: the address of \"chacaras/" + QByteArray(240, 'n')
+            + ".php\" has 2068 characters, more than the 2048 a sitemap takes; "
+            + (format == u"xml" ? "it is left out of sitemap.xml\n" : "sitemap.txt lists it all the same\n");
+
+        Run run = Sitemap(dir, withBase + QStringList{u"--dry-run"_s});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, "new\t" + name.toUtf8() + '\n');
+        QVERIFY2(run.err.contains(warning), run.err.constData());
+        run = Sitemap(dir, withBase);
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.err.contains(warning), run.err.constData());
+        QCOMPARE(run.err.count("the address of"), 1);
+        QCOMPARE(ReadBytes(dir.filePath(u"out/sitemap-1.xml"_s)), QByteArray("my blog sitemap\n"));
+        QCOMPARE(Entries(dir.filePath(u"out"_s)), (QStringList{u"sitemap-1.xml"_s, name}));
+        QCOMPARE(ReadBytes(dir.filePath(u"out/"_s + name)).count("<loc>"), format == u"xml" ? 1 : 2);
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("arguments");

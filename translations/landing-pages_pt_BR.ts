@@ -617,6 +617,22 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <source>it must name an existing folder: </source>
         <translation>precisa indicar uma pasta existente: </translation>
     </message>
+    <message>
+        <source>The sitemap needs &quot;%1&quot; for a part, and no earlier sitemap.xml listed that file: it is left alone and nothing was written (move it away to let the sitemap take its name)</source>
+        <translation>O sitemap precisa de &quot;%1&quot; para uma parte, e nenhum sitemap.xml anterior listou esse arquivo: ele foi mantido e nada foi gravado (mova-o para outro lugar para que o sitemap use esse nome)</translation>
+    </message>
+    <message>
+        <source>the address of &quot;%1&quot; has %2 characters, more than the %3 a sitemap takes; it is left out of sitemap.xml</source>
+        <translation>o endereço de &quot;%1&quot; tem %2 caracteres, mais que os %3 que um sitemap aceita; ele fica fora do sitemap.xml</translation>
+    </message>
+    <message>
+        <source>the address of &quot;%1&quot; has %2 characters, more than the %3 a sitemap takes; sitemap.txt lists it all the same</source>
+        <translation>o endereço de &quot;%1&quot; tem %2 caracteres, mais que os %3 que um sitemap aceita; o sitemap.txt o lista mesmo assim</translation>
+    </message>
+    <message>
+        <source>%1 more pages have addresses over %2 characters</source>
+        <translation>mais %1 páginas têm endereços com mais de %2 caracteres</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>

@@ -289,6 +289,10 @@ void TForm1::Button4Click()
         StatusLine->setText(tr("Sitemap: %1 listed in %2")
                                 .arg(PagesText(static_cast<int>(outcome.Pages)), FullPath(SitemapFileName(directory))));
     Report(outcome.Failure);
+    // Addresses too long for search engines: the file is written all the
+    // same, so a box that warns, as the command line does on standard error.
+    if (!outcome.Failure && !outcome.Warnings.isEmpty())
+        QMessageBox::warning(this, QCoreApplication::applicationName(), outcome.Warnings.join(u'\n'));
 }
 
 void TForm1::Button5Click()

@@ -279,14 +279,15 @@ bool CanLinkUnnamedFiles()
 }
 
 // Gives the written file at fd a name by hard link: the target itself when
-// free, else a temporary name renamed over the target. Returns 0 or errno.
-int LinkIntoPlace(int fd, const TargetPath &target)
+// free, else (when it may replace) a temporary name renamed over the target.
+// Returns 0 or errno.
+int LinkIntoPlace(int fd, const TargetPath &target, bool replace)
 {
     char procPath[40];
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
     if (::linkat(AT_FDCWD, procPath, AT_FDCWD, target.path.constData(), AT_SYMLINK_FOLLOW) == 0)
         return 0;
-    if (const int error = errno; error != EEXIST)
+    if (const int error = errno; error != EEXIST || !replace)
         return error;
 
     KeepModeOf(target.path, fd);
@@ -306,6 +307,21 @@ int LinkIntoPlace(int fd, const TargetPath &target)
         ::unlink(temporary.constData());
         return error;
     }
+    return 0;
+}
+
+// Renames from to a name that must be free; returns 0 or errno (EEXIST when
+// something holds it). File systems without RENAME_NOREPLACE get a hard link
+// and an unlink, which refuse a taken name just the same.
+int RenameToFreeName(const char *from, const char *to)
+{
+    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS)
+        return errno;
+    if (::link(from, to) != 0)
+        return errno;
+    ::unlink(from);
     return 0;
 }
 
@@ -377,21 +393,28 @@ bool FileNameFits(const QString &folder, const QByteArray &fileName)
 }
 
 FileReplacement::FileReplacement(const QString &fileName, Way way)
-    : FileReplacement(fileName, way, true)
+    : FileReplacement(fileName, QString(), way, true)
 {}
 
-FileReplacement::FileReplacement(const QString &fileName, Way way, bool compareWithOld)
-    : fileName(fileName)
+FileReplacement::FileReplacement(const QString &fileName, const QString &otherName, Way way)
+    : FileReplacement(fileName, otherName, way, true)
+{}
+
+FileReplacement::FileReplacement(const QString &fileName, const QString &otherName, Way way, bool compareWithOld)
+    : names{fileName, otherName}
 {
     // The bytes go to an unnamed file in the target's folder, which gets a
     // name only once every byte is written: a failure leaves nothing to clean
     // up, and a new page costs no more system calls than writing it in place.
     const TargetPath target(fileName);
     CleanFolderOnce(target.folder);
-    oldFd = compareWithOld ? OpenOld(target.path.constData()) : -1;
-    if (oldFd >= 0) {
+    for (int which = 0; which < 2 && compareWithOld; ++which) {
+        if (names[which].isEmpty())
+            continue;
+        int &oldFd = oldFds[which];
+        oldFd = OpenOld(QFile::encodeName(names[which]).constData());
         struct stat info {};
-        if (::fstat(oldFd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (oldFd >= 0 && (::fstat(oldFd, &info) != 0 || !S_ISREG(info.st_mode))) {
             ::close(oldFd);
             oldFd = -1;
         }
@@ -402,7 +425,7 @@ FileReplacement::FileReplacement(const QString &fileName, Way way, bool compareW
         if (fd >= 0)
             return;
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
-            failure = Failure::CannotCreate(fileName, errno);
+            error = errno;
             return;
         }
     }
@@ -416,7 +439,7 @@ FileReplacement::~FileReplacement()
 
 void FileReplacement::OpenNamedTemporary()
 {
-    const TargetPath target(fileName);
+    const TargetPath target(names[0]);
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temporary = target.TemporaryName();
         fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -424,16 +447,18 @@ void FileReplacement::OpenNamedTemporary()
             break;
     }
     if (fd < 0) {
-        failure = Failure::CannotCreate(fileName, errno);
+        error = errno;
         temporary.clear();
     }
 }
 
 void FileReplacement::Discard()
 {
-    if (oldFd >= 0)
-        ::close(oldFd);
-    oldFd = -1;
+    for (int &oldFd : oldFds) {
+        if (oldFd >= 0)
+            ::close(oldFd);
+        oldFd = -1;
+    }
     if (fd >= 0)
         ::close(fd);
     fd = -1;
@@ -444,71 +469,102 @@ void FileReplacement::Discard()
 
 void FileReplacement::CompareWithOld(QByteArrayView bytes)
 {
-    if (oldFd < 0 || bytes.isEmpty())
+    if (bytes.isEmpty())
         return;
     thread_local std::vector<char> buffer;
-    buffer.resize(static_cast<size_t>(bytes.size()));
-    if (ReadUpTo(oldFd, buffer.data(), bytes.size()) != bytes.size()
-        || std::memcmp(buffer.data(), bytes.data(), size_t(bytes.size())) != 0) {
-        ::close(oldFd);
-        oldFd = -1;
+    for (int &oldFd : oldFds) {
+        if (oldFd < 0)
+            continue;
+        buffer.resize(static_cast<size_t>(bytes.size()));
+        if (ReadUpTo(oldFd, buffer.data(), bytes.size()) != bytes.size()
+            || std::memcmp(buffer.data(), bytes.data(), size_t(bytes.size())) != 0) {
+            ::close(oldFd);
+            oldFd = -1;
+        }
     }
 }
 
-bool FileReplacement::OldEndsHere()
+bool FileReplacement::OldEndsHere(int which)
 {
     char byte;
-    return oldFd >= 0 && ReadUpTo(oldFd, &byte, 1) == 0;
+    return oldFds[which] >= 0 && ReadUpTo(oldFds[which], &byte, 1) == 0;
+}
+
+MaybeFailure FileReplacement::FailureUnder(const QString &name) const
+{
+    if (error == 0)
+        return std::nullopt;
+    return errorWriting ? Failure::CannotWrite(name, error) : Failure::CannotCreate(name, error);
 }
 
 bool FileReplacement::Write(QByteArrayView bytes)
 {
-    if (failure)
+    if (error != 0)
         return false;
     CompareWithOld(bytes);
-    if (const int error = WriteAll(fd, bytes.data(), bytes.size()); error != 0) {
-        failure = Failure::CannotWrite(fileName, error);
+    if (const int written = WriteAll(fd, bytes.data(), bytes.size()); written != 0) {
+        error = written;
+        errorWriting = true;
         Discard();
         return false;
     }
     return true;
 }
 
-WriteResult FileReplacement::Commit()
+WriteResult FileReplacement::Commit(Holder holder)
 {
-    if (failure)
-        return {WriteOutcome::Written, failure};
-    if (OldEndsHere()) {
+    return CommitAs(0, holder);
+}
+
+WriteResult FileReplacement::CommitAsOther(Holder holder)
+{
+    return CommitAs(names[1].isEmpty() ? 0 : 1, holder);
+}
+
+WriteResult FileReplacement::CommitAs(int which, Holder holder)
+{
+    const QString &fileName = names[which];
+    if (error != 0)
+        return {WriteOutcome::Written, FailureUnder(fileName)};
+    // A name that must be free is refused when taken, whatever it holds.
+    if (holder == Holder::Replace && OldEndsHere(which)) {
         Discard();
         return {WriteOutcome::Unchanged, std::nullopt};
     }
-    if (oldFd >= 0)
-        ::close(oldFd);
-    oldFd = -1;
-
-    const TargetPath target(fileName);
-    if (temporary.isEmpty()) {
-        const int error = LinkIntoPlace(fd, target);
-        Discard();
-        if (error != 0)
-            failure = Failure::CannotCreate(fileName, error);
-        return {WriteOutcome::Written, failure};
+    for (int &oldFd : oldFds) {
+        if (oldFd >= 0)
+            ::close(oldFd);
+        oldFd = -1;
     }
 
-    KeepModeOf(target.path, fd);
+    const TargetPath target(fileName);
+    const bool replace = holder == Holder::Replace;
+    if (temporary.isEmpty()) {
+        error = LinkIntoPlace(fd, target, replace);
+        Discard();
+        return {WriteOutcome::Written, FailureUnder(fileName)};
+    }
+
+    if (replace)
+        KeepModeOf(target.path, fd);
     // Some file systems report a failed write only when the file is closed.
     const int closed = ::close(fd);
     fd = -1;
     if (closed != 0) {
-        failure = Failure::CannotWrite(fileName, errno);
-    } else if (::rename(temporary.constData(), target.path.constData()) != 0) {
-        failure = Failure::CannotCreate(fileName, errno);
+        error = errno;
+        errorWriting = true;
     } else {
-        temporary.clear();
-        return {WriteOutcome::Written, std::nullopt};
+        if (!replace)
+            error = RenameToFreeName(temporary.constData(), target.path.constData());
+        else if (::rename(temporary.constData(), target.path.constData()) != 0)
+            error = errno;
+        if (error == 0) {
+            temporary.clear();
+            return {WriteOutcome::Written, std::nullopt};
+        }
     }
     Discard();
-    return {WriteOutcome::Written, failure};
+    return {WriteOutcome::Written, FailureUnder(fileName)};
 }
 
 WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, FileReplacement::Way way)
@@ -519,7 +575,7 @@ WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, File
     CleanFolderOnce(target.folder);
     if (Examine(target.path.constData(), content) == Holder::Same)
         return {WriteOutcome::Unchanged, std::nullopt};
-    FileReplacement file(fileName, way, false);
+    FileReplacement file(fileName, QString(), way, false);
     (void)file.Write(content);
     return file.Commit();
 }

@@ -103,7 +103,16 @@ public:
         Unnamed, // an unnamed file linked into place, where the system allows
         Named, // a hidden temporary file renamed over the target
     };
+    // What Commit does with a file that holds the name already.
+    enum class Holder {
+        Replace, // replaces it (or leaves it alone when it holds these bytes)
+        Keep, // keeps it, and fails with EEXIST: the name must be free
+    };
     explicit FileReplacement(const QString &fileName, Way way = Way::Unnamed);
+    // A file whose name is chosen only at Commit: fileName or otherName, in
+    // the same folder. The pieces are compared with the files of both names,
+    // so whichever name it takes is left alone when it holds these bytes.
+    FileReplacement(const QString &fileName, const QString &otherName, Way way = Way::Unnamed);
     ~FileReplacement();
     FileReplacement(const FileReplacement &) = delete;
     FileReplacement &operator=(const FileReplacement &) = delete;
@@ -112,23 +121,29 @@ public:
     [[nodiscard]] bool Write(QByteArrayView bytes);
     // Gives the file its name (or leaves an identical one alone), or returns
     // the first failure.
-    WriteResult Commit();
+    WriteResult Commit(Holder holder = Holder::Replace);
+    // The same under the other name.
+    WriteResult CommitAsOther(Holder holder = Holder::Replace);
 
 private:
     // compareWithOld false: the caller knows the old file differs.
-    FileReplacement(const QString &fileName, Way way, bool compareWithOld);
+    FileReplacement(const QString &fileName, const QString &otherName, Way way, bool compareWithOld);
     friend WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, Way way);
 
     void OpenNamedTemporary();
     void Discard();
     void CompareWithOld(QByteArrayView bytes);
-    bool OldEndsHere();
+    bool OldEndsHere(int which);
+    WriteResult CommitAs(int which, Holder holder);
+    MaybeFailure FailureUnder(const QString &name) const;
 
-    QString fileName;
+    QString names[2]; // the name, and the other one it may take (or empty)
     QByteArray temporary; // the named temporary file, if that way was taken
     int fd = -1;
-    int oldFd = -1; // the old file, while it still matches what was written
-    MaybeFailure failure;
+    int oldFds[2] = {-1, -1}; // the old file of each name, while it still matches what was written
+    // The first failure, told under the name the file was to take.
+    int error = 0;
+    bool errorWriting = false; // a write failed, rather than the creation
 };
 
 // Removes from folder what interrupted runs of this program left there: the

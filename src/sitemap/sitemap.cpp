@@ -163,6 +163,30 @@ void AppendLocation(QByteArray &out, QByteArrayView encodedBase, QByteArrayView 
     AppendPath(out, name);
 }
 
+// The characters of an address as AppendPath wrote it, counted as the
+// address itself: each "&amp;" or "&apos;" is one character, and so is each
+// UTF-8 sequence.
+qsizetype AddressLength(QByteArrayView written)
+{
+    qsizetype length = 0;
+    for (qsizetype i = 0; i < written.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(written[i]);
+        if ((byte & 0xC0) != 0x80)
+            ++length;
+        if (byte != '&')
+            continue;
+        const QByteArrayView rest = written.sliced(i + 1);
+        if (rest.startsWith("amp;"))
+            i += 4;
+        else if (rest.startsWith("apos;"))
+            i += 5;
+    }
+    return length;
+}
+
+// Warnings of addresses over the limit name this many pages; the rest are counted.
+constexpr qsizetype NamedLongAddresses = 100;
+
 // A W3C datetime in UTC: 2026-12-14T06:10:00+00:00.
 void AppendTime(QByteArray &out, qint64 seconds)
 {
@@ -189,22 +213,22 @@ QString PartFileName(const QString &directory, qsizetype part)
 }
 
 // A file written through FileReplacement in writes of about 64 KiB, so that
-// a sitemap of any size costs one small buffer. In a dry run the bytes are
-// compared with the file (and with the one other name it may end up under)
-// instead, and nothing is written.
+// a sitemap of any size costs one small buffer. It may take one of two names,
+// chosen at Commit. In a dry run the bytes are compared with the files of
+// both names instead, and nothing is written.
 class BufferedFile
 {
 public:
     static constexpr qsizetype FlushAt = 64 * 1024;
 
-    explicit BufferedFile(const QString &fileName, bool dryRun = false, const QString &alsoCompareWith = QString())
+    explicit BufferedFile(const QString &fileName, bool dryRun = false, const QString &otherName = QString())
     {
         if (dryRun) {
             compared.emplace(fileName);
-            if (!alsoCompareWith.isEmpty())
-                alsoCompared.emplace(alsoCompareWith);
+            if (!otherName.isEmpty())
+                alsoCompared.emplace(otherName);
         } else {
-            file.emplace(fileName);
+            file.emplace(fileName, otherName);
         }
         buffer.reserve(FlushAt + 4096);
     }
@@ -219,7 +243,9 @@ public:
 
     qsizetype Size() const { return size; }
 
-    [[nodiscard]] MaybeFailure Commit()
+    // Under the other name when asOther.
+    [[nodiscard]] MaybeFailure Commit(bool asOther = false,
+                                      FileReplacement::Holder holder = FileReplacement::Holder::Replace)
     {
         Flush();
         if (compared) {
@@ -228,7 +254,7 @@ public:
                 alsoForecast = alsoCompared->Result();
             return forecast.Failure;
         }
-        return file->Commit();
+        return asOther ? file->CommitAsOther(holder) : file->Commit(holder);
     }
 
     // After Commit in a dry run: what writing would have done, under the
@@ -259,6 +285,24 @@ private:
     qsizetype size = 0;
 };
 
+// The number of a part's file name as this program writes it
+// ("sitemap-12.xml"), else 0: "sitemap-01.xml" is not a part.
+qsizetype PartNumber(QByteArrayView name)
+{
+    if (!name.startsWith("sitemap-") || !name.endsWith(".xml"))
+        return 0;
+    const QByteArrayView digits = name.sliced(8, name.size() - 12);
+    if (digits.isEmpty() || digits.size() > 15 || digits[0] == '0')
+        return 0;
+    qsizetype number = 0;
+    for (const char c : digits) {
+        if (c < '0' || c > '9')
+            return 0;
+        number = number * 10 + (c - '0');
+    }
+    return number;
+}
+
 // The parts an earlier run's sitemap.xml lists, by number: only addresses
 // whose last segment is this program's part name, so that nothing else is
 // ever removed. Anything unreadable lists nothing.
@@ -282,20 +326,40 @@ std::vector<qsizetype> ListedParts(const QString &indexName)
         if (xml.name() != u"loc"_s)
             continue;
         const QString location = xml.readElementText();
-        const QString name = location.mid(location.lastIndexOf(u'/') + 1);
-        if (!name.startsWith(u"sitemap-"_s) || !name.endsWith(u".xml"_s))
-            continue;
-        const QStringView digits = QStringView(name).sliced(8, name.size() - 12);
-        bool number = false;
-        const qsizetype part = digits.toLongLong(&number);
-        // The name as this program writes it, and nothing else: "sitemap-01.xml" is not a part.
-        if (number && part > 0 && digits == QString::number(part))
+        if (const qsizetype part = PartNumber(location.mid(location.lastIndexOf(u'/') + 1).toUtf8()))
             parts.push_back(part);
     }
+    std::sort(parts.begin(), parts.end());
     return parts;
 }
 
+// The lowest part number whose file name is held in directory by something
+// no earlier index listed (a file of the operator's own, say), else 0. A part
+// is never written over such a file.
+qsizetype FirstForeignPart(const QString &directory, const std::vector<qsizetype> &listed)
+{
+    const QByteArray path = directory.isEmpty() ? QByteArray(".") : QFile::encodeName(directory);
+    DIR *folder = ::opendir(path.constData());
+    if (!folder)
+        return 0; // the writes will say why
+    qsizetype first = 0;
+    while (const dirent *entry = ::readdir(folder)) {
+        const qsizetype part = PartNumber(entry->d_name);
+        if (part > 0 && (first == 0 || part < first) && !std::binary_search(listed.begin(), listed.end(), part))
+            first = part;
+    }
+    ::closedir(folder);
+    return first;
+}
+
 // sitemap.xml and its parts, written as the pages come.
+//
+// A part's file name is used only when it is free or an earlier index listed
+// it. The first part is written before it is known whether it is the whole
+// sitemap (sitemap.xml) or the first of several (sitemap-1.xml), and takes its
+// name once that is known. While something not ours holds a part's name,
+// the parts are kept unnamed until the end, so a sitemap that turns out to
+// need that name is refused with every file as it was.
 class XmlSitemap
 {
 public:
@@ -303,8 +367,17 @@ public:
         : request(request)
         , encodedBase(encodedBase)
         , limits(request.Limits)
+        , indexName(SitemapFileName(request.Directory, SitemapFormat::Xml))
+        , oldParts(ListedParts(indexName))
+        , firstForeign(FirstForeignPart(request.Directory, oldParts))
     {
         limits.Urls = std::max<qsizetype>(limits.Urls, 1);
+    }
+
+    ~XmlSitemap()
+    {
+        if (failure)
+            RemoveCreatedParts();
     }
 
     void Add(QByteArrayView entry, qint64 modified)
@@ -318,10 +391,11 @@ public:
         else if (partUrls == limits.Urls
                  || part->Size() + entry.size() + qsizetype(sizeof UrlsetEnd - 1) > limits.Bytes) {
             ClosePart();
-            if (failure)
-                return;
-            OpenPart();
+            if (!failure)
+                OpenPart();
         }
+        if (failure)
+            return;
         part->Append(entry);
         ++partUrls;
         partNewest = std::max(partNewest, modified);
@@ -332,34 +406,31 @@ public:
     SitemapOutcome Finish()
     {
         SitemapOutcome outcome;
-        const QString indexName = SitemapFileName(request.Directory, SitemapFormat::Xml);
-        const std::vector<qsizetype> oldParts = ListedParts(indexName);
         if (!failure && !part)
             OpenPart();
         if (!failure)
             ClosePart();
+        if (!failure && request.DryRun)
+            return ForecastFinish();
+        if (!failure && newest.size() == 1) {
+            // One part is the whole sitemap: it takes sitemap.xml's name in
+            // one step, which also drops the old index.
+            failure = held.front()->Commit(true);
+            held.clear();
+        } else if (!failure) {
+            NameHeldParts();
+            if (!failure) {
+                BufferedFile index(indexName);
+                AppendIndex(index);
+                failure = index.Commit();
+            }
+        }
         if (failure) {
             outcome.Failure = failure;
             return outcome;
         }
-        if (request.DryRun)
-            return ForecastFinish(oldParts);
-        if (newest.size() == 1) {
-            // One part is the whole sitemap: it takes sitemap.xml's name in one
-            // step, which also drops the old index.
-            const QString partName = PartFileName(request.Directory, 1);
-            if (::rename(QFile::encodeName(partName).constData(), QFile::encodeName(indexName).constData()) != 0) {
-                outcome.Failure = Failure::CannotCreate(indexName, errno);
-                return outcome;
-            }
-        } else {
-            BufferedFile index(indexName);
-            AppendIndex(index);
-            if ((outcome.Failure = index.Commit()))
-                return outcome;
-            outcome.Parts = qsizetype(newest.size());
-        }
         outcome.Written = true;
+        outcome.Parts = newest.size() == 1 ? 0 : qsizetype(newest.size());
         for (const qsizetype old : oldParts) {
             if (old <= outcome.Parts)
                 continue;
@@ -372,6 +443,8 @@ public:
     }
 
 private:
+    bool Listed(qsizetype number) const { return std::binary_search(oldParts.begin(), oldParts.end(), number); }
+
     // The index of the parts, each by its address under the base.
     void AppendIndex(BufferedFile &index) const
     {
@@ -394,11 +467,10 @@ private:
     }
 
     // What Finish would do, found without changing anything.
-    SitemapOutcome ForecastFinish(const std::vector<qsizetype> &oldParts)
+    SitemapOutcome ForecastFinish()
     {
         SitemapOutcome outcome;
         outcome.Written = true;
-        const QString indexName = SitemapFileName(request.Directory, SitemapFormat::Xml);
         if (newest.size() == 1) {
             // The one part would take sitemap.xml's name.
             outcome.Forecasts.append({indexName, firstPartAsIndex});
@@ -423,11 +495,23 @@ private:
     void OpenPart()
     {
         const qsizetype number = qsizetype(newest.size()) + 1;
-        // In a dry run the first part is compared with sitemap.xml too: it
-        // takes that name when it is the only one.
-        part.emplace(PartFileName(request.Directory, number), request.DryRun,
-                     request.DryRun && number == 1 ? SitemapFileName(request.Directory, SitemapFormat::Xml)
-                                                   : QString());
+        // A second part makes the first one sitemap-1.xml.
+        const qsizetype taken = number == 2 && firstForeign == 1 ? 1
+            : number >= 2 && number == firstForeign              ? number
+                                                                 : 0;
+        if (taken != 0) {
+            failure = Failure::Plain(
+                QCoreApplication::translate("Sitemap",
+                                            "The sitemap needs \"%1\" for a part, and no earlier sitemap.xml"
+                                            " listed that file: it is left alone and nothing was written (move it"
+                                            " away to let the sitemap take its name)")
+                    .arg(FullPath(PartFileName(request.Directory, taken))));
+            return;
+        }
+        // The first part is compared with sitemap.xml too: it takes that
+        // name when it is the only one.
+        part = std::make_unique<BufferedFile>(PartFileName(request.Directory, number), request.DryRun,
+                                              number == 1 ? indexName : QString());
         part->Append(XmlDeclaration);
         part->Append(UrlsetStart);
         partUrls = 0;
@@ -437,20 +521,59 @@ private:
     void ClosePart()
     {
         part->Append(UrlsetEnd);
-        failure = part->Commit();
+        newest.push_back(partNewest);
         if (request.DryRun) {
+            failure = part->Commit();
             forecasts.push_back(part->Forecast());
             if (forecasts.size() == 1)
                 firstPartAsIndex = part->AlsoForecast();
+            part.reset();
+            return;
         }
-        part.reset();
-        newest.push_back(partNewest);
+        held.push_back(std::move(part));
+        // Once there are two, every part's name is known; with nothing in
+        // the way of a later part, each takes it as soon as it is complete.
+        if (newest.size() >= 2 && firstForeign == 0)
+            NameHeldParts();
+    }
+
+    // Gives the parts kept unnamed their names, in order.
+    void NameHeldParts()
+    {
+        for (std::unique_ptr<BufferedFile> &file : held) {
+            const qsizetype number = named + 1;
+            const QString name = PartFileName(request.Directory, number);
+            // A name no index listed must be free, and is ours once taken.
+            const bool listed = Listed(number);
+            failure = file->Commit(false, listed ? FileReplacement::Holder::Replace : FileReplacement::Holder::Keep);
+            file.reset();
+            if (failure)
+                break;
+            ++named;
+            if (!listed)
+                created << name;
+        }
+        held.clear();
+    }
+
+    // After a failure: the parts this run added, which no index lists.
+    void RemoveCreatedParts()
+    {
+        for (const QString &name : std::as_const(created))
+            ::unlink(QFile::encodeName(name).constData());
+        created.clear();
     }
 
     const SitemapRequest &request;
     QByteArrayView encodedBase;
     SitemapLimits limits;
-    std::optional<BufferedFile> part;
+    const QString indexName;
+    const std::vector<qsizetype> oldParts; // listed by the old index, in order
+    const qsizetype firstForeign; // see FirstForeignPart
+    std::unique_ptr<BufferedFile> part; // the part being written
+    std::vector<std::unique_ptr<BufferedFile>> held; // complete, still unnamed
+    qsizetype named = 0; // parts that took their names
+    QStringList created; // parts whose names were free before this run
     qsizetype partUrls = 0;
     qint64 partNewest = 0;
     std::vector<qint64> newest; // of each part written
@@ -719,17 +842,42 @@ SitemapOutcome WriteSitemap(const SitemapRequest &request, const FolderReport &r
 
     bool anyRead = false;
     qsizetype pages = 0;
+    const qsizetype baseLength = AddressLength(base);
+    QStringList longAddresses;
+    qsizetype unnamedLongAddresses = 0;
     QByteArray entry;
     ScanPageFolders(request.SiteRoot, times, [&](const PageFolder &folder, const FolderScan &scan) {
         if (report)
             report(folder, scan);
         anyRead = anyRead || scan.Error == 0;
-        pages += scan.Names.size();
         for (qsizetype i = 0; i < scan.Names.size(); ++i) {
             entry.resize(0);
+            entry.append(xml ? "  <url><loc>" : "<url>\r\n   <loc>");
+            const qsizetype pathStart = entry.size() + base.size();
+            AppendLocation(entry, base, folder.Prefix, scan.Names.Name(i));
+            const qsizetype length = baseLength + AddressLength(QByteArrayView(entry).sliced(pathStart));
+            if (length > request.Limits.AddressCharacters) {
+                if (longAddresses.size() < NamedLongAddresses) {
+                    const QString page = QFile::decodeName(scan.Path(i));
+                    longAddresses << (xml ? QCoreApplication::translate("Sitemap",
+                                                                        "the address of \"%1\" has %2 characters, more"
+                                                                        " than the %3 a sitemap takes; it is left out"
+                                                                        " of sitemap.xml")
+                                          : QCoreApplication::translate("Sitemap",
+                                                                        "the address of \"%1\" has %2 characters, more"
+                                                                        " than the %3 a sitemap takes; sitemap.txt"
+                                                                        " lists it all the same"))
+                                         .arg(page)
+                                         .arg(length)
+                                         .arg(request.Limits.AddressCharacters);
+                } else {
+                    ++unnamedLongAddresses;
+                }
+                if (xml)
+                    continue;
+            }
+            ++pages;
             if (xml) {
-                entry.append("  <url><loc>");
-                AppendLocation(entry, base, folder.Prefix, scan.Names.Name(i));
                 entry.append("</loc>");
                 if (times) {
                     entry.append("<lastmod>");
@@ -739,13 +887,15 @@ SitemapOutcome WriteSitemap(const SitemapRequest &request, const FolderReport &r
                 entry.append("</url>\n");
                 sitemap->Add(entry, scan.Names.Modified(i));
             } else {
-                entry.append("<url>\r\n   <loc>");
-                AppendLocation(entry, base, folder.Prefix, scan.Names.Name(i));
                 entry.append("</loc>\r\n</url>\r\n");
                 text->Append(entry);
             }
         }
     });
+    if (unnamedLongAddresses > 0)
+        longAddresses << QCoreApplication::translate("Sitemap", "%1 more pages have addresses over %2 characters")
+                             .arg(unnamedLongAddresses)
+                             .arg(request.Limits.AddressCharacters);
 
     SitemapOutcome outcome;
     if (!anyRead && request.KeepOldWhenNoFolderRead) {
@@ -762,6 +912,7 @@ SitemapOutcome WriteSitemap(const SitemapRequest &request, const FolderReport &r
     }
     outcome.NoFolderRead = !anyRead;
     outcome.Pages = pages;
+    outcome.Warnings = longAddresses + outcome.Warnings;
     return outcome;
 }
 

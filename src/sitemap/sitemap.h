@@ -113,6 +113,10 @@ enum class SitemapFormat {
 struct SitemapLimits {
     qsizetype Urls = 50'000;
     qsizetype Bytes = 52'428'800;
+    // Characters in one address, counted as the address is (percent-encoded,
+    // before the XML escapes of "&" and "'"). sitemap.xml leaves a longer one
+    // out, sitemap.txt keeps it; both warn.
+    qsizetype AddressCharacters = 2'048;
 };
 
 struct SitemapRequest {
@@ -130,11 +134,12 @@ struct SitemapRequest {
 
 struct SitemapOutcome {
     MaybeFailure Failure; // the file that could not be written, and why
-    qsizetype Pages = 0; // pages listed
+    qsizetype Pages = 0; // pages listed (in xml, not those left out)
     qsizetype Parts = 0; // xml parts written; 0 when sitemap.xml is one urlset
     bool NoFolderRead = false; // none of the five folders could be read
     bool Written = false; // false when the old file was kept
-    QStringList Warnings; // old parts that could not be removed
+    // Old parts that could not be removed, addresses over the limit.
+    QStringList Warnings;
     // A dry run's: each file it would write, in writing order (Written means
     // it would be written), and the old parts it would remove.
     QList<std::pair<QString, WouldWrite>> Forecasts;

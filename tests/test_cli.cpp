@@ -5,8 +5,8 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QTest>
+#include <QThread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -591,13 +591,14 @@ private Q_SLOTS:
         QVERIFY(WriteBytes(out + u"/.landing-pages-record"_s, PageRecordText(record)));
 
         const QString prune = u"generate keywords --prune"_s;
-        const QString command = name.startsWith(u'/') ? u"cd '%1' && \"$P\" %2"_s.arg(out, prune)
-                                                      : u"\"$P\" -C '%1' %2"_s.arg(out, prune);
+        const QString command =
+            name.startsWith(u'/') ? u"cd '%1' && \"$P\" %2"_s.arg(out, prune) : u"\"$P\" -C '%1' %2"_s.arg(out, prune);
         Run run = RunShell(command + u" >/dev/null"_s, dir->path());
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.err, u"landing-pages: warning: ignored \"%1\" in .landing-pages-record: it is not the file name of"
-                          " a page\n"_s.arg(name)
-                              .toUtf8());
+        QCOMPARE(run.err,
+                 u"landing-pages: warning: ignored \"%1\" in .landing-pages-record: it is not the file name of"
+                 " a page\n"_s.arg(name)
+                     .toUtf8());
         QCOMPARE(ReadBytes(dir->filePath(victim)), bytes);
         const QStringList recorded = LoadPageRecord(out).value(u"keywords"_s).keys();
         QCOMPARE(recorded.size(), 380);
@@ -628,9 +629,9 @@ private Q_SLOTS:
         for (int round = 0; round < Rounds; ++round) {
             const QString folder = dir->filePath(u"round%1"_s.arg(round));
             QVERIFY(QDir().mkdir(folder));
-            QCOMPARE(RunProgram({u"generate"_s, u"keywords"_s, u"--data"_s, before, u"-C"_s, folder}, dir->path())
-                         .status,
-                     0);
+            QCOMPARE(
+                RunProgram({u"generate"_s, u"keywords"_s, u"--data"_s, before, u"-C"_s, folder}, dir->path()).status,
+                0);
             const QByteArray page = ReadBytes(folder + u"/zzz-page.php"_s);
             QVERIFY(!page.isEmpty());
 
@@ -681,8 +682,8 @@ private Q_SLOTS:
             const Run run = RunProgram(arguments, dir->path());
             QCOMPARE(run.status, 1);
             QCOMPARE(run.out, QByteArray());
-            const QByteArray said = "landing-pages: towns makes " + QByteArray::number((places + 16) * 52)
-                + " pages of up to ";
+            const QByteArray said =
+                "landing-pages: towns makes " + QByteArray::number((places + 16) * 52) + " pages of up to ";
             QVERIFY2(run.err.startsWith(said), run.err.constData());
             QVERIFY2(run.err.endsWith(" is free in \"" + out.toUtf8() + "\"\n"), run.err.constData());
             QCOMPARE(Lines(run.err).size(), 1);

@@ -232,9 +232,10 @@ private Q_SLOTS:
         QCOMPARE(!failure, fits);
         if (!fits) {
             const QLocale locale;
-            QCOMPARE(failure->Window, u"towns makes 832 pages of up to %1 each, %2 in all, but only %3 is free in \"%4\""_s
-                                          .arg(locale.formattedDataSize(pageRoom, 1), locale.formattedDataSize(needed, 1),
-                                               locale.formattedDataSize(needed + spare, 1), dir->path()));
+            QCOMPARE(failure->Window,
+                     u"towns makes 832 pages of up to %1 each, %2 in all, but only %3 is free in \"%4\""_s.arg(
+                         locale.formattedDataSize(pageRoom, 1), locale.formattedDataSize(needed, 1),
+                         locale.formattedDataSize(needed + spare, 1), dir->path()));
         }
         QVERIFY(!CheckBatchRoom(output, SiteData::BuiltIn(), towns, 0, std::nullopt));
     }

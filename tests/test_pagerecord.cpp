@@ -276,11 +276,15 @@ private Q_SLOTS:
     // its update, leaves no empty record behind; one that was there stays.
     void failedRunLeavesNoRecord()
     {
-        { PageRecordLock lock(dir->path()); }
+        {
+            PageRecordLock lock(dir->path());
+        }
         QVERIFY(Entries(dir->path()).isEmpty());
         QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, Run(1, 1), PruneMode::Keep).Failure), QString());
         const QByteArray saved = ReadBytes(RecordPath());
-        { PageRecordLock lock(dir->path()); }
+        {
+            PageRecordLock lock(dir->path());
+        }
         QCOMPARE(ReadBytes(RecordPath()), saved);
     }
 

@@ -61,8 +61,9 @@ PageOutput Output(Invocation &run, const Settings &settings, const SiteData &dat
     output.Template = data.Template;
     output.DryRun = report.dryRun;
     output.Waiting = [&run] {
-        Fail(Success, {QCoreApplication::translate("CommandLine", "waiting for another run in %1 to finish")
-                           .arg(FullPath(run.Values.Directory.isEmpty() ? u"."_s : run.Values.Directory))});
+        Fail(Success,
+             {QCoreApplication::translate("CommandLine", "waiting for another run in %1 to finish")
+                  .arg(FullPath(run.Values.Directory.isEmpty() ? u"."_s : run.Values.Directory))});
     };
     return output;
 }

@@ -4,8 +4,8 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
-#include <QFile>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSet>
 
 #include <algorithm>
@@ -106,15 +106,13 @@ std::optional<QByteArray> DigestIn(int folderFd, const QString &name)
 bool ExistsIn(int folderFd, const QString &name)
 {
     struct stat info {};
-    return ::fstatat(folderFd, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
-        || errno != ENOENT;
+    return ::fstatat(folderFd, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
 }
 
 // The folder opened once for a run's reading and removing; -1 with errno set.
 int OpenFolder(const QString &folder)
 {
-    return ::open(folder.isEmpty() ? "." : QFile::encodeName(folder).constData(),
-                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    return ::open(folder.isEmpty() ? "." : QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 bool SameFile(const struct stat &a, const struct stat &b)
@@ -324,7 +322,8 @@ void PageRecordLock::Release()
     // An empty record that only this lock's run made, and that run never
     // saved: it holds nothing, so it goes as it came. Still under the lock,
     // so no other run can have filled it.
-    struct stat ours {}, current{};
+    struct stat ours {};
+    struct stat current {};
     if (created && !replaced && ::fstat(fd, &ours) == 0 && ours.st_size == 0
         && ::fstatat(folderFd, PageRecordFileName, &current, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(ours, current))
         ::unlinkat(folderFd, PageRecordFileName, 0);
@@ -367,15 +366,16 @@ RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const 
     // The record is saved by its path: should that no longer lead to the
     // folder this run opened, it would land in another folder.
     const QString recordPath = PathIn(folder, QString::fromLatin1(PageRecordFileName));
-    struct stat opened {}, named{};
+    struct stat opened {};
+    struct stat named {};
     if (::fstat(lock.folderFd, &opened) != 0
         || ::stat(folder.isEmpty() ? "." : QFile::encodeName(folder).constData(), &named) != 0
         || !SameFile(opened, named)) {
         if (!result.Failure)
-            result.Failure =
-                Failure::Plain(QCoreApplication::translate("Files", "\"%1\" was moved or replaced during the run;"
-                                                                    " its batch record was not updated")
-                                   .arg(FullPath(folder.isEmpty() ? u"."_s : folder)));
+            result.Failure = Failure::Plain(QCoreApplication::translate("Files",
+                                                                        "\"%1\" was moved or replaced during the run;"
+                                                                        " its batch record was not updated")
+                                                .arg(FullPath(folder.isEmpty() ? u"."_s : folder)));
         return result;
     }
     const MaybeFailure saved = ReplaceFile(recordPath, PageRecordText(record));

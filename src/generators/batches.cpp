@@ -110,8 +110,8 @@ MaybeFailure CheckBatchRoom(const PageOutput &output, const SiteData &data, cons
     const QLocale locale;
     const auto bytes = [&](qint64 count) { return locale.formattedDataSize(count, 1); };
     return Failure::Plain(
-        QCoreApplication::translate("SiteData", "%1 makes %2 pages of up to %3 each, %4 in all, but only %5 is free in"
-                                                " \"%6\"")
+        QCoreApplication::translate("SiteData",
+                                    "%1 makes %2 pages of up to %3 each, %4 in all, but only %5 is free in \"%6\"")
             .arg(Name(batch), QString::number(size.Pages), bytes(pageRoom), bytes(needed), bytes(space->FreeBytes),
                  FullPath(output.Directory.isEmpty() ? u"."_s : output.Directory)));
 }

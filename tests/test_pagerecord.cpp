@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -240,8 +241,12 @@ private Q_SLOTS:
         if (holder == 0) {
             PageRecordLock lock(dir->path());
             char byte = lock.Failure() ? 'f' : 'l';
-            if (write(fromHolder[1], &byte, 1) != 1 || read(toHolder[0], &byte, 1) != 1)
+            if (write(fromHolder[1], &byte, 1) != 1)
                 _exit(2);
+            // Not told within a minute: let go anyway, so the test fails
+            // rather than hangs.
+            pollfd told{toHolder[0], POLLIN, 0};
+            poll(&told, 1, 60000);
             const RecordResult saved =
                 UpdatePageRecord(lock, u"towns"_s, {{PageName(1), PageDigest(PageBytes(1))}}, PruneMode::Keep);
             _exit(saved.Failure ? 1 : 0);

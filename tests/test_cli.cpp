@@ -1,3 +1,4 @@
+#include "core/pagerecord.h"
 #include "core/replacefile_p.h"
 #include "pages/pagewriter.h"
 #include "testsupport.h"
@@ -5,6 +6,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -19,9 +21,8 @@ struct Run {
     QByteArray err;
 };
 
-Run RunProgram(const QStringList &arguments, const QString &home, const QString &language = QString())
+QProcessEnvironment ProgramEnvironment(const QString &home, const QString &language = QString())
 {
-    QProcess process;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(u"XDG_CONFIG_HOME"_s, home); // no settings file of the machine's
     if (!language.isEmpty()) {
@@ -33,7 +34,13 @@ Run RunProgram(const QStringList &arguments, const QString &home, const QString 
     environment.remove(u"DISPLAY"_s);
     environment.remove(u"WAYLAND_DISPLAY"_s);
     environment.remove(u"QT_QPA_PLATFORM"_s);
-    process.setProcessEnvironment(environment);
+    return environment;
+}
+
+Run RunProgram(const QStringList &arguments, const QString &home, const QString &language = QString())
+{
+    QProcess process;
+    process.setProcessEnvironment(ProgramEnvironment(home, language));
     process.start(QStringLiteral(LANDING_PAGES_EXE), arguments);
     if (!process.waitForFinished(60000))
         return {-1, {}, {}};
@@ -78,6 +85,14 @@ QByteArrayList Lines(const QByteArray &text)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// A data file with rows put right after its header.
+bool InsertRows(const QString &path, const QByteArray &rows)
+{
+    QByteArray text = ReadBytes(path);
+    const qsizetype header = text.indexOf('\n') + 1;
+    return header > 0 && WriteBytes(path, text.insert(header, rows));
 }
 
 } // namespace
@@ -542,6 +557,138 @@ private Q_SLOTS:
         QCOMPARE(run.status, 0);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(EntriesButRecord(out), before);
+    }
+
+    // A record entry that is not a page's plain file name is never removed,
+    // though it holds the digest of what it names: it is dropped from the
+    // record with one warning.
+    void pruneIgnoresNamesThatAreNotPages_data()
+    {
+        QTest::addColumn<QString>("name"); // "ABS": the victim's absolute path
+        QTest::addColumn<QString>("victim"); // relative to the test's folder
+        QTest::newRow("parent folder") << u"../victim.txt"_s << u"victim.txt"_s;
+        QTest::newRow("sub-folder") << u"sub/x.php"_s << u"out/sub/x.php"_s;
+        QTest::newRow("linked sub-folder") << u"sub/x.php"_s << u"elsewhere/x.php"_s;
+        QTest::newRow("not a page") << u"notes.txt"_s << u"out/notes.txt"_s;
+        QTest::newRow("absolute, no -C") << u"ABS"_s << u"victim.php"_s;
+    }
+    void pruneIgnoresNamesThatAreNotPages()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, victim);
+        if (victim.startsWith(u"elsewhere/"_s)) {
+            QVERIFY(QDir().mkdir(dir->filePath(u"elsewhere"_s)));
+            QVERIFY(QFile::link(dir->filePath(u"elsewhere"_s), out + u"/sub"_s));
+        } else {
+            QVERIFY(QDir().mkdir(out + u"/sub"_s));
+        }
+        if (name == u"ABS")
+            name = dir->filePath(victim);
+        const QByteArray bytes = "the operator's own\n";
+        QVERIFY(WriteBytes(dir->filePath(victim), bytes));
+        PageRecord record;
+        record[u"keywords"_s][name] = PageDigest(bytes);
+        QVERIFY(WriteBytes(out + u"/.landing-pages-record"_s, PageRecordText(record)));
+
+        const QString prune = u"generate keywords --prune"_s;
+        const QString command =
+            name.startsWith(u'/') ? u"cd '%1' && \"$P\" %2"_s.arg(out, prune) : u"\"$P\" -C '%1' %2"_s.arg(out, prune);
+        Run run = RunShell(command + u" >/dev/null"_s, dir->path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err,
+                 u"landing-pages: warning: ignored \"%1\" in .landing-pages-record: it is not the file name of"
+                 " a page\n"_s.arg(name)
+                     .toUtf8());
+        QCOMPARE(ReadBytes(dir->filePath(victim)), bytes);
+        const QStringList recorded = LoadPageRecord(out).value(u"keywords"_s).keys();
+        QCOMPARE(recorded.size(), 380);
+        QVERIFY(!recorded.contains(name));
+        // Told once: the record no longer holds it.
+        run = RunShell(command + u" >/dev/null"_s, dir->path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(ReadBytes(dir->filePath(victim)), bytes);
+    }
+
+    // A prune never removes a page that a batch running beside it writes:
+    // keywords' record holds zzz-page.php, and other data moves that name,
+    // with the same bytes, to the first page of town-road. Runs into one
+    // folder take turns, so whichever comes second finds the page as the
+    // first left it, however they overlap.
+    void pruneBesideAnotherBatchLosesNothing()
+    {
+        const QString before = dir->filePath(u"before"_s);
+        const QString after = dir->filePath(u"after"_s);
+        for (const QString &data : {before, after})
+            QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
+        QVERIFY(InsertRows(before + u"/keywords.csv"_s, "T Zplace,zkey,zzz-page\r\n"));
+        QVERIFY(InsertRows(after + u"/places.csv"_s, "Zplace,zzz-page,,zkey,town-road\r\n"));
+        QVERIFY(InsertRows(after + u"/town-road.csv"_s, ",,T ,\r\n"));
+
+        constexpr int Rounds = 20;
+        for (int round = 0; round < Rounds; ++round) {
+            const QString folder = dir->filePath(u"round%1"_s.arg(round));
+            QVERIFY(QDir().mkdir(folder));
+            QCOMPARE(
+                RunProgram({u"generate"_s, u"keywords"_s, u"--data"_s, before, u"-C"_s, folder}, dir->path()).status,
+                0);
+            const QByteArray page = ReadBytes(folder + u"/zzz-page.php"_s);
+            QVERIFY(!page.isEmpty());
+
+            QProcess road;
+            QProcess prune;
+            for (QProcess *process : {&road, &prune})
+                process->setProcessEnvironment(ProgramEnvironment(dir->path()));
+            road.start(QStringLiteral(LANDING_PAGES_EXE),
+                       {u"generate"_s, u"town-road"_s, u"--data"_s, after, u"-C"_s, folder});
+            QThread::usleep(static_cast<unsigned long>(round % 5) * 7000);
+            prune.start(QStringLiteral(LANDING_PAGES_EXE),
+                        {u"generate"_s, u"keywords"_s, u"--data"_s, after, u"-C"_s, folder, u"--prune"_s});
+            QVERIFY(road.waitForFinished(60000) && prune.waitForFinished(60000));
+            QCOMPARE(road.exitCode(), 0);
+            QCOMPARE(prune.exitCode(), 0);
+            QCOMPARE(Lines(road.readAllStandardOutput()).value(0), QByteArray("zzz-page.php"));
+            QVERIFY2(QFile::exists(folder + u"/zzz-page.php"_s), qPrintable(u"lost in round %1"_s.arg(round)));
+            QCOMPARE(ReadBytes(folder + u"/zzz-page.php"_s), page);
+            QVERIFY(LoadPageRecord(folder).value(u"town-road"_s).contains(u"zzz-page.php"_s));
+        }
+    }
+
+    // A batch that cannot fit in the output folder's file system stops before
+    // it writes (or builds) a page, naming the count, the room needed and the
+    // room free; so does its dry run. The data make it so on this disk: a
+    // template of 8 MiB and enough places for twice the free space.
+    void batchTooBigForTheDisk()
+    {
+        const std::optional<FolderSpace> space = FreeSpace(out);
+        QVERIFY(space.has_value());
+        constexpr qint64 PageBytes = 8 << 20;
+        const qint64 places = 2 * space->FreeBytes / (52 * PageBytes) + 1;
+        if (places > 300'000)
+            QSKIP("this disk is too large to outgrow with a test's data");
+        const QString data = dir->filePath(u"data"_s);
+        QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
+        QByteArray rows;
+        for (qint64 place = 0; place < places; ++place)
+            rows += "Place " + QByteArray::number(place) + ",p" + QByteArray::number(place) + ",,k,towns\r\n";
+        QVERIFY(InsertRows(data + u"/places.csv"_s, rows));
+        QByteArray filler = "<?php /*\r\n";
+        while (filler.size() < PageBytes)
+            filler += QByteArray(126, 'x') + "\r\n";
+        QVERIFY(InsertRows(data + u"/page.php"_s, filler + "*/ ?>\r\n"));
+
+        const QStringList towns{u"generate"_s, u"towns"_s, u"--data"_s, data, u"-C"_s, out};
+        for (const QStringList &arguments : {towns, towns + QStringList{u"--dry-run"_s}}) {
+            const Run run = RunProgram(arguments, dir->path());
+            QCOMPARE(run.status, 1);
+            QCOMPARE(run.out, QByteArray());
+            const QByteArray said =
+                "landing-pages: towns makes " + QByteArray::number((places + 16) * 52) + " pages of up to ";
+            QVERIFY2(run.err.startsWith(said), run.err.constData());
+            QVERIFY2(run.err.endsWith(" is free in \"" + out.toUtf8() + "\"\n"), run.err.constData());
+            QCOMPARE(Lines(run.err).size(), 1);
+        }
+        QVERIFY(Entries(out).isEmpty());
     }
 
     // The pages are the job, the list of names a report: a reader that stops

@@ -1,7 +1,9 @@
 #include "generators/batches.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
 #include <QHash>
+#include <QLocale>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
@@ -155,6 +157,15 @@ private Q_SLOTS:
         QCOMPARE(outcome.names.size(), pages);
         QCOMPARE(Folded(outcome.names).size(), pages);
         QCOMPARE(EntriesButRecord(dir->path()).size(), pages);
+        // Known before the pages are built: their count, and a size no page
+        // of the batch exceeds.
+        const Batch &which = *FindBatch(batch == Which::Towns ? "towns" : "town-road");
+        const BatchSize size = MeasureBatch(SiteData::BuiltIn(), which, places, "https://www.example.com");
+        QCOMPARE(size.Pages, pages);
+        qint64 largest = 0;
+        for (const QString &name : outcome.names)
+            largest = std::max(largest, QFileInfo(dir->filePath(name)).size());
+        QVERIFY2(size.PageBytes >= largest, qPrintable(u"%1 < %2"_s.arg(size.PageBytes).arg(largest)));
         if (longestName > 0) {
             qsizetype longest = 0;
             for (const QString &name : outcome.names)
@@ -191,6 +202,57 @@ private Q_SLOTS:
         const Outcome second = Generate(dir->path(), Which::TownRoad);
         QCOMPARE(second.names, first.names);
         QCOMPARE(Snapshot(dir->path()), before);
+    }
+
+    // A batch whose pages would not fit in the folder's free space stops
+    // before its page list is built, naming the count, the space needed and
+    // the space free; one that fits to the block runs. Each page takes whole
+    // blocks of the file system.
+    void roomForTheBatch_data()
+    {
+        QTest::addColumn<qint64>("block");
+        QTest::addColumn<qint64>("spare"); // bytes free beyond what the batch needs
+        QTest::addColumn<bool>("fits");
+        QTest::newRow("to the byte, blocks of 4 KiB") << qint64(4096) << qint64(0) << true;
+        QTest::newRow("a byte short, blocks of 4 KiB") << qint64(4096) << qint64(-1) << false;
+        QTest::newRow("a byte short, blocks of 1 byte") << qint64(1) << qint64(-1) << false;
+        QTest::newRow("plenty, blocks of 64 KiB") << qint64(65536) << qint64(1) << true;
+    }
+    void roomForTheBatch()
+    {
+        QFETCH(qint64, block);
+        QFETCH(qint64, spare);
+        QFETCH(bool, fits);
+        const PageOutput output{dir->path(), "https://www.example.com", {}};
+        const Batch &towns = *FindBatch("towns");
+        const BatchSize size = MeasureBatch(SiteData::BuiltIn(), towns, 0, output.CreditSiteUrl);
+        QCOMPARE(size.Pages, 832);
+        const qint64 pageRoom = (size.PageBytes + block - 1) / block * block;
+        const qint64 needed = size.Pages * pageRoom;
+        const MaybeFailure failure =
+            CheckBatchRoom(output, SiteData::BuiltIn(), towns, 0, FolderSpace{needed + spare, block});
+        QCOMPARE(!failure, fits);
+        if (!fits) {
+            const QLocale locale;
+            QCOMPARE(failure->Window,
+                     u"towns makes 832 pages of up to %1 each, %2 in all, but only %3 is free in \"%4\""_s.arg(
+                         locale.formattedDataSize(pageRoom, 1), locale.formattedDataSize(needed, 1),
+                         locale.formattedDataSize(needed + spare, 1), dir->path()));
+        }
+        QVERIFY(!CheckBatchRoom(output, SiteData::BuiltIn(), towns, 0, std::nullopt));
+    }
+
+    // A million places that name towns make 52 million pages: the count
+    // and the room come from the data alone, before anything is built.
+    void hugeBatchMeasuredFromTheData()
+    {
+        SiteData data = SiteData::BuiltIn();
+        data.Places = QList<SitePlace>(1'000'000, data.Places.first());
+        const PageOutput output{dir->path(), "https://www.example.com", {}};
+        const MaybeFailure failure =
+            CheckBatchRoom(output, data, *FindBatch("towns"), 0, FolderSpace{100LL << 30, 4096});
+        QVERIFY(failure.has_value());
+        QVERIFY2(failure->Window.startsWith(u"towns makes 52000000 pages of up to "_s), qPrintable(failure->Window));
     }
 
     // A folder where page 100 would go: pages 1 to 99 are written and listed,

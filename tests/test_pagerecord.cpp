@@ -7,6 +7,7 @@
 
 #include <memory>
 
+#include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -142,6 +143,154 @@ private Q_SLOTS:
         record[u"keywords"_s][u"a\tb\nc%41 ção.php"_s] = PageDigest("x");
         record[u"town-road"_s][u"p.php"_s] = PageDigest("y");
         QCOMPARE(ParsePageRecord(PageRecordText(record)), std::optional<PageRecord>(record));
+    }
+
+    // A record entry whose name is not a page's plain file name is never acted
+    // on, though its digest matches: it is dropped from the record, told
+    // once, and whatever holds the name stays. Pages are deterministic and
+    // the record is as writable as the folder, so the name is all there is.
+    void foreignNamesAreNeverTouched_data()
+    {
+        QTest::addColumn<QString>("name"); // "ABS" stands for an absolute path beside the folder
+        QTest::addColumn<QString>("victim"); // relative to the test's folder; empty: nothing to hold it
+        QTest::newRow("parent folder") << u"../victim.txt"_s << u"victim.txt"_s;
+        QTest::newRow("parent folder, a page") << u"../victim.php"_s << u"victim.php"_s;
+        QTest::newRow("sub-folder") << u"sub/x.php"_s << u"out/sub/x.php"_s;
+        QTest::newRow("linked sub-folder") << u"link/x.php"_s << u"elsewhere/x.php"_s;
+        QTest::newRow("absolute") << u"ABS"_s << u"abs.php"_s;
+        QTest::newRow("not a page") << u"notes.txt"_s << u"out/notes.txt"_s;
+        QTest::newRow("php, then more") << u"x.php~"_s << u"out/x.php~"_s;
+        QTest::newRow("line break") << u"a\nb.php"_s << u"out/a\nb.php"_s;
+        QTest::newRow("escape") << u"a\x1b[31m.php"_s << u"out/a\x1b[31m.php"_s;
+        QTest::newRow("delete") << u"a\x7f.php"_s << u"out/a\x7f.php"_s;
+        QTest::newRow("C1 control") << u"a\u0085.php"_s << u"out/a\u0085.php"_s;
+        QTest::newRow("dot") << u"."_s << QString();
+        QTest::newRow("dot dot") << u".."_s << QString();
+    }
+    void foreignNamesAreNeverTouched()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, victim);
+        const QString out = dir->filePath(u"out"_s);
+        QVERIFY(QDir().mkpath(out + u"/sub"_s));
+        QVERIFY(QDir().mkpath(dir->filePath(u"elsewhere"_s)));
+        QVERIFY(QFile::link(dir->filePath(u"elsewhere"_s), out + u"/link"_s));
+        if (name == u"ABS")
+            name = dir->filePath(victim);
+        const QByteArray bytes = "<?php the operator's own ?>\r\n";
+        if (!victim.isEmpty())
+            QVERIFY(WriteBytes(dir->filePath(victim), bytes));
+        // Beside it, pages the batch no longer makes, one of them in capitals:
+        // the prune does run.
+        QVERIFY(WriteBytes(out + u"/old.php"_s, PageBytes(1)));
+        QVERIFY(WriteBytes(out + u"/OLD2.PHP"_s, PageBytes(2)));
+        PageRecord record;
+        record[u"keywords"_s] = {{name, PageDigest(bytes)},
+                                 {u"old.php"_s, PageDigest(PageBytes(1))},
+                                 {u"OLD2.PHP"_s, PageDigest(PageBytes(2))}};
+        record[u"towns"_s] = {{name, PageDigest(bytes)}};
+        QVERIFY(WriteBytes(out + u'/' + QString::fromLatin1(PageRecordFileName), PageRecordText(record)));
+
+        QVERIFY(!IsPageFileName(name));
+        QVERIFY(!PlanPrune(out, record, u"keywords"_s, {}).Remove.contains(name));
+        const RecordResult result = UpdatePageRecord(out, u"keywords"_s, {}, PruneMode::Prune);
+        QCOMPARE(Text(result.Failure), QString());
+        QCOMPARE(result.Dropped, QStringList{name});
+        QCOMPARE(result.Removed, (QStringList{u"OLD2.PHP"_s, u"old.php"_s}));
+        if (!victim.isEmpty())
+            QCOMPARE(ReadBytes(dir->filePath(victim)), bytes);
+        QVERIFY(LoadPageRecord(out).isEmpty());
+        QVERIFY(UpdatePageRecord(out, u"keywords"_s, {}, PruneMode::Prune).Dropped.isEmpty());
+    }
+
+    // The folder is opened once: swapped for a link to another folder
+    // mid-run, it is still the first folder whose pages are pruned, and the
+    // record is not saved into the other one.
+    void folderSwappedMidRun()
+    {
+        const QString out = dir->filePath(u"out"_s);
+        const QString other = dir->filePath(u"other"_s);
+        QVERIFY(QDir().mkdir(out) && QDir().mkdir(other));
+        for (const QString &folder : {out, other})
+            QVERIFY(WriteBytes(folder + u'/' + PageName(1), PageBytes(1)));
+        QCOMPARE(
+            Text(UpdatePageRecord(out, u"towns"_s, {{PageName(1), PageDigest(PageBytes(1))}}, PruneMode::Keep).Failure),
+            QString());
+
+        PageRecordLock lock(out);
+        QCOMPARE(Text(lock.Failure()), QString());
+        QVERIFY(QDir().rename(out, dir->filePath(u"moved"_s)));
+        QVERIFY(QFile::link(other, out));
+        const RecordResult result = UpdatePageRecord(lock, u"towns"_s, {}, PruneMode::Prune);
+        QCOMPARE(result.Removed, QStringList{PageName(1)});
+        QVERIFY(Text(result.Failure).contains(u"was moved or replaced during the run"_s));
+        QCOMPARE(Entries(other), QStringList{PageName(1)});
+        QCOMPARE(Entries(dir->filePath(u"moved"_s)), QStringList{QString::fromLatin1(PageRecordFileName)});
+    }
+
+    // Runs into one folder take turns: a second run waits for the first to
+    // release the lock, and hears once that it is waiting. The first run here
+    // lets go only once told so, so the test needs no timing of its own.
+    void secondRunWaitsItsTurn()
+    {
+        int toHolder[2];
+        int fromHolder[2];
+        QCOMPARE(pipe(toHolder), 0);
+        QCOMPARE(pipe(fromHolder), 0);
+        const pid_t holder = fork();
+        if (holder == 0) {
+            PageRecordLock lock(dir->path());
+            char byte = lock.Failure() ? 'f' : 'l';
+            if (write(fromHolder[1], &byte, 1) != 1)
+                _exit(2);
+            // Not told within a minute: let go anyway, so the test fails
+            // rather than hangs.
+            pollfd told{toHolder[0], POLLIN, 0};
+            poll(&told, 1, 60000);
+            const RecordResult saved =
+                UpdatePageRecord(lock, u"towns"_s, {{PageName(1), PageDigest(PageBytes(1))}}, PruneMode::Keep);
+            _exit(saved.Failure ? 1 : 0);
+        }
+        QVERIFY(holder > 0);
+        char byte = 0;
+        QCOMPARE(read(fromHolder[0], &byte, 1), 1);
+        QCOMPARE(byte, 'l');
+
+        int told = 0;
+        PageRecordLock lock(dir->path(), [&] {
+            ++told;
+            const char go = 'g';
+            QCOMPARE(write(toHolder[1], &go, 1), 1);
+        });
+        QCOMPARE(Text(lock.Failure()), QString());
+        QCOMPARE(told, 1);
+        int status = -1;
+        QCOMPARE(waitpid(holder, &status, 0), holder);
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        // The lock is on the record the holder saved, and reads it.
+        QCOMPARE(ParsePageRecord(lock.Text()).value_or(PageRecord()).value(u"towns"_s).keys(),
+                 QStringList{PageName(1)});
+        const RecordResult result = UpdatePageRecord(lock, u"keywords"_s, {}, PruneMode::Keep);
+        QCOMPARE(Text(result.Failure), QString());
+        QCOMPARE(LoadPageRecord(dir->path()).keys(), QStringList{u"towns"_s});
+        for (const int fd : {toHolder[0], toHolder[1], fromHolder[0], fromHolder[1]})
+            close(fd);
+    }
+
+    // A run that takes the lock where there was no record, and fails before
+    // its update, leaves no empty record behind; one that was there stays.
+    void failedRunLeavesNoRecord()
+    {
+        {
+            PageRecordLock lock(dir->path());
+        }
+        QVERIFY(Entries(dir->path()).isEmpty());
+        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, Run(1, 1), PruneMode::Keep).Failure), QString());
+        const QByteArray saved = ReadBytes(RecordPath());
+        {
+            PageRecordLock lock(dir->path());
+        }
+        QCOMPARE(ReadBytes(RecordPath()), saved);
     }
 
     // Runs at once each add their batch; none is lost and the record is whole.

@@ -319,6 +319,14 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <source>Show the version.</source>
         <translation>Mostra a versão.</translation>
     </message>
+    <message>
+        <source>ignored &quot;%1&quot; in %2: it is not the file name of a page</source>
+        <translation>ignorado &quot;%1&quot; em %2: não é o nome de arquivo de uma página</translation>
+    </message>
+    <message>
+        <source>waiting for another run in %1 to finish</source>
+        <translation>aguardando o fim de outra execução em %1</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -333,6 +341,10 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
     <message>
         <source>cannot remove &quot;%1&quot;: %2</source>
         <translation>não foi possível remover &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; was moved or replaced during the run; its batch record was not updated</source>
+        <translation>&quot;%1&quot; foi movida ou substituída durante a execução; o registro de lotes dela não foi atualizado</translation>
     </message>
 </context>
 <context>
@@ -594,6 +606,10 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <source>(built-in) </source>
         <translation>(embutido) </translation>
     </message>
+    <message>
+        <source>%1 makes %2 pages of up to %3 each, %4 in all, but only %5 is free in &quot;%6&quot;</source>
+        <translation>%1 gera %2 páginas de até %3 cada, %4 ao todo, mas só há %5 livres em &quot;%6&quot;</translation>
+    </message>
 </context>
 <context>
     <name>Sitemap</name>
@@ -687,6 +703,10 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
     <message>
         <source>Stopped after %1: %2</source>
         <translation>Parou depois de %1: %2</translation>
+    </message>
+    <message>
+        <source>Waiting for another run in %1 to finish</source>
+        <translation>Aguardando o fim de outra execução em %1</translation>
     </message>
 </context>
 </TS>

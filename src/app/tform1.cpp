@@ -155,15 +155,22 @@ void TForm1::FitOuterFrame()
 PageOutput TForm1::Output()
 {
     // ListBox1 gets every page made, written or unchanged, as it comes.
-    return {directory, settings.CreditSiteUrl.value.toUtf8(), [this](const QString &fileName, PageOutcome outcome) {
-                if (outcome == PageOutcome::Written)
-                    ++pressWritten;
-                else if (outcome == PageOutcome::Unchanged)
-                    ++pressUnchanged;
-                else
-                    return;
-                ListBox1->addItem(fileName);
-            }};
+    PageOutput output{directory, settings.CreditSiteUrl.value.toUtf8(),
+                      [this](const QString &fileName, PageOutcome outcome) {
+                          if (outcome == PageOutcome::Written)
+                              ++pressWritten;
+                          else if (outcome == PageOutcome::Unchanged)
+                              ++pressUnchanged;
+                          else
+                              return;
+                          ListBox1->addItem(fileName);
+                      }};
+    // The press blocks until the other run is done; the status line says why.
+    output.Waiting = [this] {
+        StatusLine->setText(tr("Waiting for another run in %1 to finish").arg(OutputFolder()));
+        StatusLine->repaint();
+    };
+    return output;
 }
 
 void TForm1::Report(const MaybeFailure &failure)

@@ -44,6 +44,10 @@ struct PageReport {
             Warn(QCoreApplication::translate("CommandLine", "kept \"%1\": it was changed since %2 wrote it")
                      .arg(fileName, batch));
             break;
+        case PageOutcome::Dropped:
+            Warn(QCoreApplication::translate("CommandLine", "ignored \"%1\" in %2: it is not the file name of a page")
+                     .arg(fileName, QString::fromLatin1(PageRecordFileName)));
+            break;
         case PageOutcome::Failed:
             break; // the run's failure says why
         }
@@ -56,6 +60,11 @@ PageOutput Output(Invocation &run, const Settings &settings, const SiteData &dat
                       [&report](const QString &fileName, PageOutcome outcome) { report.Hear(fileName, outcome); }};
     output.Template = data.Template;
     output.DryRun = report.dryRun;
+    output.Waiting = [&run] {
+        Fail(Success,
+             {QCoreApplication::translate("CommandLine", "waiting for another run in %1 to finish")
+                  .arg(FullPath(run.Values.Directory.isEmpty() ? u"."_s : run.Values.Directory))});
+    };
     return output;
 }
 
@@ -126,12 +135,17 @@ int RunGenerate(Invocation &run)
                     {QCoreApplication::translate("CommandLine", "--places takes a number from 1 to %1 for %2")
                          .arg(PlaceCount(data, *batch))
                          .arg(run.Arguments.first())});
+    PageReport report{run, run.Arguments.first()};
+    const PageOutput output = Output(run, settings, data, report);
+    // Before the page list is built: a batch too big for the disk would
+    // spend the memory first.
+    if (MaybeFailure failure = CheckBatchRoom(output, data, *batch, placeCount))
+        return Fail(WorkFailed, {failure->CommandLine});
     CheckedPages pages;
     if (MaybeFailure failure = PrepareBatch(data, *batch, placeCount, run.Values.Directory, pages))
         return Fail(UsageError, {failure->CommandLine});
-    PageReport report{run, run.Arguments.first()};
     const PruneMode mode = run.Parser.isSet(u"prune"_s) ? PruneMode::Prune : PruneMode::Keep;
-    const int status = run.Out.Finish(WriteBatch(Output(run, settings, data, report), *batch, pages, mode));
+    const int status = run.Out.Finish(WriteBatch(output, *batch, pages, mode));
     // Standard output lists the pages the batch makes; what a prune removed
     // is a note beside it.
     if (report.removed > 0)

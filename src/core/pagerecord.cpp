@@ -4,10 +4,14 @@
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSet>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -75,71 +79,105 @@ std::optional<QByteArray> ReadRegular(const QString &path)
     return bytes;
 }
 
-// Whether something holds the name, without following a link.
-bool Exists(const QString &path)
+// The digest of the regular file name in the folder open as folderFd, read in
+// pieces (a page replaced by something huge costs no memory); nullopt for a
+// link or anything but a regular file.
+std::optional<QByteArray> DigestIn(int folderFd, const QString &name)
 {
+    const int fd = ::openat(folderFd, QFile::encodeName(name).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
     struct stat info {};
-    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
+    std::optional<QByteArray> digest;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+        && file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        if (hash.addData(&file))
+            digest = hash.result();
+    } else {
+        ::close(fd);
+    }
+    return digest;
 }
 
-// An exclusive lock on the record, held from before it is read until after it
-// is replaced. The lock is on the record file itself: a run that waited on a
-// file that has since been replaced by rename sees another inode and locks
-// the new one instead, so no separate lock file is left in the folder.
-class RecordLock
+// Whether something holds the name in the folder, without following a link.
+bool ExistsIn(int folderFd, const QString &name)
 {
-public:
-    explicit RecordLock(const QString &path)
-    {
-        const QByteArray encoded = QFile::encodeName(path);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            fd = ::open(encoded.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                error = errno;
-                return;
-            }
-            while (::flock(fd, LOCK_EX) != 0) {
-                if (errno != EINTR) {
-                    error = errno;
-                    Release();
-                    return;
-                }
-            }
-            struct stat locked {
-            }, current{};
-            if (::fstat(fd, &locked) == 0 && ::stat(encoded.constData(), &current) == 0
-                && locked.st_dev == current.st_dev && locked.st_ino == current.st_ino)
-                return;
-            Release();
+    struct stat info {};
+    return ::fstatat(folderFd, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
+}
+
+// The folder opened once for a run's reading and removing; -1 with errno set.
+// O_PATH: the descriptor only anchors the *at() calls, so a folder the run
+// may write but not list serves as well.
+int OpenFolder(const QString &folder)
+{
+    return ::open(folder.isEmpty() ? "." : QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool SameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+PrunePlan PlanPruneIn(int folderFd, const PageRecord &record, const QString &batch, const QList<MadePage> &made)
+{
+    QSet<QString> madeNames;
+    for (const MadePage &page : made)
+        madeNames.insert(page.FileName);
+    QSet<QString> othersPages;
+    for (auto other = record.cbegin(); other != record.cend(); ++other) {
+        if (other.key() != batch) {
+            for (auto page = other->cbegin(); page != other->cend(); ++page)
+                othersPages.insert(page.key());
         }
-        error = EAGAIN;
-    }
-    ~RecordLock() { Release(); }
-    RecordLock(const RecordLock &) = delete;
-    RecordLock &operator=(const RecordLock &) = delete;
-
-    int Error() const { return error; }
-
-    // The record as it was when locked.
-    QByteArray Read() const
-    {
-        QFile file;
-        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-            return {};
-        return file.readAll();
     }
 
-private:
-    void Release()
-    {
-        if (fd >= 0)
-            ::close(fd); // and with it the lock
-        fd = -1;
+    PrunePlan plan;
+    const RecordedPages recorded = record.value(batch);
+    for (auto page = recorded.cbegin(); page != recorded.cend(); ++page) {
+        const QString &name = page.key();
+        if (madeNames.contains(name) || othersPages.contains(name) || !IsPageFileName(name))
+            continue;
+        if (const std::optional<QByteArray> digest = DigestIn(folderFd, name); digest && *digest == page.value())
+            plan.Remove << name;
+        else if (ExistsIn(folderFd, name))
+            plan.Edited << name;
+        else
+            plan.Gone << name;
     }
+    return plan;
+}
 
-    int fd = -1;
-    int error = 0;
-};
+// Waits for an exclusive lock on fd; waiting hears once (told tracks it
+// across calls) when that lasts over a second. flock() cannot time out, so
+// the first second polls.
+int LockExclusive(int fd, const std::function<void()> &waiting, bool &told)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return errno;
+        if (waited.elapsed() < 1000) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        if (waiting && !told)
+            waiting();
+        told = true;
+        while (::flock(fd, LOCK_EX) != 0) {
+            if (errno != EINTR)
+                return errno;
+        }
+        break;
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -191,48 +229,122 @@ PageRecord LoadPageRecord(const QString &folder)
     return text ? ParsePageRecord(*text).value_or(PageRecord()) : PageRecord();
 }
 
+bool IsPageFileName(const QString &name)
+{
+    if (name == u"."_s || name == u".."_s || name.contains(u'/') || !name.endsWith(u".php"_s, Qt::CaseInsensitive))
+        return false;
+    return std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+QStringList DropForeignNames(PageRecord &record)
+{
+    QStringList dropped;
+    for (auto batch = record.begin(); batch != record.end();) {
+        for (auto page = batch->begin(); page != batch->end();) {
+            if (IsPageFileName(page.key())) {
+                ++page;
+            } else {
+                dropped << page.key();
+                page = batch->erase(page);
+            }
+        }
+        batch = batch->isEmpty() ? record.erase(batch) : std::next(batch);
+    }
+    dropped.sort();
+    dropped.removeDuplicates();
+    return dropped;
+}
+
 PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QString &batch, const QList<MadePage> &made)
 {
-    QSet<QString> madeNames;
-    for (const MadePage &page : made)
-        madeNames.insert(page.FileName);
-    QSet<QString> othersPages;
-    for (auto other = record.cbegin(); other != record.cend(); ++other) {
-        if (other.key() != batch) {
-            for (auto page = other->cbegin(); page != other->cend(); ++page)
-                othersPages.insert(page.key());
-        }
-    }
-
-    PrunePlan plan;
-    const RecordedPages recorded = record.value(batch);
-    for (auto page = recorded.cbegin(); page != recorded.cend(); ++page) {
-        const QString &name = page.key();
-        if (madeNames.contains(name) || othersPages.contains(name))
-            continue;
-        const QString path = PathIn(folder, name);
-        if (const std::optional<QByteArray> bytes = ReadRegular(path); bytes && PageDigest(*bytes) == page.value())
-            plan.Remove << name;
-        else if (Exists(path))
-            plan.Edited << name;
-        else
-            plan.Gone << name;
-    }
+    const int folderFd = OpenFolder(folder);
+    if (folderFd < 0)
+        return {};
+    PrunePlan plan = PlanPruneIn(folderFd, record, batch, made);
+    ::close(folderFd);
     return plan;
 }
 
-RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const QList<MadePage> &made, PruneMode mode)
+PageRecordLock::PageRecordLock(const QString &folder, const std::function<void()> &waiting)
+    : folder(folder)
+{
+    const QString recordPath = PathIn(folder, QString::fromLatin1(PageRecordFileName));
+    folderFd = OpenFolder(folder);
+    if (folderFd < 0) {
+        failure = Failure::CannotCreate(recordPath, errno);
+        return;
+    }
+    bool told = false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        constexpr int Flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        fd = ::openat(folderFd, PageRecordFileName, Flags | O_CREAT | O_EXCL, 0666);
+        created = fd >= 0;
+        if (fd < 0 && errno == EEXIST)
+            fd = ::openat(folderFd, PageRecordFileName, Flags);
+        if (fd < 0 && errno == ENOENT)
+            continue; // removed in between: create it after all
+        if (fd < 0) {
+            failure = Failure::CannotCreate(recordPath, errno);
+            return;
+        }
+        struct stat locked {};
+        if (::fstat(fd, &locked) == 0 && !S_ISREG(locked.st_mode)) {
+            failure = Failure::CannotCreate(recordPath, S_ISDIR(locked.st_mode) ? EISDIR : EINVAL);
+            Release();
+            return;
+        }
+        if (const int error = LockExclusive(fd, waiting, told); error != 0) {
+            failure = Failure::CannotCreate(recordPath, error);
+            Release();
+            return;
+        }
+        struct stat current {};
+        if (::fstatat(folderFd, PageRecordFileName, &current, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(locked, current)) {
+            QFile file;
+            if (file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+                text = file.readAll();
+            return;
+        }
+        Release(); // replaced while we waited: lock the new one
+    }
+    failure = Failure::CannotCreate(recordPath, EAGAIN);
+}
+
+PageRecordLock::~PageRecordLock()
+{
+    Release();
+    if (folderFd >= 0)
+        ::close(folderFd);
+}
+
+void PageRecordLock::Release()
+{
+    if (fd < 0)
+        return;
+    // An empty record that only this lock's run made, and that run never
+    // saved: it holds nothing, so it goes as it came. Still under the lock,
+    // so no other run can have filled it.
+    struct stat ours {};
+    struct stat current {};
+    if (created && !replaced && ::fstat(fd, &ours) == 0 && ours.st_size == 0
+        && ::fstatat(folderFd, PageRecordFileName, &current, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(ours, current))
+        ::unlinkat(folderFd, PageRecordFileName, 0);
+    ::close(fd); // and with it the lock
+    fd = -1;
+    created = false;
+}
+
+RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const QList<MadePage> &made, PruneMode mode)
 {
     RecordResult result;
-    const QString recordPath = PathIn(folder, QString::fromLatin1(PageRecordFileName));
-    const RecordLock lock(recordPath);
-    if (lock.Error() != 0) {
-        result.Failure = Failure::CannotCreate(recordPath, lock.Error());
+    if (lock.Failure()) {
+        result.Failure = lock.Failure();
         return result;
     }
-
-    PageRecord record = ParsePageRecord(lock.Read()).value_or(PageRecord());
-    result.Plan = PlanPrune(folder, record, batch, made);
+    const QString &folder = lock.Folder();
+    PageRecord record = ParsePageRecord(lock.Text()).value_or(PageRecord());
+    result.Dropped = DropForeignNames(record);
+    result.Plan = PlanPruneIn(lock.folderFd, record, batch, made);
 
     RecordedPages &pages = record[batch];
     for (const MadePage &page : made)
@@ -241,20 +353,42 @@ RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const
         pages.remove(name);
     if (mode == PruneMode::Prune) {
         for (const QString &name : std::as_const(result.Plan.Remove)) {
-            const QString path = PathIn(folder, name);
-            if (::unlink(QFile::encodeName(path).constData()) == 0 || errno == ENOENT) {
+            if (::unlinkat(lock.folderFd, QFile::encodeName(name).constData(), 0) == 0 || errno == ENOENT) {
                 result.Removed << name;
                 pages.remove(name);
             } else if (!result.Failure) {
                 result.Failure = Failure::Plain(QCoreApplication::translate("Files", "cannot remove \"%1\": %2")
-                                                    .arg(FullPath(path), SystemText(errno)));
+                                                    .arg(FullPath(PathIn(folder, name)), SystemText(errno)));
             }
         }
     }
     if (pages.isEmpty())
         record.remove(batch);
 
-    if (MaybeFailure saved = ReplaceFile(recordPath, PageRecordText(record)); saved && !result.Failure)
+    // The record is saved by its path: should that no longer lead to the
+    // folder this run opened, it would land in another folder.
+    const QString recordPath = PathIn(folder, QString::fromLatin1(PageRecordFileName));
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(lock.folderFd, &opened) != 0
+        || ::stat(folder.isEmpty() ? "." : QFile::encodeName(folder).constData(), &named) != 0
+        || !SameFile(opened, named)) {
+        if (!result.Failure)
+            result.Failure = Failure::Plain(QCoreApplication::translate("Files",
+                                                                        "\"%1\" was moved or replaced during the run;"
+                                                                        " its batch record was not updated")
+                                                .arg(FullPath(folder.isEmpty() ? u"."_s : folder)));
+        return result;
+    }
+    const MaybeFailure saved = ReplaceFile(recordPath, PageRecordText(record));
+    lock.replaced = lock.replaced || !saved;
+    if (saved && !result.Failure)
         result.Failure = saved;
     return result;
+}
+
+RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const QList<MadePage> &made, PruneMode mode)
+{
+    PageRecordLock lock(folder);
+    return UpdatePageRecord(lock, batch, made, mode);
 }

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The record of the pages each batch has written into a folder, so that a
@@ -60,6 +61,17 @@ std::optional<PageRecord> ParsePageRecord(QByteArrayView text);
 // damaged.
 PageRecord LoadPageRecord(const QString &folder);
 
+// Whether a record's name can be one of our pages: a plain file name (no "/",
+// not "." or "..", no control character) ending in ".php", letter case aside.
+// Anyone who can write the folder can write the record, and pages are
+// deterministic, so their digests are public: a name is the only thing that
+// keeps a prune inside the folder and to pages.
+bool IsPageFileName(const QString &name);
+
+// Takes every entry whose name is not IsPageFileName out of record; returns
+// those names, sorted, each once.
+QStringList DropForeignNames(PageRecord &record);
+
 // The pages the record holds for a batch that this run did not make.
 struct PrunePlan {
     QStringList Remove; // still hold the recorded bytes: removable
@@ -69,7 +81,7 @@ struct PrunePlan {
 
 // Sorts a batch's recorded pages that are not in made, reading each page;
 // changes nothing. A page that another batch's record also holds is left out:
-// it is that batch's page now.
+// it is that batch's page now, and so is a name that is not IsPageFileName.
 PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QString &batch, const QList<MadePage> &made);
 
 enum class PruneMode {
@@ -82,17 +94,65 @@ struct [[nodiscard]] RecordResult {
     // Removed lists those actually removed; Plan.Remove those that were due.
     PrunePlan Plan;
     QStringList Removed;
+    // Names the record held that are not IsPageFileName: dropped from it,
+    // never touched.
+    QStringList Dropped;
     // The first failure: the record could not be locked or saved, or a page
     // could not be removed (it then stays in the record).
     MaybeFailure Failure;
 };
 
-// After a batch run in folder: under an exclusive lock on the record (so two
-// runs at once never lose each other's pages or tear the file), reads it,
+// The folder of a batch run, opened once, with the exclusive lock on its
+// record: a run holds it from its first page to the record's update, so runs
+// into one folder take turns and a prune never removes a page that another
+// run has just written or found unchanged. Pages are read and removed
+// relative to the folder as opened, so a folder swapped for a link mid-run
+// changes nothing.
+//
+// The lock is on the record file itself, which is created empty when missing:
+// a run that waited on a file that has since been replaced by rename sees
+// another inode and locks the new one instead, so no separate lock file is
+// left in the folder. An empty record this lock created and no update
+// replaced is removed again on release: a failed run leaves no trace.
+class PageRecordLock
+{
+public:
+    // Blocks while another run holds the lock; waiting, if set, hears once
+    // that this has lasted over a second.
+    explicit PageRecordLock(const QString &folder, const std::function<void()> &waiting = {});
+    ~PageRecordLock();
+    PageRecordLock(const PageRecordLock &) = delete;
+    PageRecordLock &operator=(const PageRecordLock &) = delete;
+
+    // Set when the folder could not be opened or the record not locked.
+    const MaybeFailure &Failure() const { return failure; }
+    const QString &Folder() const { return folder; }
+    // The record's bytes as they were when locked.
+    const QByteArray &Text() const { return text; }
+
+private:
+    friend RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const QList<MadePage> &made,
+                                         PruneMode mode);
+    void Release();
+
+    QString folder;
+    int folderFd = -1;
+    int fd = -1;
+    bool created = false; // this lock made the (empty) record file
+    bool replaced = false; // an update has replaced it since
+    QByteArray text;
+    MaybeFailure failure;
+};
+
+// After a batch run in the lock's folder: under the exclusive lock on the
+// record (so two runs at once never lose each other's pages or tear the
+// file), reads it, drops the names that are not IsPageFileName,
 // records this run's pages for the batch, forgets its pages that are gone,
 // removes the removable ones when asked, and saves the record atomically. A
 // page stays in the record until it is removed or found gone, so a smaller
 // run does not forget the pages of a larger one. made lists every page the
 // run made, unchanged ones included; prune only after a run that made all
 // its pages, since a page a failed run did not reach would look dropped.
+RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const QList<MadePage> &made, PruneMode mode);
+// The same, taking the lock for just this update.
 RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const QList<MadePage> &made, PruneMode mode);

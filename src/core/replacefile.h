@@ -6,6 +6,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 // What a write did with the file that holds the name.
@@ -89,6 +90,15 @@ bool FileNameFits(const QString &folder, const QByteArray &fileName);
 // The longest file name, in bytes, that folder takes (empty: the current
 // folder); 255 when the folder cannot tell.
 qsizetype FileNameMax(const QString &folder);
+
+// The room left in the file system that holds folder (empty: the current
+// folder), as a writer without privileges may use it: statvfs's f_bavail
+// blocks of f_frsize bytes. nullopt when the folder cannot tell.
+struct FolderSpace {
+    qint64 FreeBytes = 0;
+    qint64 BlockBytes = 0; // the unit files take room in
+};
+std::optional<FolderSpace> FreeSpace(const QString &folder);
 
 // The same promises for a file written in pieces, such as a sitemap too large
 // to hold in memory: the file takes its name only at Commit, once every piece

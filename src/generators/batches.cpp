@@ -1,9 +1,12 @@
 #include "generators/batches.h"
 
 #include <QCoreApplication>
+#include <QLocale>
+#include <QtNumeric>
 
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
 
 using namespace Qt::StringLiterals;
 
@@ -47,6 +50,70 @@ qsizetype PlaceCount(const SiteData &data, const Batch &batch)
 {
     return std::count_if(data.Places.cbegin(), data.Places.cend(),
                          [&](const SitePlace &place) { return Takes(place, batch); });
+}
+
+BatchSize MeasureBatch(const SiteData &data, const Batch &batch, int places, QByteArrayView creditSiteUrl)
+{
+    BatchSize size;
+    qsizetype title = 0;
+    qsizetype key = 0;
+    if (batch.Variants == nullptr) {
+        size.Pages = data.Keywords.size();
+        for (const SiteKeyword &row : data.Keywords) {
+            title = std::max(title, row.Title.size());
+            key = std::max(key, row.SqlKey.size());
+        }
+    } else {
+        const QList<SiteVariant> &variants = data.*batch.Variants;
+        qsizetype name = 0;
+        qint64 taken = 0;
+        for (const SitePlace &place : data.Places) {
+            if (places > 0 && taken == places)
+                break;
+            if (!Takes(place, batch))
+                continue;
+            ++taken;
+            name = std::max(name, place.DisplayName.size());
+            key = std::max(key, place.SqlKey.size());
+        }
+        qsizetype around = 0;
+        for (const SiteVariant &variant : variants)
+            around = std::max(around, variant.TitlePrefix.size() + variant.TitleSuffix.size());
+        title = name + around;
+        size.Pages = taken * variants.size();
+    }
+    if (size.Pages > 0)
+        size.PageBytes =
+            Utf8WithBom(data.Template.Lines(creditSiteUrl, QByteArray(title, 'x'), QByteArray(key, 'x'))).size();
+    return size;
+}
+
+MaybeFailure CheckBatchRoom(const PageOutput &output, const SiteData &data, const Batch &batch, int places)
+{
+    return CheckBatchRoom(output, data, batch, places, FreeSpace(output.Directory));
+}
+
+MaybeFailure CheckBatchRoom(const PageOutput &output, const SiteData &data, const Batch &batch, int places,
+                            const std::optional<FolderSpace> &space)
+{
+    if (!space || space->BlockBytes <= 0)
+        return std::nullopt;
+    const BatchSize size = MeasureBatch(data, batch, places, output.CreditSiteUrl);
+    // Every file takes whole blocks.
+    const qint64 pageRoom =
+        (size.PageBytes / space->BlockBytes + (size.PageBytes % space->BlockBytes != 0)) * space->BlockBytes;
+    qint64 needed = 0;
+    if (qMulOverflow(pageRoom, size.Pages, &needed))
+        needed = std::numeric_limits<qint64>::max();
+    if (needed <= space->FreeBytes)
+        return std::nullopt;
+    const QLocale locale;
+    const auto bytes = [&](qint64 count) { return locale.formattedDataSize(count, 1); };
+    return Failure::Plain(
+        QCoreApplication::translate("SiteData",
+                                    "%1 makes %2 pages of up to %3 each, %4 in all, but only %5 is free in \"%6\"")
+            .arg(Name(batch), QString::number(size.Pages), bytes(pageRoom), bytes(needed), bytes(space->FreeBytes),
+                 FullPath(output.Directory.isEmpty() ? u"."_s : output.Directory)));
 }
 
 MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, const QString &folder,
@@ -97,12 +164,6 @@ MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, 
 
 MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const CheckedPages &pages, PruneMode mode)
 {
-    // The digests recorded for this batch spare hashing the pages a rerun
-    // leaves alone; read without the lock, as only a hint.
-    const RecordedPages known = output.DryRun ? RecordedPages() : LoadPageRecord(output.Directory).value(Name(batch));
-    const PagesResult written = WritePages(output, pages, &known);
-    if (written.Failure)
-        return written.Failure;
     const auto tell = [&](const QStringList &names, PageOutcome outcome) {
         if (output.Sink) {
             for (const QString &name : names)
@@ -110,18 +171,35 @@ MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const Chec
         }
     };
     if (output.DryRun) {
+        if (MaybeFailure failure = WritePages(output, pages).Failure)
+            return failure;
         if (mode == PruneMode::Prune) {
             QList<MadePage> made;
             made.reserve(pages.Pages().size());
             for (const Page &page : pages.Pages())
                 made.append({QString::fromUtf8(page.BaseName) + u".php"_s, {}});
-            const PrunePlan plan = PlanPrune(output.Directory, LoadPageRecord(output.Directory), Name(batch), made);
+            PageRecord record = LoadPageRecord(output.Directory);
+            const QStringList dropped = DropForeignNames(record);
+            const PrunePlan plan = PlanPrune(output.Directory, record, Name(batch), made);
             tell(plan.Remove, PageOutcome::Remove);
             tell(plan.Edited, PageOutcome::Kept);
+            tell(dropped, PageOutcome::Dropped);
         }
         return std::nullopt;
     }
-    const RecordResult record = UpdatePageRecord(output.Directory, Name(batch), written.Made, mode);
+
+    // From the first page to the record's update, so that a prune in another
+    // run never removes a page this one writes or finds unchanged meanwhile.
+    PageRecordLock lock(output.Directory, output.Waiting);
+    if (lock.Failure())
+        return lock.Failure();
+    // The digests recorded for this batch spare hashing the pages a rerun
+    // leaves alone.
+    const RecordedPages known = ParsePageRecord(lock.Text()).value_or(PageRecord()).value(Name(batch));
+    const PagesResult written = WritePages(output, pages, &known);
+    if (written.Failure)
+        return written.Failure;
+    const RecordResult record = UpdatePageRecord(lock, Name(batch), written.Made, mode);
     if (mode == PruneMode::Prune) {
         tell(record.Removed, PageOutcome::Removed);
         tell(record.Plan.Edited, PageOutcome::Kept);
@@ -130,12 +208,15 @@ MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const Chec
             failed.removeOne(name);
         tell(failed, PageOutcome::Failed);
     }
+    tell(record.Dropped, PageOutcome::Dropped);
     return record.Failure;
 }
 
 MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const Batch &batch, int places,
                            PruneMode mode)
 {
+    if (MaybeFailure failure = CheckBatchRoom(output, data, batch, places))
+        return failure;
     CheckedPages pages;
     if (MaybeFailure failure = PrepareBatch(data, batch, places, output.Directory, pages))
         return failure;

@@ -7,6 +7,7 @@
 #include <QList>
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 // The batches of pages, which the window's buttons and the command line both
@@ -42,6 +43,28 @@ inline constexpr ButtonBatch Button2Batch{"keywords", 0}; // 380 pages
 inline constexpr ButtonBatch Button3Batch{"town-road", 19}; // 1,216 pages
 inline constexpr ButtonBatch Button5Batch{"town-road", 0}; // 22 places, 1,408 pages
 
+// How many pages a batch makes and the most room one of them takes, from the
+// data alone, before the page list is built: a batch far too big for its
+// disk is then found out before anything is spent on it. PageBytes is the
+// page written in data's template with the longest title and the longest key
+// the batch has (the longest variant's texts around the longest place name),
+// so no page of the batch is bigger.
+struct BatchSize {
+    qint64 Pages = 0;
+    qint64 PageBytes = 0;
+};
+BatchSize MeasureBatch(const SiteData &data, const Batch &batch, int places, QByteArrayView creditSiteUrl);
+
+// Fails, before anything is built or written, when the batch's pages would
+// not fit in the free space of the output folder's file system: its page
+// count times MeasureBatch's page size rounded up to the file system's block.
+// A folder whose file system cannot tell passes: its writes say why they fail.
+[[nodiscard]] MaybeFailure CheckBatchRoom(const PageOutput &output, const SiteData &data, const Batch &batch,
+                                          int places = 0);
+// The same against a given free space (FreeSpace(output.Directory) above).
+[[nodiscard]] MaybeFailure CheckBatchRoom(const PageOutput &output, const SiteData &data, const Batch &batch,
+                                          int places, const std::optional<FolderSpace> &space);
+
 // The pages of a batch, in writing order, checked for the folder they go to:
 // its places (in data order, the first `places` of them unless 0) each with
 // every variant in order, or its keyword rows. Fails, writing nothing, when
@@ -52,17 +75,22 @@ inline constexpr ButtonBatch Button5Batch{"town-road", 0}; // 22 places, 1,408 p
 
 // Writes a batch's prepared pages (WritePages), then, once every page is made,
 // updates the folder's record of the batch's pages (UpdatePageRecord) with
-// mode; the sink hears Removed for each page pruned and Kept for each page due
-// for pruning that was edited since. A run that fails before its last page
-// leaves the record alone: a page it did not reach would look dropped.
+// mode; the sink hears Removed for each page pruned, Kept for each page due
+// for pruning that was edited since, and Dropped for each name in the record
+// that cannot be a page. A run that fails before its last page leaves the
+// record alone: a page it did not reach would look dropped. The record's
+// lock (PageRecordLock) is held from the first page to the record's update,
+// so runs into one folder take turns; output.Waiting hears when this one
+// waits.
 //
-// In a dry run nothing is written, removed or recorded: with PruneMode::Prune
-// the sink hears Remove for each page a real run would prune (PlanPrune), and
-// Kept for each edited one.
+// In a dry run nothing is written, removed, recorded or locked: with
+// PruneMode::Prune the sink hears Remove for each page a real run would prune
+// (PlanPrune), Kept for each edited one and Dropped for each foreign name.
 [[nodiscard]] MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const CheckedPages &pages,
                                       PruneMode mode = PruneMode::Keep);
 
-// PrepareBatch, then WriteBatch into output, in data's template.
+// CheckBatchRoom, PrepareBatch, then WriteBatch into output, in data's
+// template.
 [[nodiscard]] MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const Batch &batch,
                                          int places = 0, PruneMode mode = PruneMode::Keep);
 // The batch a window button runs; the window never prunes.

@@ -20,6 +20,9 @@ enum class PageOutcome {
     Removed, // pruned: its batch no longer makes it and it held the bytes written
     Kept, // due for pruning, but edited since (or no longer a file): left
     Failed, // could not be written or removed; the run's failure says why
+    // Named by the batch record, but not the file name of a page
+    // (IsPageFileName): never touched, and dropped from the record.
+    Dropped,
     // A dry run's forecasts, with Unchanged; nothing is changed.
     New, // nothing holds the name: it would be written
     Changed, // something else holds it: it would be replaced
@@ -43,6 +46,9 @@ struct PageOutput {
     PageTemplate Template = PageTemplate(); // the site's own unless the data folder has one
     // Write nothing: tell New, Changed or Unchanged for each page instead.
     bool DryRun = false;
+    // Hears once that a batch has waited over a second for another run into
+    // the same folder to finish; may be empty.
+    std::function<void()> Waiting = {};
 };
 
 // What writing one page did; Failure is set when Outcome is Failed.

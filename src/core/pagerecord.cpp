@@ -1,5 +1,6 @@
 #include "core/pagerecord.h"
 
+#include "core/regularfile.h"
 #include "core/replacefile.h"
 
 #include <QCoreApplication>
@@ -9,8 +10,6 @@
 
 #include <cerrno>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,22 +56,17 @@ QString PathIn(const QString &folder, const QString &name)
     return folder.isEmpty() ? name : folder + u'/' + name;
 }
 
-// Reads a whole regular file at path; nullopt for anything else.
+// A record of ten million pages is some 1 GB; past that it is not ours.
+constexpr qint64 RecordLimit = qint64(1) << 30;
+
+// Reads a whole regular file at path, not through a link; nullopt for
+// anything else.
 std::optional<QByteArray> ReadRegular(const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    const int fd = ::open(encoded.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    FileContent content = ReadRegularFile(path, RecordLimit, Links::Refuse);
+    if (!content.Problem.isEmpty())
         return std::nullopt;
-    QFile file;
-    struct stat info {};
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-        && file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
-        bytes = file.readAll();
-    else
-        ::close(fd);
-    return bytes;
+    return std::move(content.Bytes);
 }
 
 // Whether something holds the name, without following a link.
@@ -81,65 +75,6 @@ bool Exists(const QString &path)
     struct stat info {};
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 || errno != ENOENT;
 }
-
-// An exclusive lock on the record, held from before it is read until after it
-// is replaced. The lock is on the record file itself: a run that waited on a
-// file that has since been replaced by rename sees another inode and locks
-// the new one instead, so no separate lock file is left in the folder.
-class RecordLock
-{
-public:
-    explicit RecordLock(const QString &path)
-    {
-        const QByteArray encoded = QFile::encodeName(path);
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            fd = ::open(encoded.constData(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
-            if (fd < 0) {
-                error = errno;
-                return;
-            }
-            while (::flock(fd, LOCK_EX) != 0) {
-                if (errno != EINTR) {
-                    error = errno;
-                    Release();
-                    return;
-                }
-            }
-            struct stat locked {
-            }, current{};
-            if (::fstat(fd, &locked) == 0 && ::stat(encoded.constData(), &current) == 0
-                && locked.st_dev == current.st_dev && locked.st_ino == current.st_ino)
-                return;
-            Release();
-        }
-        error = EAGAIN;
-    }
-    ~RecordLock() { Release(); }
-    RecordLock(const RecordLock &) = delete;
-    RecordLock &operator=(const RecordLock &) = delete;
-
-    int Error() const { return error; }
-
-    // The record as it was when locked.
-    QByteArray Read() const
-    {
-        QFile file;
-        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-            return {};
-        return file.readAll();
-    }
-
-private:
-    void Release()
-    {
-        if (fd >= 0)
-            ::close(fd); // and with it the lock
-        fd = -1;
-    }
-
-    int fd = -1;
-    int error = 0;
-};
 
 } // namespace
 
@@ -225,13 +160,17 @@ RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const
 {
     RecordResult result;
     const QString recordPath = PathIn(folder, QString::fromLatin1(PageRecordFileName));
-    const RecordLock lock(recordPath);
-    if (lock.Error() != 0) {
-        result.Failure = Failure::CannotCreate(recordPath, lock.Error());
+    // Held from before the record is read until after it is replaced, so
+    // that two runs at once never lose each other's pages or tear the file.
+    ReplacedFileLock lock(recordPath, Links::Refuse);
+    QByteArray text;
+    if (!lock.IsLocked() || !lock.ReadAll(text, RecordLimit)) {
+        result.Failure = Failure::Plain(QCoreApplication::translate("Files", "cannot read the record \"%1\": %2")
+                                            .arg(FullPath(recordPath), lock.Reason()));
         return result;
     }
 
-    PageRecord record = ParsePageRecord(lock.Read()).value_or(PageRecord());
+    PageRecord record = ParsePageRecord(text).value_or(PageRecord());
     result.Plan = PlanPrune(folder, record, batch, made);
 
     RecordedPages &pages = record[batch];

@@ -1,5 +1,6 @@
 #include "sitemap/sitemap.h"
 
+#include "core/regularfile.h"
 #include "core/replacefile.h"
 #include "core/settings.h"
 
@@ -261,12 +262,21 @@ private:
 
 // The parts an earlier run's sitemap.xml lists, by number: only addresses
 // whose last segment is this program's part name, so that nothing else is
-// ever removed. Anything unreadable lists nothing.
-std::vector<qsizetype> ListedParts(const QString &indexName)
+// ever removed. A file that cannot be read lists nothing; something else in
+// its place (a FIFO, a device, a folder) is refused, as the sitemap could not
+// take its name anyway.
+std::vector<qsizetype> ListedParts(const QString &indexName, MaybeFailure &failure)
 {
     std::vector<qsizetype> parts;
-    QFile file(indexName);
-    if (!file.open(QIODevice::ReadOnly))
+    RegularFile old(indexName);
+    if (!old.IsOpen()) {
+        if (old.NotRegular())
+            failure = Failure::Plain(QCoreApplication::translate("Sitemap", "cannot read the old sitemap \"%1\": %2")
+                                         .arg(FullPath(indexName), old.Reason()));
+        return parts;
+    }
+    QFile file;
+    if (!file.open(old.Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return parts;
     QXmlStreamReader xml(&file);
     bool index = false;
@@ -305,7 +315,13 @@ public:
         , limits(request.Limits)
     {
         limits.Urls = std::max<qsizetype>(limits.Urls, 1);
+        // Read before any part is written: a sitemap.xml that cannot be
+        // replaced stops the run at once.
+        oldParts = ListedParts(SitemapFileName(request.Directory, SitemapFormat::Xml), failure);
     }
+
+    // Set when the run cannot go on.
+    MaybeFailure Failed() const { return failure; }
 
     void Add(QByteArrayView entry, qint64 modified)
     {
@@ -333,7 +349,6 @@ public:
     {
         SitemapOutcome outcome;
         const QString indexName = SitemapFileName(request.Directory, SitemapFormat::Xml);
-        const std::vector<qsizetype> oldParts = ListedParts(indexName);
         if (!failure && !part)
             OpenPart();
         if (!failure)
@@ -457,6 +472,7 @@ private:
     std::vector<WouldWrite> forecasts; // a dry run's, of each part
     WouldWrite firstPartAsIndex = WouldWrite::New;
     MaybeFailure failure;
+    std::vector<qsizetype> oldParts; // the parts the old index lists
 };
 
 } // namespace
@@ -712,9 +728,14 @@ SitemapOutcome WriteSitemap(const SitemapRequest &request, const FolderReport &r
     const bool times = xml && request.LastModified;
     std::optional<BufferedFile> text;
     std::optional<XmlSitemap> sitemap;
-    if (xml)
+    if (xml) {
         sitemap.emplace(request, base);
-    else
+        if (MaybeFailure failure = sitemap->Failed()) {
+            SitemapOutcome refused;
+            refused.Failure = failure;
+            return refused;
+        }
+    } else
         text.emplace(SitemapFileName(request.Directory, SitemapFormat::Text), request.DryRun);
 
     bool anyRead = false;

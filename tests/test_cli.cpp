@@ -765,23 +765,48 @@ private Q_SLOTS:
             file.close();
             const Run run = RunProgram({u"generate"_s, u"towns"_s, u"--data"_s, data, u"-C"_s, out}, dir->path());
             QCOMPARE(run.status, 2);
-            QCOMPARE(run.err, u"landing-pages: %1: cannot read: it holds 67108865 bytes, more than the 67108864 bytes"
-                              " allowed\n"_s.arg(path)
-                                  .toUtf8());
+            QCOMPARE(run.err,
+                     u"landing-pages: %1: cannot read: it holds 67108865 bytes, more than the 67108864 bytes"
+                     " allowed\n"_s.arg(path)
+                         .toUtf8());
             QVERIFY(Entries(out).isEmpty());
             QVERIFY(WriteBytes(path, before));
         }
+    }
+
+    // Running out of memory is a failure like a full disk: said, exit status
+    // 1, nothing written; never an abort. 60 MB of keyword rows take some
+    // 600 MB to check, the program itself under 150 MB.
+    void outOfMemoryIsAFailure()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer reserves more address space than the limit allows");
+#endif
+        const QString data = dir->filePath(u"data"_s);
+        QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
+        QByteArray rows = "title,sql_key,base_name\n";
+        for (int i = 0; rows.size() < 60'000'000; ++i)
+            rows += "Titulo numero " + QByteArray::number(i) + ",chave" + QByteArray::number(i) + ",pagina-"
+                + QByteArray::number(i) + '\n';
+        QVERIFY(WriteBytes(data + u"/keywords.csv"_s, rows));
+        rows.clear();
+        const Run run =
+            RunShell(u"ulimit -v 250000; \"$P\" generate keywords --data '%1' -C '%2'"_s.arg(data, out), dir->path());
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, QByteArray("landing-pages: out of memory; the run stopped\n"));
+        QVERIFY(Entries(out).isEmpty());
     }
 
     // config KEY VALUE reads, changes and replaces the file under a lock:
     // two changes at once both land.
     void concurrentConfigChangesBothLand()
     {
-        const Run run = RunShell(u"cd '%1' && lost=0 && for i in $(seq 40); do printf '[General]\\n' > r.ini;"
-                                 " \"$P\" --config r.ini config SiteRoot /r & \"$P\" --config r.ini config PageFolder /p &"
-                                 " wait; grep -qx SiteRoot=/r r.ini && grep -qx PageFolder=/p r.ini || lost=$((lost+1));"
-                                 " done; echo $lost"_s.arg(dir->path()),
-                                 dir->path());
+        const Run run =
+            RunShell(u"cd '%1' && lost=0 && for i in $(seq 40); do printf '[General]\\n' > r.ini;"
+                     " \"$P\" --config r.ini config SiteRoot /r & \"$P\" --config r.ini config PageFolder /p &"
+                     " wait; grep -qx SiteRoot=/r r.ini && grep -qx PageFolder=/p r.ini || lost=$((lost+1));"
+                     " done; echo $lost"_s.arg(dir->path()),
+                     dir->path());
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(run.out, QByteArray("0\n"));
         QCOMPARE(EntriesButRecord(dir->path()), (QStringList{u"out"_s, u"r.ini"_s}));

@@ -673,6 +673,7 @@ private Q_SLOTS:
         }
         const QString record = u"out/.landing-pages-record"_s;
         QTest::newRow("record FIFO") << record << u"fifo"_s << false << 1 << fifo;
+        QTest::newRow("record FIFO, dry run") << record << u"fifo"_s << true << 1 << fifo;
         QTest::newRow("record folder") << record << u"folder"_s << false << 1 << folder;
         QTest::newRow("record socket") << record << u"socket"_s << false << 1 << socket;
         QTest::newRow("record link to /dev/zero")
@@ -743,6 +744,8 @@ private Q_SLOTS:
         } else {
             QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
             QVERIFY2(run.err.contains(path.toUtf8()), run.err.constData());
+            // Refused before anything was written.
+            QCOMPARE(Entries(out), place.startsWith(u"out/"_s) ? QStringList{place.mid(4)} : QStringList());
         }
         // The file in the way is left as it was.
         struct stat info {};

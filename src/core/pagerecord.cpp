@@ -69,6 +69,12 @@ std::optional<QByteArray> ReadRegular(const QString &path)
     return std::move(content.Bytes);
 }
 
+Failure CannotReadRecord(const QString &path, const QString &reason)
+{
+    return Failure::Plain(
+        QCoreApplication::translate("Files", "cannot read the record \"%1\": %2").arg(FullPath(path), reason));
+}
+
 // Whether something holds the name, without following a link.
 bool Exists(const QString &path)
 {
@@ -126,6 +132,15 @@ PageRecord LoadPageRecord(const QString &folder)
     return text ? ParsePageRecord(*text).value_or(PageRecord()) : PageRecord();
 }
 
+MaybeFailure CheckPageRecord(const QString &folder)
+{
+    const QString path = PathIn(folder, QString::fromLatin1(PageRecordFileName));
+    const RegularFile record(path, Links::Refuse);
+    if (record.IsOpen() || record.Missing())
+        return std::nullopt;
+    return CannotReadRecord(path, record.Reason());
+}
+
 PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QString &batch, const QList<MadePage> &made)
 {
     QSet<QString> madeNames;
@@ -165,8 +180,7 @@ RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const
     ReplacedFileLock lock(recordPath, Links::Refuse);
     QByteArray text;
     if (!lock.IsLocked() || !lock.ReadAll(text, RecordLimit)) {
-        result.Failure = Failure::Plain(QCoreApplication::translate("Files", "cannot read the record \"%1\": %2")
-                                            .arg(FullPath(recordPath), lock.Reason()));
+        result.Failure = CannotReadRecord(recordPath, lock.Reason());
         return result;
     }
 

@@ -97,6 +97,8 @@ MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, 
 
 MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const CheckedPages &pages, PruneMode mode)
 {
+    if (MaybeFailure failure = CheckPageRecord(output.Directory))
+        return failure;
     // The digests recorded for this batch spare hashing the pages a rerun
     // leaves alone; read without the lock, as only a hint.
     const RecordedPages known = output.DryRun ? RecordedPages() : LoadPageRecord(output.Directory).value(Name(batch));

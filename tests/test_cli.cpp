@@ -815,6 +815,22 @@ private Q_SLOTS:
         QCOMPARE(EntriesButRecord(dir->path()), (QStringList{u"out"_s, u"r.ini"_s}));
     }
 
+    // A settings file kept elsewhere and linked here stays linked: the lock
+    // and the change are on the file it points to, and leave nothing beside it.
+    void configThroughALink()
+    {
+        const QString real = dir->filePath(u"kept/real.ini"_s);
+        QVERIFY(QDir().mkpath(dir->filePath(u"kept"_s)));
+        QVERIFY(WriteBytes(real, "[General]\nSiteRoot=/a\n"));
+        const QString link = dir->filePath(u"my.ini"_s);
+        QVERIFY(QFile::link(u"kept/real.ini"_s, link));
+        const Run run = RunProgram({u"config"_s, u"--config"_s, link, u"PageFolder"_s, u"/p"_s}, dir->path());
+        QVERIFY2(run.status == 0, run.err.constData());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(ReadBytes(real), QByteArray("[General]\nSiteRoot=/a\nPageFolder=/p\n"));
+        QCOMPARE(Entries(dir->filePath(u"kept"_s)), QStringList{u"real.ini"_s});
+    }
+
     // Each failure names the step that failed and the system's own reason.
     void reasonsNameTheFailingStep_data()
     {

@@ -3,11 +3,15 @@
 
 #include <QCoreApplication>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <string>
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -43,10 +47,46 @@ int OpenWindow(int &argc, char **argv)
     return run(&argc, argv);
 }
 
+// cron and some service managers start programs with standard input, output
+// or error closed. The next file opened would take that descriptor, and what
+// is printed would land in it: warnings inside sitemap.txt. So a closed one
+// is opened on /dev/null before anything else is opened.
+bool OpenClosedStandardStreams()
+{
+    for (int fd = STDIN_FILENO; fd <= STDERR_FILENO; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int opened = ::open("/dev/null", O_RDWR);
+        if (opened < 0)
+            return false;
+        if (opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+    return true;
+}
+
+// The last word when memory ran out outside the command line's own guard,
+// written without allocating.
+int OutOfMemory()
+{
+    static const char message[] = "landing-pages: out of memory\n";
+    if (::write(STDERR_FILENO, message, sizeof message - 1) < 0) {
+        // Nothing more can be said.
+    }
+    return 1;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    if (!OpenClosedStandardStreams()) {
+        std::fprintf(stderr, "landing-pages: cannot open /dev/null for a closed standard stream: %s\n",
+                     std::strerror(errno));
+        return 2;
+    }
     // A file-size limit must turn into a reported write error, not kill the
     // program half-way through a batch; and a reader of the list of names
     // that goes away must not stop the pages from being written.
@@ -56,12 +96,19 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("landing-pages"));
     QCoreApplication::setApplicationVersion(QStringLiteral(LANDING_PAGES_VERSION));
 
-    if (argc <= 1)
-        return OpenWindow(argc, argv);
-    QByteArrayList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments.append(QByteArray(argv[i]));
-    bool openWindow = false;
-    const int status = RunCommandLine(arguments, &openWindow);
-    return openWindow ? OpenWindow(argc, argv) : status;
+    // Out of memory is a failure like any other, not an abort: the command
+    // line and the window each say so in their own way, and this is the net
+    // under both.
+    try {
+        if (argc <= 1)
+            return OpenWindow(argc, argv);
+        QByteArrayList arguments;
+        for (int i = 0; i < argc; ++i)
+            arguments.append(QByteArray(argv[i]));
+        bool openWindow = false;
+        const int status = RunCommandLine(arguments, &openWindow);
+        return openWindow ? OpenWindow(argc, argv) : status;
+    } catch (const std::bad_alloc &) {
+        return OutOfMemory();
+    }
 }

@@ -8,7 +8,11 @@
 #include <QTest>
 #include <QThread>
 
+#include <cstring>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -77,6 +81,21 @@ QMap<QString, std::pair<QByteArray, qint64>> Snapshot(const QString &folder)
             {ReadBytes(folder + u'/' + name), qint64(info.st_mtim.tv_sec) * 1'000'000'000 + info.st_mtim.tv_nsec});
     }
     return files;
+}
+
+// A socket file at path, as a server that went away leaves one.
+bool MakeSocket(const QByteArray &path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (size_t(path.size()) >= sizeof address.sun_path)
+        return false;
+    std::memcpy(address.sun_path, path.constData(), size_t(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
 }
 
 QByteArrayList Lines(const QByteArray &text)
@@ -707,6 +726,300 @@ private Q_SLOTS:
                  QByteArray("landing-pages: the work is done, but the list of files could not be written to "
                             "standard output: No space left on device\n"));
         QCOMPARE(EntriesButRecord(out).size(), 1408 + 380);
+    }
+
+    // Help, version and config give their answer on standard output: when
+    // it cannot be written the run fails, as GNU tools do; a reader that
+    // stopped early is no failure.
+    void answerThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("arguments");
+        QTest::newRow("--help") << u"--help"_s;
+        QTest::newRow("help generate") << u"help generate"_s;
+        QTest::newRow("sitemap --help") << u"sitemap --help"_s;
+        QTest::newRow("--version") << u"--version"_s;
+        QTest::newRow("config") << u"config"_s;
+        QTest::newRow("config KEY") << u"config SiteRoot"_s;
+    }
+
+    void answerThatCannotBeWritten()
+    {
+        QFETCH(QString, arguments);
+        const Run full = RunShell(u"\"$P\" %1 > /dev/full"_s.arg(arguments), dir->path());
+        QCOMPARE(full.status, 1);
+        QCOMPARE(full.err, QByteArray("landing-pages: cannot write to standard output: No space left on device\n"));
+        const Run closed = RunShell(u"\"$P\" %1 | true; echo \"${PIPESTATUS[0]}\""_s.arg(arguments), dir->path());
+        QCOMPARE(closed.out, QByteArray("0\n"));
+        QCOMPARE(closed.err, QByteArray());
+    }
+
+    // Started with standard streams closed (as by cron), the files the run
+    // opens must not take their descriptors: the sitemap then holds the
+    // warnings or the list of pages meant for the terminal.
+    void closedStandardStreams_data()
+    {
+        QTest::addColumn<QString>("redirections");
+        QTest::addColumn<QString>("format");
+        QTest::newRow("input and error, txt") << u"<&- 2>&- >/dev/null"_s << u"txt"_s;
+        QTest::newRow("input and error, xml") << u"<&- 2>&- >/dev/null"_s << u"xml"_s;
+        QTest::newRow("all three, txt") << u"<&- >&- 2>&-"_s << u"txt"_s;
+        QTest::newRow("all three, xml") << u"<&- >&- 2>&-"_s << u"xml"_s;
+        QTest::newRow("output, xml") << u">&-"_s << u"xml"_s;
+    }
+
+    void closedStandardStreams()
+    {
+        QFETCH(QString, redirections);
+        QFETCH(QString, format);
+        // Four of the five page folders missing: four warnings.
+        const QString site = dir->filePath(u"site"_s);
+        QVERIFY(QDir().mkpath(site + u"/chacaras"_s));
+        QVERIFY(WriteBytes(site + u"/chacaras/a.php"_s, "a"));
+        const QString reference = dir->filePath(u"reference"_s);
+        QVERIFY(QDir().mkdir(reference));
+        const QString command = u"\"$P\" sitemap --format %1 --site-root '%2' -C '%3'"_s.arg(format, site);
+        const Run open = RunShell(command.arg(reference), dir->path());
+        QCOMPARE(open.status, 0);
+        QVERIFY(open.err.contains("warning: skipping folder"));
+
+        // The exit status goes out on a copy of the test's pipe.
+        const Run closed =
+            RunShell(u"exec 3>&1; "_s + command.arg(out) + u' ' + redirections + u"; echo $? >&3"_s, dir->path());
+        QCOMPARE(closed.out, QByteArray("0\n"));
+        const QString name = u"/sitemap.%1"_s.arg(format);
+        QCOMPARE(Entries(out), QStringList{name.mid(1)});
+        QCOMPARE(ReadBytes(out + name), ReadBytes(reference + name));
+    }
+
+    // Whatever holds the name of a file the program reads, the run ends at
+    // once: a FIFO is not waited on, a device not read, and anything but a
+    // regular file (or a link to one) is refused, naming the file and what
+    // it is. In the place of a file that is only written (a page), it is
+    // replaced as a link is, or the write fails.
+    void specialFiles_data()
+    {
+        QTest::addColumn<QString>("place");
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("dryRun");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+
+        const QString fifo = u"a FIFO, not a regular file"_s;
+        const QString device = u"a character device, not a regular file"_s;
+        const QString folder = u"a folder, not a regular file"_s;
+        const QString socket = u"a socket, not a regular file"_s;
+        for (const QString &place : {u"my.ini"_s, u"data/places.csv"_s, u"data/page.php"_s}) {
+            for (const bool dryRun : {false, true}) {
+                const char *mode = dryRun ? ", dry run" : "";
+                QTest::addRow("%s FIFO%s", qPrintable(place), mode) << place << u"fifo"_s << dryRun << 2 << fifo;
+                QTest::addRow("%s link to /dev/zero%s", qPrintable(place), mode)
+                    << place << u"zero"_s << dryRun << 2 << device;
+            }
+            QTest::addRow("%s folder", qPrintable(place)) << place << u"folder"_s << false << 2 << folder;
+            QTest::addRow("%s socket", qPrintable(place)) << place << u"socket"_s << false << 2 << socket;
+        }
+        const QString record = u"out/.landing-pages-record"_s;
+        QTest::newRow("record FIFO") << record << u"fifo"_s << false << 1 << fifo;
+        QTest::newRow("record FIFO, dry run") << record << u"fifo"_s << true << 1 << fifo;
+        QTest::newRow("record folder") << record << u"folder"_s << false << 1 << folder;
+        QTest::newRow("record socket") << record << u"socket"_s << false << 1 << socket;
+        QTest::newRow("record link to /dev/zero")
+            << record << u"zero"_s << false << 1 << u"a symbolic link, not a regular file"_s;
+        const QString index = u"out/sitemap.xml"_s;
+        for (const bool dryRun : {false, true}) {
+            const char *mode = dryRun ? ", dry run" : "";
+            QTest::addRow("sitemap.xml FIFO%s", mode) << index << u"fifo"_s << dryRun << 1 << fifo;
+            QTest::addRow("sitemap.xml link to /dev/null%s", mode) << index << u"null"_s << dryRun << 1 << device;
+            QTest::addRow("sitemap.xml folder%s", mode) << index << u"folder"_s << dryRun << 1 << folder;
+        }
+        // Only written: replaced, as a link in its place is.
+        const QString page = u"out/n.php"_s;
+        QTest::newRow("page FIFO") << page << u"fifo"_s << false << 0 << u"n.php"_s;
+        QTest::newRow("page FIFO, dry run") << page << u"fifo"_s << true << 0 << u"changed\tn.php"_s;
+        QTest::newRow("page link to /dev/zero") << page << u"zero"_s << false << 0 << u"n.php"_s;
+        QTest::newRow("page socket") << page << u"socket"_s << false << 0 << u"n.php"_s;
+        QTest::newRow("page folder") << page << u"folder"_s << false << 1 << u"Is a directory"_s;
+    }
+
+    void specialFiles()
+    {
+        QFETCH(QString, place);
+        QFETCH(QString, kind);
+        QFETCH(bool, dryRun);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+
+        const QString data = dir->filePath(u"data"_s);
+        QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
+        const QString site = dir->filePath(u"site"_s);
+        QVERIFY(QDir().mkpath(site + u"/chacaras"_s));
+        QVERIFY(WriteBytes(site + u"/chacaras/a.php"_s, "a"));
+        const QString config = dir->filePath(u"my.ini"_s);
+        QVERIFY(WriteBytes(config, "[General]\n"));
+
+        const QString path = dir->filePath(place);
+        QFile::remove(path);
+        const QByteArray name = QFile::encodeName(path);
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(name.constData(), 0666), 0);
+        else if (kind == u"zero")
+            QVERIFY(QFile::link(u"/dev/zero"_s, path));
+        else if (kind == u"null")
+            QVERIFY(QFile::link(u"/dev/null"_s, path));
+        else if (kind == u"folder")
+            QVERIFY(QDir().mkdir(path));
+        else if (kind == u"socket")
+            QVERIFY(MakeSocket(name));
+
+        QStringList arguments;
+        if (place.endsWith(u".php"_s) && place.startsWith(u"out/"_s))
+            arguments = {u"page"_s, u"t"_s, u"k"_s, u"n"_s};
+        else if (place.endsWith(u"sitemap.xml"_s))
+            arguments = {u"sitemap"_s, u"--format"_s, u"xml"_s, u"--site-root"_s, site};
+        else
+            arguments = {u"generate"_s, u"towns"_s};
+        arguments << u"-C"_s << out << u"--config"_s << config;
+        if (place.startsWith(u"data/"_s))
+            arguments << u"--data"_s << data;
+        if (dryRun)
+            arguments << u"--dry-run"_s;
+        const Run run = RunProgram(arguments, dir->path());
+        QCOMPARE(run.status, status);
+        if (status == 0) {
+            QVERIFY2(run.out.contains(said.toUtf8()), run.out.constData());
+            QCOMPARE(QFileInfo(path).isFile() && !QFileInfo(path).isSymLink(), !dryRun);
+        } else {
+            QVERIFY2(run.err.contains(said.toUtf8()), run.err.constData());
+            QVERIFY2(run.err.contains(path.toUtf8()), run.err.constData());
+            // Refused before anything was written.
+            QCOMPARE(Entries(out), place.startsWith(u"out/"_s) ? QStringList{place.mid(4)} : QStringList());
+        }
+        // The file in the way is left as it was.
+        struct stat info {};
+        if (status != 0 || dryRun)
+            QVERIFY(::lstat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode));
+    }
+
+    // The data files and the template are read whole: past 64 MiB they are
+    // refused with their size, before a byte is read.
+    void oversizeDataFiles()
+    {
+        const QString data = dir->filePath(u"data"_s);
+        QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
+        for (const QString &name : {u"places.csv"_s, u"page.php"_s}) {
+            const QString path = data + u'/' + name;
+            const QByteArray before = ReadBytes(path);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(64 * 1024 * 1024 + 1)); // sparse
+            file.close();
+            const Run run = RunProgram({u"generate"_s, u"towns"_s, u"--data"_s, data, u"-C"_s, out}, dir->path());
+            QCOMPARE(run.status, 2);
+            QCOMPARE(run.err,
+                     u"landing-pages: %1: cannot read: it holds 67108865 bytes, more than the 67108864 bytes"
+                     " allowed\n"_s.arg(path)
+                         .toUtf8());
+            QVERIFY(Entries(out).isEmpty());
+            QVERIFY(WriteBytes(path, before));
+        }
+    }
+
+    // Running out of memory is a failure like a full disk: said, exit status
+    // 1, nothing written; never an abort. 60 MB of keyword rows take some
+    // 600 MB to check, the program itself under 150 MB.
+    void outOfMemoryIsAFailure()
+    {
+#if defined(__SANITIZE_ADDRESS__)
+        QSKIP("the address sanitizer reserves more address space than the limit allows");
+#endif
+        const QString data = dir->filePath(u"data"_s);
+        QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
+        QByteArray rows = "title,sql_key,base_name\n";
+        for (int i = 0; rows.size() < 60'000'000; ++i)
+            rows += "Titulo numero " + QByteArray::number(i) + ",chave" + QByteArray::number(i) + ",pagina-"
+                + QByteArray::number(i) + '\n';
+        QVERIFY(WriteBytes(data + u"/keywords.csv"_s, rows));
+        rows.clear();
+        const Run run =
+            RunShell(u"ulimit -v 250000; \"$P\" generate keywords --data '%1' -C '%2'"_s.arg(data, out), dir->path());
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.err, QByteArray("landing-pages: out of memory; the run stopped\n"));
+        QVERIFY(Entries(out).isEmpty());
+    }
+
+    // config KEY VALUE reads, changes and replaces the file under a lock:
+    // two changes at once both land.
+    void concurrentConfigChangesBothLand()
+    {
+        const Run run =
+            RunShell(u"cd '%1' && lost=0 && for i in $(seq 40); do printf '[General]\\n' > r.ini;"
+                     " \"$P\" --config r.ini config SiteRoot /r & \"$P\" --config r.ini config PageFolder /p &"
+                     " wait; grep -qx SiteRoot=/r r.ini && grep -qx PageFolder=/p r.ini || lost=$((lost+1));"
+                     " done; echo $lost"_s.arg(dir->path()),
+                     dir->path());
+        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.out, QByteArray("0\n"));
+        QCOMPARE(EntriesButRecord(dir->path()), (QStringList{u"out"_s, u"r.ini"_s}));
+    }
+
+    // A settings file kept elsewhere and linked here stays linked: the lock
+    // and the change are on the file it points to, and leave nothing beside it.
+    void configThroughALink()
+    {
+        const QString real = dir->filePath(u"kept/real.ini"_s);
+        QVERIFY(QDir().mkpath(dir->filePath(u"kept"_s)));
+        QVERIFY(WriteBytes(real, "[General]\nSiteRoot=/a\n"));
+        const QString link = dir->filePath(u"my.ini"_s);
+        QVERIFY(QFile::link(u"kept/real.ini"_s, link));
+        const Run run = RunProgram({u"config"_s, u"--config"_s, link, u"PageFolder"_s, u"/p"_s}, dir->path());
+        QVERIFY2(run.status == 0, run.err.constData());
+        QVERIFY(QFileInfo(link).isSymLink());
+        QCOMPARE(ReadBytes(real), QByteArray("[General]\nSiteRoot=/a\nPageFolder=/p\n"));
+        QCOMPARE(Entries(dir->filePath(u"kept"_s)), QStringList{u"real.ini"_s});
+    }
+
+    // Each failure names the step that failed and the system's own reason.
+    void reasonsNameTheFailingStep_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<QString>("arguments");
+        QTest::addColumn<bool>("asUser");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QString>("said");
+
+        QTest::newRow("--config links to a FIFO")
+            << u"mkfifo f && ln -s f link.ini"_s << u"config --config link.ini"_s << false << 2
+            << u"link.ini: cannot read the settings file: it is a FIFO, not a regular file"_s;
+        QTest::newRow("--config links to nothing")
+            << u"ln -s none link.ini"_s << u"config --config link.ini"_s << false << 2
+            << u"link.ini: cannot read the settings file: No such file or directory"_s;
+        QTest::newRow("folder blocked by a file")
+            << u"touch file"_s << u"config SiteRoot /s --config file/sub/x.ini"_s << false << 1
+            << u"cannot create the folder \"DIR/file/sub\" for the settings file: Not a directory"_s;
+        QTest::newRow("folder refused")
+            << u"mkdir locked && chmod 555 locked"_s << u"config SiteRoot /s --config locked/sub/x.ini"_s << true << 1
+            << u"cannot create the folder \"DIR/locked/sub\" for the settings file: Permission denied"_s;
+        QTest::newRow("file refused")
+            << u"mkdir locked && chmod 555 locked"_s << u"config SiteRoot /s --config locked/x.ini"_s << true << 1
+            << u"cannot open the settings file \"DIR/locked/x.ini\" to change it: Permission denied"_s;
+        QTest::newRow("settings file unreadable")
+            << u"printf '[General]\\n' > x.ini && chmod 200 x.ini"_s << u"config --config x.ini"_s << true << 2
+            << u"x.ini: cannot read the settings file: Permission denied"_s;
+    }
+
+    void reasonsNameTheFailingStep()
+    {
+        QFETCH(QString, setup);
+        QFETCH(QString, arguments);
+        QFETCH(bool, asUser);
+        QFETCH(int, status);
+        QFETCH(QString, said);
+        if (asUser && ::geteuid() == 0)
+            QSKIP("root may do what this case needs refused");
+        const Run run = RunShell(u"cd '%1' && %2 && \"$P\" %3"_s.arg(dir->path(), setup, arguments), dir->path());
+        QCOMPARE(run.status, status);
+        const QString expected = u"landing-pages: "_s + said + u'\n';
+        QCOMPARE(run.err, QString(expected).replace(u"DIR"_s, dir->path()).toUtf8());
     }
 
     // Texts that go into pages must be UTF-8; paths keep their bytes.

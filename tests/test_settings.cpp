@@ -94,7 +94,11 @@ private Q_SLOTS:
                                  << u":1:"_s << u"the file is not UTF-8 text"_s;
         QTest::newRow("long line cut") << "[General]\n" + QByteArray(100, 'x') + "\n"
                                        << u":2:"_s << u"found \"%1…\""_s.arg(QString(80, u'x'));
-        QTest::newRow("folder") << QByteArray() << u":"_s << u"cannot read the settings file: Is a directory"_s;
+        QTest::newRow("folder") << QByteArray() << u":"_s
+                                << u"cannot read the settings file: it is a folder, not a regular file"_s;
+        QTest::newRow("over 1 MiB") << QByteArray(1024 * 1024 + 1, '#') << u":"_s
+                                    << u"cannot read the settings file: it holds 1048577 bytes, more than the 1048576"
+                                       " bytes allowed"_s;
     }
 
     void badFiles()

@@ -327,6 +327,14 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <source>waiting for another run in %1 to finish</source>
         <translation>aguardando o fim de outra execução em %1</translation>
     </message>
+    <message>
+        <source>out of memory; the run stopped</source>
+        <translation>memória esgotada; a execução parou</translation>
+    </message>
+    <message>
+        <source>cannot write to standard output: %1</source>
+        <translation>não foi possível escrever na saída padrão: %1</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -345,6 +353,50 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
     <message>
         <source>&quot;%1&quot; was moved or replaced during the run; its batch record was not updated</source>
         <translation>&quot;%1&quot; foi movida ou substituída durante a execução; o registro de lotes dela não foi atualizado</translation>
+    </message>
+    <message>
+        <source>cannot read the record &quot;%1&quot;: %2</source>
+        <translation>não foi possível ler o registro &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>it holds %1 bytes, more than the %2 bytes allowed</source>
+        <translation>ele tem %1 bytes, mais que os %2 bytes permitidos</translation>
+    </message>
+    <message>
+        <source>it is %1, not a regular file</source>
+        <translation>é %1, não um arquivo comum</translation>
+    </message>
+    <message>
+        <source>a folder</source>
+        <translation>uma pasta</translation>
+    </message>
+    <message>
+        <source>a FIFO</source>
+        <translation>um FIFO</translation>
+    </message>
+    <message>
+        <source>a character device</source>
+        <translation>um dispositivo de caracteres</translation>
+    </message>
+    <message>
+        <source>a block device</source>
+        <translation>um dispositivo de blocos</translation>
+    </message>
+    <message>
+        <source>a socket</source>
+        <translation>um socket</translation>
+    </message>
+    <message>
+        <source>a symbolic link</source>
+        <translation>um link simbólico</translation>
+    </message>
+    <message>
+        <source>a regular file</source>
+        <translation>um arquivo comum</translation>
+    </message>
+    <message>
+        <source>a special file</source>
+        <translation>um arquivo especial</translation>
     </message>
 </context>
 <context>
@@ -407,14 +459,6 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
     <message>
         <source>settings file %1</source>
         <translation>arquivo de configurações %1</translation>
-    </message>
-    <message>
-        <source>%1: cannot read the settings file: </source>
-        <translation>%1: não foi possível ler o arquivo de configurações: </translation>
-    </message>
-    <message>
-        <source>it is not a regular file</source>
-        <translation>não é um arquivo comum</translation>
     </message>
     <message>
         <source>the file is not UTF-8 text</source>
@@ -507,6 +551,14 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
     <message>
         <source>the folder of the site&apos;s data files (see data export); empty: the built-in data</source>
         <translation>a pasta dos arquivos de dados do site (veja data export); vazio: os dados embutidos</translation>
+    </message>
+    <message>
+        <source>cannot create the folder &quot;%1&quot; for the settings file: %2</source>
+        <translation>não foi possível criar a pasta &quot;%1&quot; para o arquivo de configurações: %2</translation>
+    </message>
+    <message>
+        <source>cannot open the settings file &quot;%1&quot; to change it: %2</source>
+        <translation>não foi possível abrir o arquivo de configurações &quot;%1&quot; para alterá-lo: %2</translation>
     </message>
 </context>
 <context>
@@ -649,6 +701,10 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <source>%1 more pages have addresses over %2 characters</source>
         <translation>mais %1 páginas têm endereços com mais de %2 caracteres</translation>
     </message>
+    <message>
+        <source>cannot read the old sitemap &quot;%1&quot;: %2</source>
+        <translation>não foi possível ler o sitemap antigo &quot;%1&quot;: %2</translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
@@ -707,6 +763,10 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
     <message>
         <source>Waiting for another run in %1 to finish</source>
         <translation>Aguardando o fim de outra execução em %1</translation>
+    </message>
+    <message>
+        <source>Out of memory; the work was stopped.</source>
+        <translation>Memória esgotada; o trabalho foi interrompido.</translation>
     </message>
 </context>
 </TS>

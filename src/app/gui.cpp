@@ -9,8 +9,10 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QMessageBox>
 
 #include <cstdio>
+#include <new>
 
 using namespace Qt::StringLiterals;
 
@@ -21,6 +23,32 @@ bool HasDisplay()
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 }
+
+// Qt's containers throw std::bad_alloc when they cannot grow. Thrown in a
+// button's work, it ends here, where every event is delivered: the window
+// says so and closes with exit status 1, rather than the program aborting.
+class Application : public QApplication
+{
+public:
+    using QApplication::QApplication;
+
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::bad_alloc &) {
+            std::fputs("landing-pages: out of memory\n", stderr);
+            try {
+                QMessageBox::critical(nullptr, applicationName(),
+                                      QCoreApplication::translate("TForm1", "Out of memory; the work was stopped."));
+            } catch (const std::bad_alloc &) {
+                // Said on standard error already.
+            }
+            exit(1);
+            return false;
+        }
+    }
+};
 
 } // namespace
 
@@ -35,7 +63,7 @@ int RunWindow(int &argc, char **argv)
     QByteArrayList rawArguments;
     for (int i = 0; i < argc; ++i)
         rawArguments.append(QByteArray(argv[i]));
-    QApplication app(argc, argv);
+    Application app(argc, argv);
     InstallTranslations(app);
     // The icon the desktop shows for the menu entry; the module's own copy
     // where the theme does not have it (a prefix outside the icon path).

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <new>
 
 using namespace Qt::StringLiterals;
 
@@ -85,19 +86,8 @@ qsizetype FindCommand(const QStringList &arguments)
     return -1;
 }
 
-} // namespace
-
-int RunCommandLine(const QByteArrayList &rawArguments, bool *openWindow)
+int RunArguments(const QByteArrayList &rawArguments, bool *openWindow)
 {
-    *openWindow = false;
-    // An application object for the command line's translations, gone again
-    // before the window makes its own.
-    int argc = 1;
-    char program[] = "landing-pages";
-    char *argv[] = {program, nullptr};
-    QCoreApplication application(argc, argv);
-    InstallTranslations(application);
-
     const QStringList arguments = DecodeArguments(rawArguments);
     const qsizetype at = FindCommand(arguments);
     QStringList rest = arguments;
@@ -130,4 +120,26 @@ int RunCommandLine(const QByteArrayList &rawArguments, bool *openWindow)
                                              "did you mean \"%1\"? Run 'landing-pages --help' for the list of commands")
                      .arg(nearest);
     return Fail(UsageError, lines);
+}
+
+} // namespace
+
+int RunCommandLine(const QByteArrayList &rawArguments, bool *openWindow)
+{
+    *openWindow = false;
+    // An application object for the command line's translations, gone again
+    // before the window makes its own.
+    int argc = 1;
+    char program[] = "landing-pages";
+    char *argv[] = {program, nullptr};
+    QCoreApplication application(argc, argv);
+    InstallTranslations(application);
+    // Qt's containers throw std::bad_alloc when they cannot grow; a run that
+    // ran out of memory fails like one that ran out of disk.
+    try {
+        return RunArguments(rawArguments, openWindow);
+    } catch (const std::bad_alloc &) {
+        *openWindow = false;
+        return Fail(WorkFailed, {QCoreApplication::translate("CommandLine", "out of memory; the run stopped")});
+    }
 }

@@ -14,17 +14,32 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+QString CannotWriteOutput(int error)
+{
+    return QCoreApplication::translate("CommandLine", "cannot write to standard output: %1").arg(SystemText(error));
+}
+
 void WriteStandardError(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stderr);
 }
 
-void WriteStandardOutput(const QString &text)
+// The help and the version: the answer is the job, so a failure to write it
+// fails the run (as GNU tools do), except a reader that stopped early.
+int PrintAnswer(const QString &text)
 {
     const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
+    errno = 0;
+    if (std::fwrite(bytes.constData(), 1, static_cast<size_t>(bytes.size()), stdout) == size_t(bytes.size())
+        && std::fflush(stdout) == 0)
+        return Success;
+    const int error = errno != 0 ? errno : EIO;
+    // Dropped, so that the exit's own flush does not try again.
+    std::clearerr(stdout);
+    if (error == EPIPE)
+        return Success;
+    return Fail(WorkFailed, {CannotWriteOutput(error)});
 }
 
 QString OptionNames(const QCommandLineOption &option)
@@ -129,12 +144,14 @@ void ListOutput::Flush()
     buffer.clear();
 }
 
-int ListOutput::Finish(const MaybeFailure &failure)
+int ListOutput::Finish(const MaybeFailure &failure, Listing listing)
 {
     Flush();
     if (failure)
         return Fail(WorkFailed, {failure->CommandLine});
     // A reader that stopped early wanted no more names; the files are written.
+    if (error != 0 && error != EPIPE && listing == Listing::Answer)
+        return Fail(WorkFailed, {CannotWriteOutput(error)});
     if (error != 0 && error != EPIPE)
         return Fail(
             WorkFailed,
@@ -269,7 +286,7 @@ int PrintGeneralHelp()
             {command.Name + u' ' + QString(command.Synopsis).remove(u"[OPTIONS]"_s).trimmed(), command.Summary});
     rows.append({QCoreApplication::translate("CommandLine", "help [COMMAND]"),
                  QCoreApplication::translate("CommandLine", "show this help, or a command's")});
-    WriteStandardOutput(
+    return PrintAnswer(
         QCoreApplication::translate("CommandLine",
                                     "Usage: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]\n\n"
                                     "With no command, opens the window (the options below apply to it too).\n\n"
@@ -278,7 +295,6 @@ int PrintGeneralHelp()
         + QCoreApplication::translate("CommandLine",
                                       "\nExit status: 0 done, 1 the work failed, 2 usage error or bad setting.\n"
                                       "Run 'landing-pages help COMMAND' for a command's arguments and options.\n"));
-    return Success;
 }
 
 int RunCommand(const Command &command, QStringList arguments)
@@ -291,14 +307,10 @@ int RunCommand(const Command &command, QStringList arguments)
     run.Parser.addOptions(command.Options);
     if (!run.Parser.parse(arguments))
         return Fail(UsageError, {run.Parser.errorText(), HelpHint(command.Name)});
-    if (run.Parser.isSet(run.Common.Help)) {
-        WriteStandardOutput(CommandHelp(command));
-        return Success;
-    }
-    if (run.Parser.isSet(run.Common.Version)) {
-        WriteStandardOutput(u"landing-pages %1\n"_s.arg(QCoreApplication::applicationVersion()));
-        return Success;
-    }
+    if (run.Parser.isSet(run.Common.Help))
+        return PrintAnswer(CommandHelp(command));
+    if (run.Parser.isSet(run.Common.Version))
+        return PrintAnswer(u"landing-pages %1\n"_s.arg(QCoreApplication::applicationVersion()));
     if (const std::optional<QString> problem = TakeCommonValues(run.Parser, run.Common, run.Values))
         return Fail(UsageError, {*problem});
     run.Arguments = run.Parser.positionalArguments();
@@ -313,10 +325,8 @@ int RunWithoutCommand(const QStringList &arguments, bool *openWindow)
     const std::optional<QString> problem = ParseSharedOptions(arguments, parser, common, values);
     if (parser.isSet(common.Help))
         return PrintGeneralHelp();
-    if (parser.isSet(common.Version)) {
-        WriteStandardOutput(u"landing-pages %1\n"_s.arg(QCoreApplication::applicationVersion()));
-        return Success;
-    }
+    if (parser.isSet(common.Version))
+        return PrintAnswer(u"landing-pages %1\n"_s.arg(QCoreApplication::applicationVersion()));
     if (problem)
         return Fail(UsageError,
                     {*problem, QCoreApplication::translate("CommandLine", "run 'landing-pages --help' for usage")});

@@ -31,9 +31,13 @@ public:
     void Line(QByteArrayView line);
     void Line(const QByteArray &line) { Line(QByteArrayView(line)); }
     void Line(const QString &line) { Line(QByteArrayView(line.toUtf8())); }
+    enum class Listing {
+        FilesWritten, // a report of work done
+        Answer, // the answer itself, as config gives it
+    };
     // Flushes; returns the exit status for work that ended with failure (or
     // none), saying why on standard error.
-    int Finish(const MaybeFailure &failure);
+    int Finish(const MaybeFailure &failure, Listing listing = Listing::FilesWritten);
 
 private:
     void Flush();

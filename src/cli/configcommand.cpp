@@ -36,5 +36,5 @@ int RunConfig(Invocation &run)
         for (const SettingDescription &setting : SettingDescriptions())
             run.Out.Line(u"%1=%2 (%3)"_s.arg(setting.Name(), settings[setting].value, settings[setting].source));
     }
-    return run.Out.Finish(std::nullopt);
+    return run.Out.Finish(std::nullopt, ListOutput::Listing::Answer);
 }

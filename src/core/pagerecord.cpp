@@ -1,5 +1,6 @@
 #include "core/pagerecord.h"
 
+#include "core/regularfile.h"
 #include "core/replacefile.h"
 
 #include <QCoreApplication>
@@ -61,22 +62,23 @@ QString PathIn(const QString &folder, const QString &name)
     return folder.isEmpty() ? name : folder + u'/' + name;
 }
 
-// Reads a whole regular file at path; nullopt for anything else.
+// A record of ten million pages is some 1 GB; past that it is not ours.
+constexpr qint64 RecordLimit = qint64(1) << 30;
+
+// Reads a whole regular file at path, not through a link; nullopt for
+// anything else.
 std::optional<QByteArray> ReadRegular(const QString &path)
 {
-    const QByteArray encoded = QFile::encodeName(path);
-    const int fd = ::open(encoded.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    FileContent content = ReadRegularFile(path, RecordLimit, Links::Refuse);
+    if (!content.Problem.isEmpty())
         return std::nullopt;
-    QFile file;
-    struct stat info {};
-    std::optional<QByteArray> bytes;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-        && file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle))
-        bytes = file.readAll();
-    else
-        ::close(fd);
-    return bytes;
+    return std::move(content.Bytes);
+}
+
+Failure CannotReadRecord(const QString &path, const QString &reason)
+{
+    return Failure::Plain(
+        QCoreApplication::translate("Files", "cannot read the record \"%1\": %2").arg(FullPath(path), reason));
 }
 
 // The digest of the regular file name in the folder open as folderFd, read in
@@ -255,6 +257,15 @@ QStringList DropForeignNames(PageRecord &record)
     return dropped;
 }
 
+MaybeFailure CheckPageRecord(const QString &folder)
+{
+    const QString path = PathIn(folder, QString::fromLatin1(PageRecordFileName));
+    const RegularFile record(path, Links::Refuse);
+    if (record.IsOpen() || record.Missing())
+        return std::nullopt;
+    return CannotReadRecord(path, record.Reason());
+}
+
 PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QString &batch, const QList<MadePage> &made)
 {
     const int folderFd = OpenFolder(folder);
@@ -289,7 +300,9 @@ PageRecordLock::PageRecordLock(const QString &folder, const std::function<void()
         }
         struct stat locked {};
         if (::fstat(fd, &locked) == 0 && !S_ISREG(locked.st_mode)) {
-            failure = Failure::CannotCreate(recordPath, S_ISDIR(locked.st_mode) ? EISDIR : EINVAL);
+            failure = CannotReadRecord(recordPath,
+                                       QCoreApplication::translate("Files", "it is %1, not a regular file")
+                                           .arg(FileKindText(locked.st_mode)));
             Release();
             return;
         }
@@ -300,6 +313,13 @@ PageRecordLock::PageRecordLock(const QString &folder, const std::function<void()
         }
         struct stat current {};
         if (::fstatat(folderFd, PageRecordFileName, &current, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(locked, current)) {
+            if (current.st_size > RecordLimit) {
+                failure = CannotReadRecord(recordPath, QCoreApplication::translate("Files", "it holds %1 bytes, more than the %2 bytes allowed")
+                                                           .arg(current.st_size)
+                                                           .arg(RecordLimit));
+                Release();
+                return;
+            }
             QFile file;
             if (file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
                 text = file.readAll();

@@ -72,6 +72,12 @@ bool IsPageFileName(const QString &name);
 // those names, sorted, each once.
 QStringList DropForeignNames(PageRecord &record);
 
+// Whether the record of folder can be read when the batch is done: missing,
+// or a regular file that can be opened. Otherwise (a FIFO, a folder, a link
+// in its place) the failure names it; checked before a batch writes its
+// first page, so that a run bound to fail at the end writes nothing.
+[[nodiscard]] MaybeFailure CheckPageRecord(const QString &folder);
+
 // The pages the record holds for a batch that this run did not make.
 struct PrunePlan {
     QStringList Remove; // still hold the recorded bytes: removable

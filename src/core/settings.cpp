@@ -10,6 +10,7 @@
 #include "core/settings.h"
 
 #include "core/failure.h"
+#include "core/regularfile.h"
 #include "core/replacefile.h"
 
 #include <QCoreApplication>
@@ -22,6 +23,8 @@
 
 #include <array>
 #include <cerrno>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -114,26 +117,45 @@ struct ParsedFile {
     bool hasGeneral = false;
 };
 
-// Reads the whole file. A missing file is not an error here (exists says so).
+// A file of a handful of lines, written by hand: anything near this size is
+// not one.
+constexpr qint64 SettingsFileLimit = 1024 * 1024;
+
+QString CannotRead(const QString &path, const QString &reason)
+{
+    return QCoreApplication::translate("Settings", "%1: cannot read the settings file: %2").arg(path, reason);
+}
+
+// Reads the whole file. A missing file is not an error here (exists says so,
+// and the problem then says why it is missing); a link to nothing is not a
+// missing file but a mistake.
 QString ReadSettingsBytes(const QString &path, QByteArray &bytes, bool &exists)
 {
-    const QFileInfo info(path);
-    exists = info.exists() || info.isSymLink();
-    if (!exists)
-        return {};
-    const QString prefix = QCoreApplication::translate("Settings", "%1: cannot read the settings file: ").arg(path);
-    if (info.isDir())
-        return prefix + SystemText(EISDIR);
-    if (!info.isFile())
-        return prefix
-            + (info.isSymLink() ? SystemText(ENOENT)
-                                : QCoreApplication::translate("Settings", "it is not a regular file"));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return prefix + file.errorString();
-    bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return prefix + file.errorString();
+    FileContent content = ReadRegularFile(path, SettingsFileLimit);
+    exists = !content.Missing || QFileInfo(path).isSymLink();
+    if (!content.Problem.isEmpty())
+        return CannotRead(path, content.Problem);
+    bytes = std::move(content.Bytes);
+    return {};
+}
+
+// Creates folder and the folders above it that are missing; returns an empty
+// string, or which one could not be made and why (QDir::mkpath says neither).
+QString MakeFolders(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    qsizetype at = 0;
+    while (at < path.size()) {
+        qsizetype end = path.indexOf('/', at + 1);
+        if (end < 0)
+            end = path.size();
+        at = end;
+        const QByteArray step = path.first(end);
+        if (step == "/" || ::mkdir(step.constData(), 0777) == 0 || errno == EEXIST)
+            continue;
+        return QCoreApplication::translate("Settings", "cannot create the folder \"%1\" for the settings file: %2")
+            .arg(QFile::decodeName(step), SystemText(errno));
+    }
     return {};
 }
 
@@ -222,6 +244,26 @@ QByteArray ReplaceLine(const QByteArray &bytes, int number, const QByteArray &te
     return result.replace(start, end - start, text);
 }
 
+// The file's bytes with the setting's line set to value: in place of the
+// key's line, or under [General] (added when missing).
+QByteArray ChangedContent(const QByteArray &bytes, const ParsedFile &parsed, const SettingDescription &setting,
+                          const QString &value)
+{
+    const qsizetype firstBreak = bytes.indexOf('\n');
+    const QByteArray newline = firstBreak > 0 && bytes[firstBreak - 1] == '\r' ? "\r\n" : "\n";
+    const QByteArray line = setting.name + QByteArray("=") + value.toUtf8();
+    const auto entry = std::find_if(parsed.entries.begin(), parsed.entries.end(),
+                                    [&](const FileEntry &e) { return e.setting == &setting; });
+    if (entry != parsed.entries.end())
+        return ReplaceLine(bytes, entry->line, line);
+    QByteArray content = bytes;
+    if (!content.isEmpty() && !content.endsWith('\n'))
+        content += newline;
+    if (!parsed.hasGeneral)
+        content += "[General]" + newline;
+    return content + line + newline;
+}
+
 } // namespace
 
 bool SettingDescription::UsedBy(QStringView command) const
@@ -295,11 +337,7 @@ QString Settings::LoadFile(const QString &path, bool required)
     QByteArray bytes;
     bool exists = false;
     if (QString problem = ReadSettingsBytes(path, bytes, exists); !problem.isEmpty())
-        return problem;
-    if (!exists)
-        return required ? QCoreApplication::translate("Settings", "%1: cannot read the settings file: %2")
-                              .arg(path, SystemText(ENOENT))
-                        : QString();
+        return exists || required ? problem : QString();
     const ParsedFile parsed = ParseSettings(path, bytes);
     if (!parsed.error.isEmpty())
         return parsed.error;
@@ -428,7 +466,7 @@ QString SettingsFile::Check(QStringView name, const QString &value, const QStrin
     QByteArray bytes;
     bool exists = false;
     if (QString problem = ReadSettingsBytes(path, bytes, exists); !problem.isEmpty())
-        return problem;
+        return exists ? problem : QString();
     return ParseSettings(path, bytes).error;
 }
 
@@ -437,40 +475,33 @@ QString SettingsFile::Save(QStringView name, const QString &value, const QString
     if (QString problem = Check(name, value, source); !problem.isEmpty())
         return problem;
     const SettingDescription *setting = FindSetting(name);
-    QByteArray bytes;
-    bool exists = false;
-    if (QString problem = ReadSettingsBytes(path, bytes, exists); !problem.isEmpty())
-        return problem;
-    const ParsedFile parsed = ParseSettings(path, bytes);
-    if (!parsed.error.isEmpty())
-        return parsed.error;
-
-    const qsizetype firstBreak = bytes.indexOf('\n');
-    const QByteArray newline = firstBreak > 0 && bytes[firstBreak - 1] == '\r' ? "\r\n" : "\n";
-    const QByteArray line = setting->name + QByteArray("=") + value.toUtf8();
-    const auto entry = std::find_if(parsed.entries.begin(), parsed.entries.end(),
-                                    [&](const FileEntry &e) { return e.setting == setting; });
-    QByteArray content;
-    if (entry != parsed.entries.end()) {
-        content = ReplaceLine(bytes, entry->line, line);
-    } else {
-        content = bytes;
-        if (!content.isEmpty() && !content.endsWith('\n'))
-            content += newline;
-        if (!parsed.hasGeneral)
-            content += "[General]" + newline;
-        content += line + newline;
-    }
-
-    // A folder that cannot be made shows up as the file's own error below,
-    // with the system's reason.
-    if (!exists)
-        QDir().mkpath(QFileInfo(path).absolutePath());
-    // A settings file kept elsewhere and linked here stays linked.
+    // Check has read the file: it is missing, a regular file, or a link to one.
     const QFileInfo info(path);
-    const QString target = info.isSymLink() && info.exists() ? info.canonicalFilePath() : path;
-    if (const MaybeFailure failure = ReplaceFile(target, content))
+    if (!info.exists() && !info.isSymLink()) {
+        if (QString problem = MakeFolders(info.absolutePath()); !problem.isEmpty())
+            return problem;
+    }
+    // A settings file kept elsewhere and linked here stays linked.
+    const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
+    // Read again and changed under a lock: two changes at once must both
+    // land, not the later one undo the earlier.
+    ReplacedFileLock lock(target, Links::Refuse);
+    if (!lock.IsLocked())
+        return QCoreApplication::translate("Settings", "cannot open the settings file \"%1\" to change it: %2")
+            .arg(FullPath(target), lock.Reason());
+    QByteArray bytes;
+    if (!lock.ReadAll(bytes, SettingsFileLimit))
+        return CannotRead(path, lock.Reason());
+    const ParsedFile parsed = ParseSettings(path, bytes);
+    if (!parsed.error.isEmpty()) {
+        lock.RemoveIfCreatedEmpty();
+        return parsed.error;
+    }
+    const QByteArray content = ChangedContent(bytes, parsed, *setting, value);
+    if (const MaybeFailure failure = ReplaceFile(target, content)) {
+        lock.RemoveIfCreatedEmpty();
         return failure->CommandLine;
+    }
     Q_EMIT Changed(setting->Name(), value);
     return {};
 }

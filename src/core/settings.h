@@ -119,8 +119,9 @@ public:
 
     // Checks value as every command does, then writes it into the file in
     // place of the key's line, or under [General] (added when missing). The
-    // file and its folder are created when missing; the file is replaced
-    // atomically. Returns an empty string, or what is wrong; on failure the
+    // file and its folder are created when missing; the file is read again,
+    // changed and replaced atomically under a lock on it, so two changes at
+    // once both land. Returns an empty string, or what is wrong; on failure the
     // file is unchanged.
     // source says where value came from, for the message of a bad value.
     [[nodiscard]] QString Save(QStringView name, const QString &value, const QString &source);

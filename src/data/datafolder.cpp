@@ -1,5 +1,6 @@
 #include "data/datafolder.h"
 
+#include "core/regularfile.h"
 #include "core/replacefile.h"
 #include "data/csv.h"
 #include "generators/batches.h"
@@ -61,18 +62,16 @@ public:
     // The file's bytes, which must be UTF-8 text.
     QString Read(QByteArray &bytes) const
     {
-        QFile file(path);
-        if (!QFileInfo::exists(path))
+        FileContent content = ReadRegularFile(path, DataFileLimit);
+        if (content.Missing)
             return Fail(path,
                         QCoreApplication::translate(
                             "SiteData",
                             "missing; 'landing-pages data export FOLDER' writes a full set of data files to"
                             " start from"));
-        if (!file.open(QIODevice::ReadOnly))
-            return Fail(path, QCoreApplication::translate("SiteData", "cannot read: %1").arg(file.errorString()));
-        bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return Fail(path, QCoreApplication::translate("SiteData", "cannot read: %1").arg(file.errorString()));
+        if (!content.Problem.isEmpty())
+            return Fail(path, QCoreApplication::translate("SiteData", "cannot read: %1").arg(content.Problem));
+        bytes = std::move(content.Bytes);
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         (void)QString(utf8(bytes));
         if (!utf8.hasError())

@@ -164,6 +164,10 @@ MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, 
 
 MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const CheckedPages &pages, PruneMode mode)
 {
+    // A record that cannot be read (a FIFO, a folder in its place) would fail
+    // the run at its end: better before the first page.
+    if (MaybeFailure failure = CheckPageRecord(output.Directory))
+        return failure;
     const auto tell = [&](const QStringList &names, PageOutcome outcome) {
         if (output.Sink) {
             for (const QString &name : names)

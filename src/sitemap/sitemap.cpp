@@ -1,5 +1,6 @@
 #include "sitemap/sitemap.h"
 
+#include "core/regularfile.h"
 #include "core/replacefile.h"
 #include "core/settings.h"
 
@@ -305,12 +306,21 @@ qsizetype PartNumber(QByteArrayView name)
 
 // The parts an earlier run's sitemap.xml lists, by number: only addresses
 // whose last segment is this program's part name, so that nothing else is
-// ever removed. Anything unreadable lists nothing.
-std::vector<qsizetype> ListedParts(const QString &indexName)
+// ever removed. A file that cannot be read lists nothing; something else in
+// its place (a FIFO, a device, a folder) is refused, as the sitemap could not
+// take its name anyway.
+std::vector<qsizetype> ListedParts(const QString &indexName, MaybeFailure &failure)
 {
     std::vector<qsizetype> parts;
-    QFile file(indexName);
-    if (!file.open(QIODevice::ReadOnly))
+    RegularFile old(indexName);
+    if (!old.IsOpen()) {
+        if (old.NotRegular())
+            failure = Failure::Plain(QCoreApplication::translate("Sitemap", "cannot read the old sitemap \"%1\": %2")
+                                         .arg(FullPath(indexName), old.Reason()));
+        return parts;
+    }
+    QFile file;
+    if (!file.open(old.Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return parts;
     QXmlStreamReader xml(&file);
     bool index = false;
@@ -368,10 +378,12 @@ public:
         , encodedBase(encodedBase)
         , limits(request.Limits)
         , indexName(SitemapFileName(request.Directory, SitemapFormat::Xml))
-        , oldParts(ListedParts(indexName))
-        , firstForeign(FirstForeignPart(request.Directory, oldParts))
     {
         limits.Urls = std::max<qsizetype>(limits.Urls, 1);
+        // Read before any part is written: a sitemap.xml that cannot be
+        // replaced stops the run at once.
+        oldParts = ListedParts(indexName, failure);
+        firstForeign = FirstForeignPart(request.Directory, oldParts);
     }
 
     ~XmlSitemap()
@@ -379,6 +391,9 @@ public:
         if (failure)
             RemoveCreatedParts();
     }
+
+    // Set when the run cannot go on.
+    MaybeFailure Failed() const { return failure; }
 
     void Add(QByteArrayView entry, qint64 modified)
     {
@@ -568,8 +583,8 @@ private:
     QByteArrayView encodedBase;
     SitemapLimits limits;
     const QString indexName;
-    const std::vector<qsizetype> oldParts; // listed by the old index, in order
-    const qsizetype firstForeign; // see FirstForeignPart
+    std::vector<qsizetype> oldParts; // listed by the old index, in order
+    qsizetype firstForeign = 0; // see FirstForeignPart
     std::unique_ptr<BufferedFile> part; // the part being written
     std::vector<std::unique_ptr<BufferedFile>> held; // complete, still unnamed
     qsizetype named = 0; // parts that took their names
@@ -835,9 +850,14 @@ SitemapOutcome WriteSitemap(const SitemapRequest &request, const FolderReport &r
     const bool times = xml && request.LastModified;
     std::optional<BufferedFile> text;
     std::optional<XmlSitemap> sitemap;
-    if (xml)
+    if (xml) {
         sitemap.emplace(request, base);
-    else
+        if (MaybeFailure failure = sitemap->Failed()) {
+            SitemapOutcome refused;
+            refused.Failure = failure;
+            return refused;
+        }
+    } else
         text.emplace(SitemapFileName(request.Directory, SitemapFormat::Text), request.DryRun);
 
     bool anyRead = false;

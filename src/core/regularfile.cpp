@@ -1,0 +1,212 @@
+#include "core/regularfile.h"
+
+#include "core/failure.h"
+
+#include <QCoreApplication>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString TooLarge(qint64 size, qint64 limit)
+{
+    return QCoreApplication::translate("Files", "it holds %1 bytes, more than the %2 bytes allowed")
+        .arg(size)
+        .arg(limit);
+}
+
+QString KindReason(mode_t mode)
+{
+    return QCoreApplication::translate("Files", "it is %1, not a regular file").arg(FileKindText(mode));
+}
+
+} // namespace
+
+QString FileKindText(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return QCoreApplication::translate("Files", "a folder");
+    if (S_ISFIFO(mode))
+        return QCoreApplication::translate("Files", "a FIFO");
+    if (S_ISCHR(mode))
+        return QCoreApplication::translate("Files", "a character device");
+    if (S_ISBLK(mode))
+        return QCoreApplication::translate("Files", "a block device");
+    if (S_ISSOCK(mode))
+        return QCoreApplication::translate("Files", "a socket");
+    if (S_ISLNK(mode))
+        return QCoreApplication::translate("Files", "a symbolic link");
+    if (S_ISREG(mode))
+        return QCoreApplication::translate("Files", "a regular file");
+    return QCoreApplication::translate("Files", "a special file");
+}
+
+RegularFile::RegularFile(const QString &path, Links links, int extraFlags)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const bool follow = links == Links::Follow;
+    // Looked at first, so that a device is never opened: opening one may
+    // rewind a tape or wait for a modem.
+    struct stat info {};
+    if ((follow ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) == 0) {
+        if (!S_ISREG(info.st_mode)) {
+            notRegular = true;
+            reason = KindReason(info.st_mode);
+            return;
+        }
+    } else if (errno != ENOENT || !(extraFlags & O_CREAT)) {
+        // A file in place of a folder on the way: nothing can hold the name.
+        missing = errno == ENOENT || errno == ENOTDIR;
+        reason = SystemText(errno);
+        return;
+    }
+    // O_NONBLOCK: what turned into a FIFO since is still not waited on.
+    fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW) | extraFlags,
+                0666);
+    if (fd < 0) {
+        missing = errno == ENOENT || errno == ENOTDIR;
+        reason = SystemText(errno);
+        return;
+    }
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        notRegular = true;
+        reason = KindReason(info.st_mode);
+        ::close(fd);
+        fd = -1;
+    }
+}
+
+RegularFile::~RegularFile()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+int RegularFile::Release()
+{
+    const int released = fd;
+    fd = -1;
+    return released;
+}
+
+namespace {
+
+// The whole regular file at fd from its start, at most limit bytes; empty
+// when read, else the reason.
+QString ReadDescriptor(int fd, QByteArray &bytes, qint64 limit)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return SystemText(errno);
+    if (info.st_size > limit)
+        return TooLarge(info.st_size, limit);
+    // One byte more than the size, to see a file that grew since.
+    QByteArray read(qsizetype(info.st_size) + 1, Qt::Uninitialized);
+    qsizetype done = 0;
+    for (;;) {
+        if (done == read.size()) {
+            if (done > limit)
+                return TooLarge(done, limit);
+            read.resize(std::min<qint64>(qint64(done) * 2 + 4096, limit + 1));
+        }
+        const ssize_t n = ::pread(fd, read.data() + done, size_t(read.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return SystemText(errno);
+        if (n == 0)
+            break;
+        done += n;
+    }
+    if (done > limit)
+        return TooLarge(done, limit);
+    read.truncate(done);
+    bytes = std::move(read);
+    return {};
+}
+
+} // namespace
+
+bool RegularFile::ReadAll(QByteArray &bytes, qint64 limit)
+{
+    if (fd < 0)
+        return false;
+    reason = ReadDescriptor(fd, bytes, limit);
+    return reason.isEmpty();
+}
+
+FileContent ReadRegularFile(const QString &path, qint64 limit, Links links)
+{
+    FileContent content;
+    RegularFile file(path, links);
+    if (file.IsOpen() && file.ReadAll(content.Bytes, limit))
+        return content;
+    content.Missing = file.Missing();
+    content.Problem = file.Reason();
+    return content;
+}
+
+ReplacedFileLock::ReplacedFileLock(const QString &path, Links links)
+    : path(path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        struct stat before {};
+        const bool existed = ::lstat(name.constData(), &before) == 0;
+        RegularFile file(path, links, O_CREAT);
+        if (!file.IsOpen()) {
+            reason = file.Reason();
+            return;
+        }
+        fd = file.Release();
+        while (::flock(fd, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                reason = SystemText(errno);
+                ::close(fd);
+                fd = -1;
+                return;
+            }
+        }
+        struct stat locked {
+        }, current{};
+        if (::fstat(fd, &locked) == 0 && ::stat(name.constData(), &current) == 0 && locked.st_dev == current.st_dev
+            && locked.st_ino == current.st_ino) {
+            created = !existed;
+            return;
+        }
+        ::close(fd);
+        fd = -1;
+    }
+    reason = SystemText(EAGAIN);
+}
+
+ReplacedFileLock::~ReplacedFileLock()
+{
+    if (fd >= 0)
+        ::close(fd); // and with it the lock
+}
+
+bool ReplacedFileLock::ReadAll(QByteArray &bytes, qint64 limit)
+{
+    if (fd < 0)
+        return false;
+    reason = ReadDescriptor(fd, bytes, limit);
+    return reason.isEmpty();
+}
+
+void ReplacedFileLock::RemoveIfCreatedEmpty()
+{
+    struct stat locked {
+    }, current{};
+    if (created && fd >= 0 && ::fstat(fd, &locked) == 0 && locked.st_size == 0
+        && ::stat(QFile::encodeName(path).constData(), &current) == 0 && locked.st_dev == current.st_dev
+        && locked.st_ino == current.st_ino)
+        ::unlink(QFile::encodeName(path).constData());
+}

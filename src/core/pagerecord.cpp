@@ -247,7 +247,7 @@ RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const
                 pages.remove(name);
             } else if (!result.Failure) {
                 result.Failure = Failure::Plain(QCoreApplication::translate("Files", "cannot remove \"%1\": %2")
-                                                    .arg(FullPath(path), SystemText(errno)));
+                                                    .arg(Escaped(FullPath(path)), SystemText(errno)));
             }
         }
     }

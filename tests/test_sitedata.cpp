@@ -364,6 +364,10 @@ private Q_SLOTS:
             row(u"towns"_s, u"towns.csv"_s, 9, "chacara-em-,-a-venda-a2,Chácara $em ,", {}, u":9:"_s);
             row(u"keywords"_s, u"keywords.csv"_s, 11, ",Chácara,x", {}, u":11:"_s);
             row(u"template"_s, u"page.php"_s, 3, "\t$chave_sql = \"{{titel}}\";", {}, u":3:16:"_s);
+            row(u"not UTF-8"_s, u"towns.csv"_s, 7,
+                "chacara-em-,-a-venda-a2,Ch\xE1"
+                "cara em ,",
+                {}, u":7:"_s);
             // A quoted line break is one line end, whichever it is.
             for (const auto &[innerTag, inner] : inners) {
                 row(u"quoted %1, the record's line"_s.arg(QLatin1StringView(innerTag)), u"places.csv"_s, 3,

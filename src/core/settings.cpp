@@ -219,9 +219,10 @@ QString CheckStorable(const QString &value)
 // replaced by text.
 QByteArray ReplaceLine(const QByteArray &bytes, int number, const QByteArray &text)
 {
-    const TextLine line = TextLines(bytes).at(number - 1);
+    auto line = TextLines(bytes).begin();
+    std::advance(line, number - 1);
     QByteArray result = bytes;
-    return result.replace(line.Start, line.Length, text);
+    return result.replace(line->Start, line->Length, text);
 }
 
 } // namespace
@@ -433,8 +434,7 @@ QString SettingsFile::Save(QStringView name, const QString &value, const QString
         return parsed.error;
 
     // Lines added end as the file's first line does.
-    const QList<TextLine> lines = TextLines(bytes);
-    const TextLine first = lines.value(0);
+    const TextLine first = *TextLines(bytes).begin();
     const QByteArray newline = first.EndLength > 0 ? bytes.mid(first.Start + first.Length, first.EndLength) : "\n";
     const QByteArray line = setting->name + QByteArray("=") + value.toUtf8();
     const auto entry = std::find_if(parsed.entries.begin(), parsed.entries.end(),
@@ -444,7 +444,7 @@ QString SettingsFile::Save(QStringView name, const QString &value, const QString
         content = ReplaceLine(bytes, entry->line, line);
     } else {
         content = bytes;
-        if (!lines.isEmpty() && lines.constLast().EndLength == 0)
+        if (!content.isEmpty() && !content.endsWith('\n') && !content.endsWith('\r'))
             content += newline;
         if (!parsed.hasGeneral)
             content += "[General]" + newline;

@@ -2,20 +2,14 @@
 
 #include <algorithm>
 
-QList<TextLine> TextLines(QByteArrayView text)
+TextLine LineAt(QByteArrayView text, qsizetype start)
 {
-    QList<TextLine> lines;
-    qsizetype start = 0;
-    while (start < text.size()) {
-        const auto end = std::find_if(text.begin() + start, text.end(), [](char c) { return c == '\n' || c == '\r'; });
-        const qsizetype at = end - text.begin();
-        qsizetype endLength = 0;
-        if (at < text.size())
-            endLength = text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
-        lines.append({start, at - start, endLength});
-        start = at + endLength;
-    }
-    return lines;
+    const auto end = std::find_if(text.begin() + start, text.end(), [](char c) { return c == '\n' || c == '\r'; });
+    const qsizetype at = end - text.begin();
+    qsizetype endLength = 0;
+    if (at < text.size())
+        endLength = text[at] == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
+    return {start, at - start, endLength};
 }
 
 qsizetype CountLineEnds(QByteArrayView text)

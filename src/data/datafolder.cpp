@@ -78,12 +78,13 @@ public:
         (void)QString(utf8(bytes));
         if (!utf8.hasError())
             return {};
-        const QList<TextLine> lines = TextLines(bytes);
-        for (qsizetype line = 0; line < lines.size(); ++line) {
+        int number = 0;
+        for (const TextLine &line : TextLines(bytes)) {
+            ++number;
             QStringDecoder check(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-            (void)QString(check(QByteArrayView(bytes).sliced(lines[line].Start, lines[line].Length)));
+            (void)QString(check(QByteArrayView(bytes).sliced(line.Start, line.Length)));
             if (check.hasError())
-                return Fail(Where(static_cast<int>(line + 1)),
+                return Fail(Where(number),
                             QCoreApplication::translate(
                                 "SiteData", "not UTF-8 text; save the file as UTF-8 (\"CSV UTF-8\" in a spreadsheet)"));
         }

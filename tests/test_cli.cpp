@@ -130,9 +130,9 @@ private Q_SLOTS:
 
     void pageMatchesWriter()
     {
-        const Run run = RunProgram({u"page"_s, u"Chácara a venda Ibiúna"_s, u"Ibiúna"_s,
-                                    u"chacara-a-venda-Ibiuna-a1-a3"_s, u"-C"_s, out},
-                                   dir->path());
+        const Run run = RunProgram(
+            {u"page"_s, u"Chácara a venda Ibiúna"_s, u"Ibiúna"_s, u"chacara-a-venda-Ibiuna-a1-a3"_s, u"-C"_s, out},
+            dir->path());
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QByteArray("chacara-a-venda-Ibiuna-a1-a3.php\n"));
 
@@ -149,12 +149,12 @@ private Q_SLOTS:
     {
         const QString config = dir->filePath(u"my.ini"_s);
         QVERIFY(WriteBytes(config, "[General]\nCreditSiteUrl=https://from-file.example\n"));
-        QCOMPARE(RunProgram({u"page"_s, u"t"_s, u"k"_s, u"a"_s, u"-C"_s, out, u"--config"_s, config}, dir->path())
-                     .status,
-                 0);
+        QCOMPARE(
+            RunProgram({u"page"_s, u"t"_s, u"k"_s, u"a"_s, u"-C"_s, out, u"--config"_s, config}, dir->path()).status,
+            0);
         QVERIFY(ReadBytes(out + u"/a.php"_s).contains("href=\"https://from-file.example\""));
-        QCOMPARE(RunProgram({u"page"_s, u"t"_s, u"k"_s, u"b"_s, u"-C"_s, out, u"--config"_s, config,
-                             u"--credit-url"_s, u"http://cli.example"_s},
+        QCOMPARE(RunProgram({u"page"_s, u"t"_s, u"k"_s, u"b"_s, u"-C"_s, out, u"--config"_s, config, u"--credit-url"_s,
+                             u"http://cli.example"_s},
                             dir->path())
                      .status,
                  0);
@@ -186,9 +186,8 @@ private Q_SLOTS:
         QTest::newRow("places out of range")
             << QStringList{u"generate"_s, u"town-road"_s, u"--places"_s, u"23"_s} << QByteArray("--places");
         QTest::newRow("unknown batch") << QStringList{u"generate"_s, u"everything"_s} << QByteArray("batch");
-        QTest::newRow("missing config file")
-            << (page(u"t"_s, u"k"_s, u"n"_s) << u"--config"_s << u"/nonexistent.ini"_s)
-            << QByteArray("/nonexistent.ini");
+        QTest::newRow("missing config file") << (page(u"t"_s, u"k"_s, u"n"_s) << u"--config"_s << u"/nonexistent.ini"_s)
+                                             << QByteArray("/nonexistent.ini");
     }
 
     void refusals()
@@ -200,6 +199,92 @@ private Q_SLOTS:
         QVERIFY2(run.err.contains(said), run.err.constData());
         QVERIFY(run.out.isEmpty());
         QVERIFY(Entries(out).isEmpty());
+    }
+
+    // Control characters in the page command's texts are refused with the
+    // argument's name, and shown escaped on one line.
+    void controlCharactersInArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("said");
+        const auto page = [](const QString &title, const QString &key, const QString &name) {
+            return QStringList{u"page"_s, title, key, name};
+        };
+        QTest::newRow("TITLE escape") << page(u"Ibi\x01una\x1b[31m"_s, u"k"_s, u"n"_s)
+                                      << QByteArray("TITLE \"Ibi\\x01una\\x1b[31m\" must not contain control");
+        QTest::newRow("TITLE tab") << page(u"a\tb"_s, u"k"_s, u"n"_s)
+                                   << QByteArray("TITLE \"a\\tb\" must not contain control");
+        QTest::newRow("SQLKEY CR") << page(u"t"_s, u"a\rb"_s, u"n"_s)
+                                   << QByteArray("SQLKEY \"a\\rb\" must not contain control");
+        QTest::newRow("SQLKEY DEL") << page(u"t"_s, u"a\x7f"_s, u"n"_s)
+                                    << QByteArray("SQLKEY \"a\\x7f\" must not contain control");
+        QTest::newRow("BASENAME LF") << page(u"t"_s, u"k"_s, u"a\nb"_s)
+                                     << QByteArray("BASENAME \"a\\nb\" must be a plain file name");
+        QTest::newRow("BASENAME escape") << page(u"t"_s, u"k"_s, u"\x1b"_s)
+                                         << QByteArray("BASENAME \"\\x1b\" must be a plain file name");
+    }
+
+    void controlCharactersInArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, said);
+        const Run run = RunProgram(arguments << u"-C"_s << out, dir->path());
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.startsWith("landing-pages: " + said), run.err.constData());
+        QCOMPARE(run.err.count('\n'), 1);
+        QVERIFY(run.err.endsWith('\n'));
+        QVERIFY(Entries(out).isEmpty());
+    }
+
+    // A value from outside that holds a line break or an escape sequence
+    // never splits a message nor reaches the terminal raw: every line on
+    // standard error begins with "landing-pages: " and holds no control
+    // character, and a long value is cut.
+    void messagesStayOneLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QByteArray>("settings"); // the settings file's content
+        QTest::addColumn<QByteArray>("said");
+        const QByteArray none;
+        QTest::newRow("unknown command") << QStringList{u"pa\nge\x1b[31m"_s} << none
+                                         << QByteArray("unknown command \"pa\\nge\\x1b[31m\"");
+        QTest::newRow("unknown option") << QStringList{u"page"_s, u"--bo\ngus"_s} << none << QByteArray("bo\\ngus");
+        QTest::newRow("-C folder") << QStringList{u"-C"_s, u"no\nsuch"_s, u"generate"_s, u"towns"_s} << none
+                                   << QByteArray("no such folder: no\\nsuch");
+        QTest::newRow("--format") << QStringList{u"sitemap"_s, u"--format"_s, u"x\ny"_s} << none
+                                  << QByteArray("--format takes txt or xml, not \"x\\ny\"");
+        QTest::newRow("setting on the command line")
+            << QStringList{u"sitemap"_s, u"--site-root"_s, u"/a\n\x1b[31m"_s} << none
+            << QByteArray("Invalid SiteRoot \"/a\\n\\x1b[31m\" (command line --site-root): ");
+        QTest::newRow("config value") << QStringList{u"config"_s, u"SiteRoot"_s, u"/a\nSiteBaseUrl=x"_s} << none
+                                      << QByteArray("Invalid SiteRoot \"/a\\nSiteBaseUrl=x\" (command line): ");
+        QTest::newRow("settings file value")
+            << QStringList{u"generate"_s, u"towns"_s} << QByteArray("[General]\nDataFolder=/d\x1b]0;x\a\n")
+            << QByteArray("my.ini:2: the value of DataFolder holds a control character: \"/d\\x1b]0;x\\x07\"");
+        QTest::newRow("settings file key")
+            << QStringList{u"generate"_s, u"towns"_s} << QByteArray("[General]\nSite\x1bRoot=/x\n")
+            << QByteArray("my.ini:2: unknown setting \"Site\\x1bRoot\"");
+        QTest::newRow("long command") << QStringList{QString(100000, u'x')} << none
+                                      << QByteArray("unknown command \"" + QByteArray(80, 'x') + "…\"");
+    }
+
+    void messagesStayOneLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QByteArray, settings);
+        QFETCH(QByteArray, said);
+        const QString config = dir->filePath(u"my.ini"_s);
+        QVERIFY(WriteBytes(config, settings.isNull() ? QByteArray("[General]\n") : settings));
+        const Run run = RunProgram(arguments << u"--config"_s << config, dir->path());
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains(said), run.err.constData());
+        QVERIFY(run.err.endsWith('\n'));
+        QVERIFY(run.err.size() < 1000);
+        for (const QByteArray &line : Lines(run.err)) {
+            QVERIFY2(line.startsWith("landing-pages: "), run.err.constData());
+            for (const char c : line)
+                QVERIFY2(static_cast<unsigned char>(c) >= 0x20 && c != 0x7f, run.err.constData());
+        }
     }
 
     // Each command checks only the settings it uses; a broken file stops all.
@@ -260,6 +345,11 @@ private Q_SLOTS:
             << QByteArray("[General]\nCreditSiteUrl=https://c.example\n# last\nSiteRoot=d:\\ubo\\site\\\n");
         QTest::newRow("[General] added") << QByteArray("; only a comment\n") << u"SiteRoot"_s << u"/a,b \"c\""_s
                                          << QByteArray("; only a comment\n[General]\nSiteRoot=/a,b \"c\"\n");
+        QTest::newRow("in place, CR") << QByteArray("# mine\r[General]\r  SiteRoot = /old\r\r# end\r") << u"SiteRoot"_s
+                                      << u"/new"_s << QByteArray("# mine\r[General]\rSiteRoot=/new\r\r# end\r");
+        QTest::newRow("appended, CR") << QByteArray("[General]\rCreditSiteUrl=https://c.example\r") << u"SiteRoot"_s
+                                      << u"/new"_s
+                                      << QByteArray("[General]\rCreditSiteUrl=https://c.example\rSiteRoot=/new\r");
     }
 
     void configSetKeepsTheRest()

@@ -1,3 +1,4 @@
+#include "core/failure.h"
 #include "core/settings.h"
 #include "testsupport.h"
 
@@ -55,7 +56,8 @@ private Q_SLOTS:
     {
         QTemporaryDir dir;
         const QString path = dir.filePath(u"landing-pages.ini"_s);
-        QVERIFY(WriteBytes(path, "[General]\nSiteBaseUrl=https://site.example/\nCreditSiteUrl=https://site.example/\n"));
+        QVERIFY(
+            WriteBytes(path, "[General]\nSiteBaseUrl=https://site.example/\nCreditSiteUrl=https://site.example/\n"));
         Settings settings = Settings::Defaults();
         QCOMPARE(settings.LoadFile(path, true), QString());
         QCOMPARE(settings.SiteBaseUrl.value, u"https://site.example/"_s);
@@ -145,6 +147,147 @@ private Q_SLOTS:
         QCOMPARE(settings.SiteRoot.value, value);
         QCOMPARE(settings.SiteRoot.source, u"settings file %1"_s.arg(path));
         QCOMPARE(settings.SiteBaseUrl.value, Settings::Defaults().SiteBaseUrl.value);
+    }
+
+    // CR LF, LF and a lone CR each end a line: values come out the same, no
+    // CR stays in a value, and messages count lines as an editor does.
+    void lineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("siteRoot"); // null: refused
+        QTest::addColumn<QString>("where");
+
+        QTest::newRow("CR") << QByteArray("[General]\rSiteRoot=/x\rCreditSiteUrl=https://c.example\r") << u"/x"_s
+                            << QString();
+        QTest::newRow("CR, no last line end")
+            << QByteArray("[General]\rCreditSiteUrl=https://c.example\rSiteRoot=/x") << u"/x"_s << QString();
+        QTest::newRow("mixed") << QByteArray("[General]\r\n; note\rSiteRoot=/x\nCreditSiteUrl=https://c.example\r\n")
+                               << u"/x"_s << QString();
+        QTest::newRow("CR before CR LF") << QByteArray("[General]\nSiteRoot=/x\r\r\nCreditSiteUrl=https://c.example\n")
+                                         << u"/x"_s << QString();
+        QTest::newRow("line number, CR") << QByteArray("[General]\r\r; c\rColour=red\r") << QString() << u":4:"_s;
+        QTest::newRow("line number, mixed")
+            << QByteArray("[General]\r\n\r\n\rSiteRoot=/x\nColour=red\r\n") << QString() << u":5:"_s;
+        QTest::newRow("line number, LF CR is two") << QByteArray("[General]\n\rColour=red\n") << QString() << u":3:"_s;
+    }
+
+    void lineEnds()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, siteRoot);
+        QFETCH(QString, where);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"s.ini"_s);
+        QVERIFY(WriteBytes(path, content));
+        Settings settings;
+        const QString problem = settings.Load(path);
+        if (siteRoot.isNull()) {
+            QVERIFY2(problem.startsWith(path + where + u" unknown setting \"Colour\""_s), qPrintable(problem));
+            return;
+        }
+        QCOMPARE(problem, QString());
+        QCOMPARE(settings.SiteRoot.value, siteRoot);
+        QCOMPARE(settings.CreditSiteUrl.value, u"https://c.example"_s);
+    }
+
+    // A control character in any value is refused with the file and line,
+    // and shown escaped.
+    void controlCharactersInValues_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("tab") << QByteArray("SiteRoot=/a\tb") << u"\"/a\\tb\""_s;
+        QTest::newRow("escape") << QByteArray("DataFolder=/d\x1b[31m") << u"\"/d\\x1b[31m\""_s;
+        QTest::newRow("start of heading") << QByteArray("PageFolder=/p\x01") << u"\"/p\\x01\""_s;
+        QTest::newRow("delete") << QByteArray("SiteBaseUrl=https://b.example/\x7f/")
+                                << u"\"https://b.example/\\x7f/\""_s;
+        QTest::newRow("next line (C1)") << QByteArray("CreditSiteUrl=https://c.example\xc2\x85")
+                                        << u"\"https://c.example\\u0085\""_s;
+        QTest::newRow("form feed") << QByteArray("SiteRoot=/a\fb") << u"\"/a\\x0cb\""_s;
+    }
+
+    void controlCharactersInValues()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QString, shown);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"s.ini"_s);
+        QVERIFY(WriteBytes(path, "[General]\n; comment\n" + line + "\n"));
+        Settings settings;
+        const QString problem = settings.Load(path);
+        const QString key = QString::fromUtf8(line.first(line.indexOf('=')));
+        QCOMPARE(problem, u"%1:3: the value of %2 holds a control character: %3"_s.arg(path, key, shown));
+    }
+
+    // The settings file keeps the line ends it has when config changes it.
+    void saveKeepsLineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QByteArray>("after");
+
+        QTest::newRow("CR, in place") << QByteArray("[General]\r; c\rSiteRoot=/old\rDataFolder=/d\r") << u"SiteRoot"_s
+                                      << QByteArray("[General]\r; c\rSiteRoot=/new\rDataFolder=/d\r");
+        QTest::newRow("CR, appended, no last line end") << QByteArray("[General]\rDataFolder=/d") << u"SiteRoot"_s
+                                                        << QByteArray("[General]\rDataFolder=/d\rSiteRoot=/new\r");
+        QTest::newRow("mixed, in place after a lone CR")
+            << QByteArray("[General]\r\n; c\rSiteRoot=/old\r\n") << u"SiteRoot"_s
+            << QByteArray("[General]\r\n; c\rSiteRoot=/new\r\n");
+    }
+
+    void saveKeepsLineEnds()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QString, key);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"s.ini"_s);
+        QVERIFY(WriteBytes(path, before));
+        SettingsFile file(path);
+        QCOMPARE(file.Save(key, u"/new"_s, u"test"_s), QString());
+        QCOMPARE(ReadBytes(path), after);
+        Settings settings;
+        QCOMPARE(settings.Load(path), QString());
+        QCOMPARE(settings.SiteRoot.value, u"/new"_s);
+    }
+
+    // How messages show a value from outside: control characters escaped,
+    // cut after 80 characters (not UTF-16 units or bytes), never inside one.
+    void quoted_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown");
+
+        QTest::newRow("plain") << u"Ibiúna"_s << u"\"Ibiúna\""_s;
+        QTest::newRow("empty") << u""_s << u"\"\""_s;
+        QTest::newRow("named escapes") << u"a\nb\tc\rd"_s << u"\"a\\nb\\tc\\rd\""_s;
+        QTest::newRow("NUL, escape, DEL")
+            << QString::fromUtf8("Ibi\0una\x1b[31m\x7f", 13) << u"\"Ibi\\x00una\\x1b[31m\\x7f\""_s;
+        QTest::newRow("C1") << u"a\u0085\u009b"_s << u"\"a\\u0085\\u009b\""_s;
+        QTest::newRow("space, backslash and quote as they are") << u" d:\\a \"b\" "_s << u"\" d:\\a \"b\" \""_s;
+        QTest::newRow("byte that is not UTF-8") << u"a"_s + QChar(0xDCFF) + u"z"_s << u"\"a\\xffz\""_s;
+        QTest::newRow("80 characters") << QString(80, u'x') << u'"' + QString(80, u'x') + u'"';
+        QTest::newRow("81 characters") << QString(81, u'x') << u'"' + QString(80, u'x') + u"…\""_s;
+        QTest::newRow("a megabyte") << QString(1 << 20, u'y') << u'"' + QString(80, u'y') + u"…\""_s;
+        const QString clef = u"\U0001D11E"_s; // two UTF-16 units, four UTF-8 bytes
+        QString clefs;
+        for (int i = 0; i < 81; ++i)
+            clefs += clef;
+        QTest::newRow("80 characters of two units each") << clefs.first(160) << u'"' + clefs.first(160) + u'"';
+        QTest::newRow("81 characters of two units each") << clefs << u'"' + clefs.first(160) + u"…\""_s;
+        QTest::newRow("pair across the 80th unit")
+            << QString(79, u'x') + clefs.first(6) << u'"' + QString(79, u'x') + clef + u"…\""_s;
+        QTest::newRow("escape within the first 80, cut after")
+            << u"\n"_s + QString(85, u'é') << u"\"\\n"_s + QString(79, u'é') + u"…\""_s;
+    }
+
+    void quoted()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        QCOMPARE(Quoted(value), shown);
+        QVERIFY(Quoted(value).isValidUtf16() || !value.isValidUtf16());
     }
 
     void missingFile()

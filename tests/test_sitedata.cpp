@@ -1,3 +1,4 @@
+#include "data/csv.h"
 #include "data/datafolder.h"
 #include "generators/batches.h"
 #include "testsupport.h"
@@ -53,6 +54,20 @@ bool WriteLines(const QString &path, const QByteArrayList &lines)
 {
     return WriteBytes(path, lines.join("\r\n") + "\r\n");
 }
+
+// Lines joined with end after each; an empty end mixes LF, CR and CR LF, in
+// an order where a CR is never followed by an empty line's LF (which would
+// make one CR LF of two line ends).
+QByteArray Ended(const QByteArrayList &lines, const QByteArray &end)
+{
+    const QByteArrayList mixed{"\n", "\r", "\r\n"};
+    QByteArray text;
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        text += lines[i] + (end.isEmpty() ? mixed[i % 3] : end);
+    return text;
+}
+
+const QStringList DataFiles{u"places.csv"_s, u"town-road.csv"_s, u"towns.csv"_s, u"keywords.csv"_s, u"page.php"_s};
 
 struct Run {
     int status;
@@ -291,6 +306,170 @@ private Q_SLOTS:
                     .contains("\t$chave = \"Ch\xC3\xA1"
                               "cara, s\xC3\xADtio e casa\";\r\n\t$chave_sql = \"Ch\xC3\xA1"
                               "cara\";"));
+    }
+
+    // CR LF, LF and a lone CR each end a line of every data file, mixed in
+    // one file too: the files give the built-in pages, byte for byte, so a
+    // template saved with CR gives pages with CR LF.
+    void lineEnds_data()
+    {
+        QTest::addColumn<QByteArray>("end");
+        QTest::newRow("CR") << QByteArray("\r");
+        QTest::newRow("LF") << QByteArray("\n");
+        QTest::newRow("mixed") << QByteArray();
+    }
+
+    void lineEnds()
+    {
+        QFETCH(QByteArray, end);
+        for (const QString &name : DataFiles) {
+            const QString path = data + u'/' + name;
+            QVERIFY(WriteBytes(path, Ended(Lines(path), end)));
+        }
+        QVERIFY(!ReadBytes(data + u"/page.php"_s).contains("\r\n") || end.isEmpty());
+        SiteData files;
+        QCOMPARE(Loaded(data, files), QString());
+        for (const ButtonBatch &button : {Button1Batch, Button2Batch}) {
+            const QString tag = QString::fromLatin1(button.Batch.data(), qsizetype(button.Batch.size()));
+            const Written fromFiles = Generate(dir->filePath(u"files-"_s + tag), files, button);
+            const Written builtIn = Generate(dir->filePath(u"built-in-"_s + tag), SiteData::BuiltIn(), button);
+            QCOMPARE(fromFiles.error, QString());
+            QCOMPARE(fromFiles.names, builtIn.names);
+            QVERIFY(fromFiles.files == builtIn.files);
+        }
+    }
+
+    // Messages count lines as an editor does, whichever line ends the file
+    // has, quoted line breaks included.
+    void lineNumbers_data()
+    {
+        // Line LINE of FILE becomes TEXT (0: the whole file is TEXT, its lines
+        // split at LF), the lines ending with END (empty: mixed) and <BR> in
+        // TEXT standing for INNER; the refusal must begin with FILE:WHERE.
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArray>("end");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("inner");
+        QTest::addColumn<QString>("where");
+        const QList<std::pair<const char *, QByteArray>> ends{{"CR", "\r"}, {"mixed", {}}};
+        const QList<std::pair<const char *, QByteArray>> inners{{"CR", "\r"}, {"LF", "\n"}, {"CR LF", "\r\n"}};
+        for (const auto &[endTag, end] : ends) {
+            const auto row = [&](const QString &what, const QString &file, int line, const QByteArray &text,
+                                 const QByteArray &inner, const QString &where) {
+                QTest::addRow("%s, %s", qPrintable(what), endTag) << file << end << line << text << inner << where;
+            };
+            row(u"places"_s, u"places.csv"_s, 5, "Tatuí,Tatui,-a3,Tatuí", {}, u":5:"_s);
+            row(u"town-road"_s, u"town-road.csv"_s, 3, "a-,,A ,,x", {}, u":3:"_s);
+            row(u"towns"_s, u"towns.csv"_s, 9, "chacara-em-,-a-venda-a2,Chácara $em ,", {}, u":9:"_s);
+            row(u"keywords"_s, u"keywords.csv"_s, 11, ",Chácara,x", {}, u":11:"_s);
+            row(u"template"_s, u"page.php"_s, 3, "\t$chave_sql = \"{{titel}}\";", {}, u":3:16:"_s);
+            row(u"not UTF-8"_s, u"towns.csv"_s, 7,
+                "chacara-em-,-a-venda-a2,Ch\xE1"
+                "cara em ,",
+                {}, u":7:"_s);
+            // A quoted line break is one line end, whichever it is.
+            for (const auto &[innerTag, inner] : inners) {
+                row(u"quoted %1, the record's line"_s.arg(QLatin1StringView(innerTag)), u"places.csv"_s, 3,
+                    "Itú,Itu,-a3,Itú$,\"town-road<BR>towns\"", inner, u":3:"_s);
+                row(u"quoted %1, the next record's line"_s.arg(QLatin1StringView(innerTag)), u"places.csv"_s, 0,
+                    "display_name,slug,suffix,sql_key,batches\nIbiúna,Ibiuna,-a3,Ibiúna,\"town-road<BR>towns\"\n"
+                    "Itú,Itu",
+                    inner, u":4:"_s);
+            }
+        }
+    }
+
+    void lineNumbers()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArray, end);
+        QFETCH(int, line);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, inner);
+        QFETCH(QString, where);
+        const QString path = data + u'/' + file;
+        QByteArrayList lines;
+        if (line == 0) {
+            lines = text.split('\n');
+        } else {
+            lines = Lines(path);
+            lines[line - 1] = text;
+        }
+        QVERIFY(WriteBytes(path, Ended(lines, end).replace("<BR>", inner)));
+        SiteData files;
+        const QString problem = Loaded(data, files);
+        QVERIFY2(problem.startsWith(path + where + u' '), qPrintable(problem));
+    }
+
+    // Every CSV field that goes into a page or a file name refuses control
+    // characters with its file, line and column, and the message shows the
+    // value escaped, on one line.
+    void controlCharacters_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QByteArrayList>("row");
+        QTest::addColumn<int>("column");
+        QTest::addColumn<QByteArray>("control");
+        QTest::addColumn<QString>("said");
+        const QByteArrayList place{"Ibiúna", "Ibiuna", "-a3", "Ibiúna", "town-road towns"};
+        const QByteArrayList variant{"chacara-a-venda-em-", "-a1", "Chácara a venda em ", " a"};
+        const QByteArrayList keyword{"Chácara", "Chácara", "chacara_a1"};
+        const auto row = [](const char *tag, const QString &file, const QByteArrayList &fields, int column,
+                            const QByteArray &control,
+                            const QString &said) { QTest::newRow(tag) << file << fields << column << control << said; };
+        row("display_name NUL", u"places.csv"_s, place, 0, QByteArray("\0", 1), u"display_name \"Ibi\\x00úna\""_s);
+        row("display_name tab", u"places.csv"_s, place, 0, "\t", u"display_name \"Ibi\\túna\""_s);
+        row("slug escape", u"places.csv"_s, place, 1, "\x1b[31m", u"slug \"Ibi\\x1b[31muna\""_s);
+        row("suffix CR", u"places.csv"_s, place, 2, "\r", u"suffix \"-a3\\r\""_s);
+        row("sql_key start of heading", u"places.csv"_s, place, 3, "\x01", u"sql_key \"Ibi\\x01úna\""_s);
+        row("sql_key DEL", u"places.csv"_s, place, 3, "\x7f", u"sql_key \"Ibi\\x7fúna\""_s);
+        row("file_prefix LF", u"town-road.csv"_s, variant, 0, "\n", u"file_prefix \"cha\\ncara-a-venda-em-\""_s);
+        row("file_infix bell", u"town-road.csv"_s, variant, 1, "\a", u"file_infix \"-a1\\x07\""_s);
+        row("title_prefix tab", u"towns.csv"_s, variant, 2, "\t", u"title_prefix \"Chá\\tcara a venda em \""_s);
+        row("title_suffix escape", u"towns.csv"_s, variant, 3, "\x1b", u"title_suffix \" a\\x1b\""_s);
+        row("title form feed", u"keywords.csv"_s, keyword, 0, "\f", u"title \"Chá\\x0ccara\""_s);
+        row("keywords sql_key unit separator", u"keywords.csv"_s, keyword, 1, "\x1f", u"sql_key \"Chá\\x1fcara\""_s);
+        row("base_name DEL", u"keywords.csv"_s, keyword, 2, "\x7f", u"base_name \"cha\\x7fcara_a1\""_s);
+    }
+
+    void controlCharacters()
+    {
+        QFETCH(QString, file);
+        QFETCH(QByteArrayList, row);
+        QFETCH(int, column);
+        QFETCH(QByteArray, control);
+        QFETCH(QString, said);
+        // Within the field, after its third byte or at its end (after "Chá",
+        // a whole character, where the field begins with it).
+        QByteArray &field = row[column];
+        const qsizetype at = field.startsWith("Ch\xC3\xA1") ? 4 : std::min<qsizetype>(field.size(), 3);
+        field.insert(at, control);
+        const QString path = data + u'/' + file;
+        QByteArrayList lines = Lines(path);
+        lines[4] = CsvLine(row);
+        QVERIFY(WriteLines(path, lines));
+        SiteData files;
+        const QString problem = Loaded(data, files);
+        QVERIFY2(problem.startsWith(u"%1:5: %2 must "_s.arg(path, said)), qPrintable(problem));
+        for (const QChar c : problem)
+            QVERIFY2(c >= u' ' && c != u'\x7f', qPrintable(problem));
+    }
+
+    // A long value is cut in the message: a 1 MB slug is not echoed whole.
+    void longValueIsCut()
+    {
+        QByteArrayList lines = Lines(data + u"/places.csv"_s);
+        lines << "Longa,Longa" + QByteArray(1 << 20, 'a') + ",,Longa,town-road";
+        QVERIFY(WriteLines(data + u"/places.csv"_s, lines));
+        SiteData files;
+        QCOMPARE(Loaded(data, files), QString());
+        const Written written = Generate(dir->filePath(u"out"_s), files, Button5Batch);
+        QVERIFY2(
+            written.error.contains(u"file name \"chacara-a-venda-Longa"_s + QString(59, u'a') + u"…\" is too long"_s),
+            qPrintable(written.error));
+        QVERIFY(written.error.size() < 400);
+        QVERIFY(written.files.isEmpty());
     }
 
 private:

@@ -4,10 +4,6 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>unknown command &quot;%1&quot;</source>
-        <translation>comando desconhecido &quot;%1&quot;</translation>
-    </message>
-    <message>
         <source>run &apos;landing-pages --help&apos; for the list of commands</source>
         <translation>execute &apos;landing-pages --help&apos; para ver a lista de comandos</translation>
     </message>
@@ -52,10 +48,6 @@
         <translation>linha de comando --%1</translation>
     </message>
     <message>
-        <source>unexpected argument &quot;%1&quot;</source>
-        <translation>argumento inesperado &quot;%1&quot;</translation>
-    </message>
-    <message>
         <source>Write nothing; print &quot;new&quot;, &quot;changed&quot; or &quot;unchanged&quot;, a tab and the page&apos;s name.</source>
         <translation>Não grava nada; imprime &quot;new&quot;, &quot;changed&quot; ou &quot;unchanged&quot;, uma tabulação e o nome da página.</translation>
     </message>
@@ -66,10 +58,6 @@
     <message>
         <source>Write and remove nothing; print &quot;new&quot;, &quot;changed&quot; or &quot;unchanged&quot;, a tab and the name, for each sitemap file (&quot;remove&quot; for an old part it would remove).</source>
         <translation>Não grava nem remove nada; imprime &quot;new&quot;, &quot;changed&quot; ou &quot;unchanged&quot;, uma tabulação e o nome, para cada arquivo do sitemap (&quot;remove&quot; para uma parte antiga que removeria).</translation>
-    </message>
-    <message>
-        <source>kept &quot;%1&quot;: it was changed since %2 wrote it</source>
-        <translation>mantida &quot;%1&quot;: foi alterada desde que %2 a gravou</translation>
     </message>
     <message>
         <source>removed 1 page that %1 no longer makes</source>
@@ -284,20 +272,12 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <translation>sitemap não aceita argumentos</translation>
     </message>
     <message>
-        <source>--format takes txt or xml, not &quot;%1&quot;</source>
-        <translation>--format espera txt ou xml, não &quot;%1&quot;</translation>
-    </message>
-    <message>
         <source>--lastmod needs --format xml: sitemap.txt has no room for it</source>
         <translation>--lastmod precisa de --format xml: o sitemap.txt não tem lugar para isso</translation>
     </message>
     <message>
         <source>skipping folder &quot;%1&quot;: %2</source>
         <translation>ignorando a pasta &quot;%1&quot;: %2</translation>
-    </message>
-    <message>
-        <source>none of the page folders under SiteRoot &quot;%1&quot; could be read; &quot;%2&quot; was left as it was (--allow-empty writes an empty sitemap)</source>
-        <translation>nenhuma das pastas de páginas dentro de SiteRoot &quot;%1&quot; pôde ser lida; &quot;%2&quot; ficou como estava (--allow-empty grava um sitemap vazio)</translation>
     </message>
     <message>
         <source>&quot;%1&quot; lists %2 pages, more than the %3 search engines take from one sitemap file; --format xml splits them</source>
@@ -334,6 +314,26 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
     <message>
         <source>cannot write to standard output: %1</source>
         <translation>não foi possível escrever na saída padrão: %1</translation>
+    </message>
+    <message>
+        <source>unknown command %1</source>
+        <translation>comando desconhecido %1</translation>
+    </message>
+    <message>
+        <source>kept %1: it was changed since %2 wrote it</source>
+        <translation>mantida %1: foi alterada desde que %2 a gravou</translation>
+    </message>
+    <message>
+        <source>--format takes txt or xml, not %1</source>
+        <translation>--format espera txt ou xml, não %1</translation>
+    </message>
+    <message>
+        <source>none of the page folders under SiteRoot %1 could be read; &quot;%2&quot; was left as it was (--allow-empty writes an empty sitemap)</source>
+        <translation>nenhuma das pastas de páginas dentro de SiteRoot %1 pôde ser lida; &quot;%2&quot; ficou como estava (--allow-empty grava um sitemap vazio)</translation>
+    </message>
+    <message>
+        <source>unexpected argument %1</source>
+        <translation>argumento inesperado %1</translation>
     </message>
 </context>
 <context>
@@ -418,16 +418,8 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <translation> (ambas com %1)</translation>
     </message>
     <message>
-        <source> give the same file name, letter case aside: &quot;%1.php&quot; and &quot;%2.php&quot;; on a disk that ignores letter case the second page would overwrite the first</source>
-        <translation> geram o mesmo nome de arquivo, sem contar maiúsculas e minúsculas: &quot;%1.php&quot; e &quot;%2.php&quot;; num disco que não distingue maiúsculas de minúsculas a segunda página sobrescreveria a primeira</translation>
-    </message>
-    <message>
         <source>file name</source>
         <translation>nome de arquivo</translation>
-    </message>
-    <message>
-        <source>must not contain a double quote, backslash, dollar sign or line break</source>
-        <translation>não pode conter aspas duplas, barra invertida, cifrão nem quebra de linha</translation>
     </message>
     <message>
         <source>must not contain a &quot;/&quot; or control characters: it is part of a file name</source>
@@ -448,6 +440,18 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
     <message>
         <source>the template has no {{title}}, so no page would carry its search phrase</source>
         <translation>o modelo não tem {{title}}, então nenhuma página levaria sua frase de busca</translation>
+    </message>
+    <message>
+        <source> give the same file name, letter case aside: %1 and %2; on a disk that ignores letter case the second page would overwrite the first</source>
+        <translation> geram o mesmo nome de arquivo, sem contar maiúsculas e minúsculas: %1 e %2; num disco que não distingue maiúsculas de minúsculas a segunda página sobrescreveria a primeira</translation>
+    </message>
+    <message>
+        <source>must not contain control characters, such as a tab, a line break or an escape</source>
+        <translation>não pode conter caracteres de controle, como tabulação, quebra de linha ou escape</translation>
+    </message>
+    <message>
+        <source>must not contain a double quote, backslash or dollar sign</source>
+        <translation>não pode conter aspas duplas, barra invertida nem cifrão</translation>
     </message>
 </context>
 <context>
@@ -560,6 +564,10 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <source>cannot open the settings file &quot;%1&quot; to change it: %2</source>
         <translation>não foi possível abrir o arquivo de configurações &quot;%1&quot; para alterá-lo: %2</translation>
     </message>
+    <message>
+        <source>the value of %1 holds a control character: %2</source>
+        <translation>o valor de %1 contém um caractere de controle: %2</translation>
+    </message>
 </context>
 <context>
     <name>SettingsDialog</name>
@@ -631,10 +639,6 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <translation>está vazio</translation>
     </message>
     <message>
-        <source>batches names &quot;%1&quot;, which is no batch of places; the batches that take places are town-road and towns</source>
-        <translation>batches cita &quot;%1&quot;, que não é um lote de lugares; os lotes que usam lugares são town-road e towns</translation>
-    </message>
-    <message>
         <source>cannot create the folder &quot;%1&quot;</source>
         <translation>não foi possível criar a pasta &quot;%1&quot;</translation>
     </message>
@@ -662,16 +666,16 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <source>%1 makes %2 pages of up to %3 each, %4 in all, but only %5 is free in &quot;%6&quot;</source>
         <translation>%1 gera %2 páginas de até %3 cada, %4 ao todo, mas só há %5 livres em &quot;%6&quot;</translation>
     </message>
+    <message>
+        <source>batches names %1, which is no batch of places; the batches that take places are town-road and towns</source>
+        <translation>batches cita %1, que não é um lote de lugares; os lotes que usam lugares são town-road e towns</translation>
+    </message>
 </context>
 <context>
     <name>Sitemap</name>
     <message>
         <source>cannot remove the old part &quot;%1&quot;: %2</source>
         <translation>não foi possível remover a parte antiga &quot;%1&quot;: %2</translation>
-    </message>
-    <message>
-        <source>Invalid SiteRoot &quot;%1&quot; (%2): %3</source>
-        <translation>SiteRoot inválido &quot;%1&quot; (%2): %3</translation>
     </message>
     <message>
         <source>it is not valid in the file system&apos;s encoding</source>
@@ -704,6 +708,10 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
     <message>
         <source>cannot read the old sitemap &quot;%1&quot;: %2</source>
         <translation>não foi possível ler o sitemap antigo &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Invalid SiteRoot %1 (%2): %3</source>
+        <translation>SiteRoot inválido %1 (%2): %3</translation>
     </message>
 </context>
 <context>

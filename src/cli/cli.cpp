@@ -111,7 +111,7 @@ int RunArguments(const QByteArrayList &rawArguments, bool *openWindow)
         if (command.Name == name)
             return RunCommand(command, rest);
     }
-    QStringList lines{QCoreApplication::translate("CommandLine", "unknown command \"%1\"").arg(name)};
+    QStringList lines{QCoreApplication::translate("CommandLine", "unknown command %1").arg(Quoted(name))};
     const QString nearest = NearestCommand(name);
     if (nearest.isEmpty())
         lines << QCoreApplication::translate("CommandLine", "run 'landing-pages --help' for the list of commands");

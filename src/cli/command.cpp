@@ -106,17 +106,20 @@ QCommandLineOption DryRunOption(const char *what)
 
 } // namespace
 
+// Each line is escaped once more as a whole: the values in it are quoted with
+// Quoted already, but a text that reaches here some other way (Qt's parser
+// echoing an option) must not split the line or drive the terminal either.
 int Fail(int status, const QStringList &lines)
 {
     std::fflush(stdout);
     for (const QString &line : lines)
-        WriteStandardError(QCoreApplication::translate("CommandLine", "landing-pages: ") + line + u'\n');
+        WriteStandardError(QCoreApplication::translate("CommandLine", "landing-pages: ") + Escaped(line) + u'\n');
     return status;
 }
 
 void Warn(const QString &line)
 {
-    WriteStandardError(QCoreApplication::translate("CommandLine", "landing-pages: warning: ") + line + u'\n');
+    WriteStandardError(QCoreApplication::translate("CommandLine", "landing-pages: warning: ") + Escaped(line) + u'\n');
 }
 
 void ListOutput::Line(QByteArrayView line)

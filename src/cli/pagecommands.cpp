@@ -41,8 +41,8 @@ struct PageReport {
             ++removed;
             break;
         case PageOutcome::Kept:
-            Warn(QCoreApplication::translate("CommandLine", "kept \"%1\": it was changed since %2 wrote it")
-                     .arg(fileName, batch));
+            Warn(QCoreApplication::translate("CommandLine", "kept %1: it was changed since %2 wrote it")
+                     .arg(Quoted(fileName), batch));
             break;
         case PageOutcome::Dropped:
             Warn(QCoreApplication::translate("CommandLine", "ignored \"%1\" in %2: it is not the file name of a page")

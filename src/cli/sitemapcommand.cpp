@@ -24,7 +24,7 @@ int RunSitemap(Invocation &run)
     if (formatName != u"txt"_s && formatName != u"xml"_s)
         return Fail(
             UsageError,
-            {QCoreApplication::translate("CommandLine", "--format takes txt or xml, not \"%1\"").arg(formatName),
+            {QCoreApplication::translate("CommandLine", "--format takes txt or xml, not %1").arg(Quoted(formatName)),
              HelpHint(u"sitemap"_s)});
     const bool lastmod = run.Parser.isSet(u"lastmod"_s);
     if (lastmod && formatName != u"xml"_s)
@@ -52,7 +52,7 @@ int RunSitemap(Invocation &run)
     const SitemapOutcome outcome = WriteSitemap(request, [&](const PageFolder &folder, const FolderScan &scan) {
         if (scan.Error != 0)
             Warn(QCoreApplication::translate("CommandLine", "skipping folder \"%1\": %2")
-                     .arg(QFile::decodeName(folder.Path), SystemText(scan.Error)));
+                     .arg(Escaped(QFile::decodeName(folder.Path)), SystemText(scan.Error)));
         // A dry run lists the files it would write, not the pages.
         if (request.DryRun)
             return;
@@ -68,9 +68,9 @@ int RunSitemap(Invocation &run)
         return Fail(
             WorkFailed,
             {QCoreApplication::translate("CommandLine",
-                                         "none of the page folders under SiteRoot \"%1\" could be read; \"%2\" was left"
+                                         "none of the page folders under SiteRoot %1 could be read; \"%2\" was left"
                                          " as it was (--allow-empty writes an empty sitemap)")
-                 .arg(settings.SiteRoot.value, FullPath(fileName))});
+                 .arg(Quoted(settings.SiteRoot.value), Escaped(FullPath(fileName)))});
     }
     for (const QString &warning : outcome.Warnings)
         Warn(warning);
@@ -88,7 +88,7 @@ int RunSitemap(Invocation &run)
                  "CommandLine",
                  "\"%1\" lists %2 pages, more than the %3 search engines take from one sitemap file;"
                  " --format xml splits them")
-                 .arg(FullPath(fileName))
+                 .arg(Escaped(FullPath(fileName)))
                  .arg(outcome.Pages)
                  .arg(SitemapUrlLimit));
     return run.Out.Finish(outcome.Failure);

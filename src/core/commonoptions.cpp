@@ -20,9 +20,9 @@ std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const 
             return QCoreApplication::translate("CommandLine", "-C needs a folder name, not an empty one");
         const QString path = UsablePath(typed);
         if (path.isEmpty() || !QFileInfo(path).exists())
-            return QCoreApplication::translate("CommandLine", "no such folder: %1").arg(typed);
+            return QCoreApplication::translate("CommandLine", "no such folder: %1").arg(Escaped(typed));
         if (!QFileInfo(path).isDir())
-            return QCoreApplication::translate("CommandLine", "not a folder: %1").arg(typed);
+            return QCoreApplication::translate("CommandLine", "not a folder: %1").arg(Escaped(typed));
         values.Directory = path;
     }
 
@@ -33,7 +33,7 @@ std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const 
         values.ConfigPath = UsablePath(typed);
         if (values.ConfigPath.isEmpty())
             return QCoreApplication::translate("CommandLine", "cannot read settings file \"%1\": %2")
-                .arg(typed, SystemText(errno));
+                .arg(Escaped(typed), SystemText(errno));
     }
 
     for (const SettingDescription &setting : SettingDescriptions()) {
@@ -84,7 +84,7 @@ std::optional<QString> ParseSharedOptions(const QStringList &arguments, QCommand
     if (!parser.parse(arguments))
         return parser.errorText();
     if (!parser.positionalArguments().isEmpty())
-        return QCoreApplication::translate("CommandLine", "unexpected argument \"%1\"")
-            .arg(parser.positionalArguments().constFirst());
+        return QCoreApplication::translate("CommandLine", "unexpected argument %1")
+            .arg(Quoted(parser.positionalArguments().constFirst()));
     return TakeCommonValues(parser, options, values);
 }

@@ -25,9 +25,49 @@ QString SystemText(int error)
     return QString::fromLocal8Bit(std::strerror(error));
 }
 
+QString Escaped(QStringView text)
+{
+    QString shown;
+    shown.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c == u'\n')
+            shown.append(u"\\n"_s);
+        else if (c == u'\t')
+            shown.append(u"\\t"_s);
+        else if (c == u'\r')
+            shown.append(u"\\r"_s);
+        else if (c < 0x20 || c == 0x7F)
+            shown.append(u"\\x%1"_s.arg(uint(c), 2, 16, QChar(u'0')));
+        else if (c >= 0x80 && c <= 0x9F)
+            shown.append(u"\\u%1"_s.arg(uint(c), 4, 16, QChar(u'0')));
+        else if (c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate()))
+            // A lone surrogate in this range carries a byte of an argument
+            // that is not UTF-8 (core/arguments.h).
+            shown.append(u"\\x%1"_s.arg(uint(c) - 0xDC00, 2, 16, QChar(u'0')));
+        else
+            shown.append(QChar(c));
+    }
+    return shown;
+}
+
+QString Quoted(QStringView value)
+{
+    constexpr qsizetype limit = 80;
+    qsizetype characters = 0;
+    qsizetype cut = 0;
+    while (cut < value.size() && characters < limit) {
+        cut += value[cut].isHighSurrogate() && cut + 1 < value.size() && value[cut + 1].isLowSurrogate() ? 2 : 1;
+        ++characters;
+    }
+    if (cut == value.size())
+        return u'"' + Escaped(value) + u'"';
+    return u'"' + Escaped(value.first(cut)) + u"…\""_s;
+}
+
 Failure Failure::CannotCreate(const QString &fileName, int error)
 {
-    const QString path = FullPath(fileName);
+    const QString path = Escaped(FullPath(fileName));
     // The window keeps the original program's words in every language.
     return {u"Cannot create file \"%1\". %2"_s.arg(path, SystemText(error)),
             QCoreApplication::translate("Files", "cannot create \"%1\": %2").arg(path, SystemText(error))};
@@ -36,7 +76,8 @@ Failure Failure::CannotCreate(const QString &fileName, int error)
 Failure Failure::CannotWrite(const QString &fileName, int error)
 {
     return {u"Stream write error"_s,
-            QCoreApplication::translate("Files", "cannot write \"%1\": %2").arg(FullPath(fileName), SystemText(error))};
+            QCoreApplication::translate("Files", "cannot write \"%1\": %2")
+                .arg(Escaped(FullPath(fileName)), SystemText(error))};
 }
 
 Failure Failure::Plain(const QString &message)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringView>
 
 #include <optional>
 
@@ -33,3 +34,14 @@ QString FullPath(const QString &fileName);
 
 // The system's text for an errno value.
 QString SystemText(int error);
+
+// Text from outside (a cell, an argument, a setting, a path) as a message
+// shows it: control characters (U+0000-U+001F, U+007F-U+009F) as "\n", "\t",
+// "\r", "\x1b" (C1 ones as "\u0085"), so that a message stays one line and
+// cannot drive the terminal; an argument's byte that is not UTF-8 as "\xff"
+// too. Nothing is cut: for paths, which a message gives whole.
+QString Escaped(QStringView text);
+
+// A value as messages quote it: Escaped, in double quotes, and cut after 80
+// characters (not UTF-16 units or bytes) with "…".
+QString Quoted(QStringView value);

@@ -378,7 +378,7 @@ RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const 
                 pages.remove(name);
             } else if (!result.Failure) {
                 result.Failure = Failure::Plain(QCoreApplication::translate("Files", "cannot remove \"%1\": %2")
-                                                    .arg(FullPath(PathIn(folder, name)), SystemText(errno)));
+                                                    .arg(Escaped(FullPath(PathIn(folder, name))), SystemText(errno)));
             }
         }
     }

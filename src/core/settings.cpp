@@ -12,6 +12,7 @@
 #include "core/failure.h"
 #include "core/regularfile.h"
 #include "core/replacefile.h"
+#include "core/textlines.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,6 +22,7 @@
 #include <QStringDecoder>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 
@@ -83,6 +85,12 @@ QUrl ParseWebAddress(const QString &value)
     return url;
 }
 
+// Below U+0020, U+007F, and the C1 range U+0080-U+009F.
+bool HasControlCharacter(QStringView value)
+{
+    return std::any_of(value.begin(), value.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
 bool IsBlank(QChar c)
 {
     return c == u' ' || c == u'\t';
@@ -102,7 +110,7 @@ QString TrimBlanks(QStringView text)
 
 QString FileSource(const QString &path)
 {
-    return QCoreApplication::translate("Settings", "settings file %1").arg(path);
+    return QCoreApplication::translate("Settings", "settings file %1").arg(Escaped(path));
 }
 
 struct FileEntry {
@@ -123,7 +131,7 @@ constexpr qint64 SettingsFileLimit = 1024 * 1024;
 
 QString CannotRead(const QString &path, const QString &reason)
 {
-    return QCoreApplication::translate("Settings", "%1: cannot read the settings file: %2").arg(path, reason);
+    return QCoreApplication::translate("Settings", "%1: cannot read the settings file: %2").arg(Escaped(path), reason);
 }
 
 // Reads the whole file. A missing file is not an error here (exists says so,
@@ -163,21 +171,14 @@ ParsedFile ParseSettings(const QString &path, QByteArrayView bytes)
 {
     ParsedFile parsed;
     const auto refuse = [&](int line, const QString &reason) {
-        parsed.error = u"%1:%2: %3"_s.arg(path, QString::number(line), reason);
+        parsed.error = u"%1:%2: %3"_s.arg(Escaped(path), QString::number(line), reason);
         return parsed;
     };
     bool inGeneral = false;
     int number = 0;
-    qsizetype start = 0;
-    while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        QByteArrayView raw = bytes.sliced(start, end - start);
-        start = end + 1;
+    for (const TextLine &line : TextLines(bytes)) {
+        QByteArrayView raw = bytes.sliced(line.Start, line.Length);
         ++number;
-        if (raw.endsWith('\r'))
-            raw.chop(1);
         if (number == 1 && raw.startsWith("\xEF\xBB\xBF"))
             raw = raw.sliced(3); // the mark some editors put first
         if (!IsValidUtf8(raw) || raw.contains('\0'))
@@ -190,19 +191,19 @@ ParsedFile ParseSettings(const QString &path, QByteArrayView bytes)
             if (text != u"[General]"_s)
                 return refuse(number,
                               QCoreApplication::translate("Settings", "unknown section %1; settings go under [General]")
-                                  .arg(QuotedValue(text)));
+                                  .arg(Quoted(text)));
             inGeneral = parsed.hasGeneral = true;
             continue;
         }
         const qsizetype equals = text.indexOf(u'=');
         const QString key = equals < 0 ? QString() : TrimBlanks(QStringView(text).first(equals));
         if (key.isEmpty())
-            return refuse(
-                number, QCoreApplication::translate("Settings", "expected Key=value, found %1").arg(QuotedValue(text)));
+            return refuse(number,
+                          QCoreApplication::translate("Settings", "expected Key=value, found %1").arg(Quoted(text)));
         if (!inGeneral)
             return refuse(
                 number,
-                QCoreApplication::translate("Settings", "%1 is outside the [General] section").arg(QuotedValue(key)));
+                QCoreApplication::translate("Settings", "%1 is outside the [General] section").arg(Quoted(key)));
         const SettingDescription *setting = FindSetting(key);
         if (setting == nullptr)
             return refuse(number, UnknownSettingMessage(key));
@@ -210,9 +211,16 @@ ParsedFile ParseSettings(const QString &path, QByteArrayView bytes)
             if (earlier.setting == setting)
                 return refuse(number,
                               QCoreApplication::translate("Settings", "%1 is set again (first on line %2)")
-                                  .arg(QuotedValue(key), QString::number(earlier.line)));
+                                  .arg(Quoted(key), QString::number(earlier.line)));
         }
-        parsed.entries.append({setting, TrimBlanks(QStringView(text).sliced(equals + 1)), number});
+        const QString value = TrimBlanks(QStringView(text).sliced(equals + 1));
+        // A page or an address has no room for them, and a message would show
+        // them only escaped.
+        if (HasControlCharacter(value))
+            return refuse(number,
+                          QCoreApplication::translate("Settings", "the value of %1 holds a control character: %2")
+                              .arg(setting->Name(), Quoted(value)));
+        parsed.entries.append({setting, value, number});
     }
     return parsed;
 }
@@ -232,16 +240,10 @@ QString CheckStorable(const QString &value)
 // replaced by text.
 QByteArray ReplaceLine(const QByteArray &bytes, int number, const QByteArray &text)
 {
-    qsizetype start = 0;
-    for (int line = 1; line < number; ++line)
-        start = bytes.indexOf('\n', start) + 1;
-    qsizetype end = bytes.indexOf('\n', start);
-    if (end < 0)
-        end = bytes.size();
-    if (end > start && bytes[end - 1] == '\r')
-        --end;
+    auto line = TextLines(bytes).begin();
+    std::advance(line, number - 1);
     QByteArray result = bytes;
-    return result.replace(start, end - start, text);
+    return result.replace(line->Start, line->Length, text);
 }
 
 // The file's bytes with the setting's line set to value: in place of the
@@ -249,15 +251,16 @@ QByteArray ReplaceLine(const QByteArray &bytes, int number, const QByteArray &te
 QByteArray ChangedContent(const QByteArray &bytes, const ParsedFile &parsed, const SettingDescription &setting,
                           const QString &value)
 {
-    const qsizetype firstBreak = bytes.indexOf('\n');
-    const QByteArray newline = firstBreak > 0 && bytes[firstBreak - 1] == '\r' ? "\r\n" : "\n";
+    // Lines added end as the file's first line does.
+    const TextLine first = *TextLines(bytes).begin();
+    const QByteArray newline = first.EndLength > 0 ? bytes.mid(first.Start + first.Length, first.EndLength) : "\n";
     const QByteArray line = setting.name + QByteArray("=") + value.toUtf8();
     const auto entry = std::find_if(parsed.entries.begin(), parsed.entries.end(),
                                     [&](const FileEntry &e) { return e.setting == &setting; });
     if (entry != parsed.entries.end())
         return ReplaceLine(bytes, entry->line, line);
     QByteArray content = bytes;
-    if (!content.isEmpty() && !content.endsWith('\n'))
+    if (!content.isEmpty() && !content.endsWith('\n') && !content.endsWith('\r'))
         content += newline;
     if (!parsed.hasGeneral)
         content += "[General]" + newline;
@@ -295,11 +298,11 @@ QString UnknownSettingMessage(QStringView name)
     for (const SettingDescription &setting : descriptions) {
         if (name.compare(QLatin1StringView(setting.name), Qt::CaseInsensitive) == 0)
             return QCoreApplication::translate("Settings", "unknown setting %1; letter case matters: %2")
-                .arg(QuotedValue(name.toString()), setting.Name());
+                .arg(Quoted(name), setting.Name());
         known << setting.Name();
     }
     return QCoreApplication::translate("Settings", "unknown setting %1; the settings are %2")
-        .arg(QuotedValue(name.toString()), known.join(u", "_s));
+        .arg(Quoted(name), known.join(u", "_s));
 }
 
 Settings Settings::Defaults()
@@ -399,19 +402,15 @@ QString CheckSiteRoot(const QString &value)
 {
     if (value.isEmpty())
         return QCoreApplication::translate("Settings", "it must name a folder");
-    for (const QChar c : value) {
-        if (c.category() == QChar::Other_Control)
-            return QCoreApplication::translate("Settings", "it must not contain control characters");
-    }
+    if (HasControlCharacter(value))
+        return QCoreApplication::translate("Settings", "it must not contain control characters");
     return {};
 }
 
 QString CheckFolderName(const QString &value)
 {
-    for (const QChar c : value) {
-        if (c.category() == QChar::Other_Control)
-            return QCoreApplication::translate("Settings", "it must not contain control characters");
-    }
+    if (HasControlCharacter(value))
+        return QCoreApplication::translate("Settings", "it must not contain control characters");
     return {};
 }
 
@@ -425,7 +424,7 @@ QString CheckSetting(const SettingDescription &setting, const SettingValue &valu
     if (problem.isEmpty())
         return {};
     return QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4")
-        .arg(setting.Name(), QuotedValue(value.value), value.source, problem);
+        .arg(setting.Name(), Quoted(value.value), value.source, problem);
 }
 
 bool IsValidUtf8(QByteArrayView bytes)
@@ -434,17 +433,6 @@ bool IsValidUtf8(QByteArrayView bytes)
     const QString decoded = decoder(bytes);
     Q_UNUSED(decoded);
     return !decoder.hasError();
-}
-
-QString QuotedValue(const QString &value)
-{
-    constexpr qsizetype limit = 80;
-    if (value.size() <= limit)
-        return u'"' + value + u'"';
-    qsizetype cut = limit;
-    if (value[cut - 1].isHighSurrogate())
-        --cut;
-    return u'"' + value.first(cut) + u"…\""_s;
 }
 
 SettingsFile::SettingsFile(const QString &path, QObject *parent)
@@ -461,7 +449,7 @@ QString SettingsFile::Check(QStringView name, const QString &value, const QStrin
         return problem;
     if (QString problem = CheckStorable(value); !problem.isEmpty())
         return QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4")
-            .arg(setting->Name(), QuotedValue(value), source, problem);
+            .arg(setting->Name(), Quoted(value), source, problem);
     // The file must read cleanly first: a change is no place to guess.
     QByteArray bytes;
     bool exists = false;

@@ -102,10 +102,6 @@ QString CheckSetting(const SettingDescription &setting, const SettingValue &valu
 // True when bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(QByteArrayView bytes);
 
-// A value as messages quote it: in double quotes, as it is, cut after 80
-// characters with "…".
-QString QuotedValue(const QString &value);
-
 // The settings file as the config command and the settings dialog change it:
 // one key at a time, the rest of the file kept byte for byte.
 class SettingsFile : public QObject

@@ -1,10 +1,12 @@
 // CSV through libcsv, a small, long-stable C parser that Debian packages.
 // It tells neither where a record starts nor where an error is, so this
-// wrapper counts the lines itself: libcsv reports every line end outside a
-// field (CSV_REPALL_NL), and line ends inside quoted fields are in the
-// field's bytes. Its strict mode refuses stray quotes; a parse error stops it
+// wrapper counts the lines itself, as core/textlines.h does: libcsv reports
+// every CR and every LF outside a field (CSV_REPALL_NL), and line ends inside
+// quoted fields are in the field's bytes. Its strict mode refuses stray quotes; a parse error stops it
 // after the byte at fault, which gives the error's line.
 #include "data/csv.h"
+
+#include "core/textlines.h"
 
 #include <QCoreApplication>
 
@@ -22,6 +24,7 @@ struct Collector {
     int line = 1; // the line the parser has reached
     int recordLine = 1; // the line the record being read started on
     bool inRecord = false;
+    bool afterCr = false; // the last thing reported was a CR: an LF now ends no line
 };
 
 void OnField(void *data, size_t size, void *context)
@@ -33,7 +36,8 @@ void OnField(void *data, size_t size, void *context)
     }
     const QByteArray field =
         size == 0 ? QByteArray("") : QByteArray(static_cast<const char *>(data), static_cast<qsizetype>(size));
-    collector->line += static_cast<int>(field.count('\n'));
+    collector->line += static_cast<int>(CountLineEnds(field));
+    collector->afterCr = false;
     collector->fields.append(field);
 }
 
@@ -45,9 +49,10 @@ void OnLineEnd(int terminator, void *context)
         collector->fields.clear();
         collector->inRecord = false;
     }
-    // A CR is followed by its LF, which comes as a call of its own.
-    if (terminator == CSV_LF)
+    // The LF of a CR LF comes as a call of its own.
+    if (terminator == CSV_CR || (terminator == CSV_LF && !collector->afterCr))
         ++collector->line;
+    collector->afterCr = terminator == CSV_CR;
 }
 
 // Spaces are data: "Chácara a venda " keeps its last space.
@@ -73,7 +78,7 @@ CsvText ParseCsv(QByteArrayView text)
     const size_t size = static_cast<size_t>(text.size());
     const size_t parsed = csv_parse(&parser, text.data(), size, OnField, OnLineEnd, &collector);
     if (parsed < size) {
-        const int line = 1 + static_cast<int>(text.first(static_cast<qsizetype>(parsed)).count('\n'));
+        const int line = 1 + static_cast<int>(CountLineEnds(text.first(static_cast<qsizetype>(parsed))));
         if (csv_error(&parser) != CSV_EPARSE)
             return {{}, line, QString::fromLatin1(csv_strerror(csv_error(&parser)))};
         return {{},

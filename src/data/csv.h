@@ -12,8 +12,8 @@ struct CsvRecord {
 };
 
 // A CSV text as spreadsheets write it: comma-separated, fields quoted when
-// they hold a comma, quote or line break, "" for a quote inside quotes, CR LF
-// or LF line ends, the last line with or without one. A leading UTF-8
+// they hold a comma, quote or line break, "" for a quote inside quotes, CR LF,
+// LF or CR line ends, the last line with or without one. A leading UTF-8
 // byte-order mark is skipped; blank lines are skipped (they hold no record).
 // Nothing is trimmed.
 struct CsvText {

@@ -2,6 +2,7 @@
 
 #include "core/regularfile.h"
 #include "core/replacefile.h"
+#include "core/textlines.h"
 #include "data/csv.h"
 #include "generators/batches.h"
 
@@ -76,12 +77,13 @@ public:
         (void)QString(utf8(bytes));
         if (!utf8.hasError())
             return {};
-        const QByteArrayList lines = bytes.split('\n');
-        for (qsizetype line = 0; line < lines.size(); ++line) {
+        int number = 0;
+        for (const TextLine &line : TextLines(bytes)) {
+            ++number;
             QStringDecoder check(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-            (void)QString(check(lines[line]));
+            (void)QString(check(QByteArrayView(bytes).sliced(line.Start, line.Length)));
             if (check.hasError())
-                return Fail(Where(static_cast<int>(line + 1)),
+                return Fail(Where(number),
                             QCoreApplication::translate(
                                 "SiteData", "not UTF-8 text; save the file as UTF-8 (\"CSV UTF-8\" in a spreadsheet)"));
         }
@@ -107,7 +109,7 @@ public:
         if (first.Fields != columns)
             return Fail(Where(first.Line),
                         QCoreApplication::translate("SiteData", "the header row must be %1, not %2")
-                            .arg(header, QString::fromUtf8(CsvLine(first.Fields))));
+                            .arg(header, Quoted(QString::fromUtf8(CsvLine(first.Fields)))));
         for (const CsvRecord &row : csv.Records) {
             if (row.Fields.size() != columns.size())
                 return Fail(Where(row.Line),
@@ -118,8 +120,12 @@ public:
                                 .arg(header));
             qsizetype column = 0;
             for (const unsigned rule : rules) {
-                if (QString problem = CheckCell(row.Fields[column], rule); !problem.isEmpty())
-                    return Fail(Where(row.Line), u"%1 %2"_s.arg(QString::fromUtf8(columns[column]), problem));
+                const QByteArray &cell = row.Fields[column];
+                if (QString problem = CheckCell(cell, rule); !problem.isEmpty())
+                    return Fail(Where(row.Line),
+                                cell.isEmpty() ? u"%1 %2"_s.arg(QString::fromUtf8(columns[column]), problem)
+                                               : u"%1 %2 %3"_s.arg(QString::fromUtf8(columns[column]),
+                                                                   Quoted(QString::fromUtf8(cell)), problem));
                 ++column;
             }
         }
@@ -168,9 +174,9 @@ QString LoadPlaces(const QString &folder, QList<SitePlace> &places)
                 return Fail(file.Where(row.Line),
                             QCoreApplication::translate(
                                 "SiteData",
-                                "batches names \"%1\", which is no batch of places; the batches that take places"
+                                "batches names %1, which is no batch of places; the batches that take places"
                                 " are town-road and towns")
-                                .arg(QString::fromUtf8(name)));
+                                .arg(Quoted(QString::fromUtf8(name))));
             batches << QString::fromUtf8(name);
         }
         places.append({row.Fields[0], row.Fields[1], row.Fields[2], row.Fields[3], batches, file.At(row.Line)});
@@ -250,7 +256,7 @@ MaybeFailure ExportSiteData(const QString &folder, const SiteData &data,
 {
     if (!QDir().mkpath(folder))
         return Failure::Plain(
-            QCoreApplication::translate("SiteData", "cannot create the folder \"%1\"").arg(FullPath(folder)));
+            QCoreApplication::translate("SiteData", "cannot create the folder \"%1\"").arg(Escaped(FullPath(folder))));
 
     // As spreadsheets save "CSV UTF-8": a byte-order mark, so that they read
     // the accents as UTF-8 when the file is opened again, and CR LF.

@@ -18,6 +18,13 @@ QString Shown(QByteArrayView text)
     return QString::fromUtf8(text);
 }
 
+// Below U+0020, and U+007F: the bytes of UTF-8 that are control characters
+// whatever follows them.
+bool IsControl(char c)
+{
+    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+}
+
 // "places.csv:5 with town-road.csv:7", or empty.
 QString Joined(const QList<SourceLine> &sources)
 {
@@ -71,11 +78,10 @@ QString Duplicate(const Page &first, const Page &second)
     if (!common.isEmpty() && !a.isEmpty())
         message += QCoreApplication::translate("Pages", " (both with %1)").arg(Joined(common));
     return message
-        + QCoreApplication::translate(
-              "Pages",
-              " give the same file name, letter case aside: \"%1.php\" and \"%2.php\"; on a disk that ignores"
-              " letter case the second page would overwrite the first")
-              .arg(Shown(first.BaseName), Shown(second.BaseName));
+        + QCoreApplication::translate("Pages",
+                                      " give the same file name, letter case aside: %1 and %2; on a disk that ignores"
+                                      " letter case the second page would overwrite the first")
+              .arg(Quoted(Shown(first.BaseName + ".php")), Quoted(Shown(second.BaseName + ".php")));
 }
 
 char AsciiLower(char c)
@@ -106,7 +112,7 @@ struct FoldedEqual {
 
 QString SourceLine::Text() const
 {
-    return u"%1:%2"_s.arg(File).arg(Line);
+    return u"%1:%2"_s.arg(Escaped(File)).arg(Line);
 }
 
 PageTextNames PageTextNames::Data()
@@ -116,10 +122,14 @@ PageTextNames PageTextNames::Data()
 
 QString CheckPhpText(QByteArrayView text)
 {
+    // A line break would end the PHP line; other control characters would
+    // reach the page's HTML and every message that shows the text.
+    if (std::any_of(text.begin(), text.end(), IsControl))
+        return QCoreApplication::translate(
+            "Pages", "must not contain control characters, such as a tab, a line break or an escape");
     for (const char c : text) {
-        if (c == '"' || c == '\\' || c == '$' || c == '\n' || c == '\r')
-            return QCoreApplication::translate("Pages",
-                                               "must not contain a double quote, backslash, dollar sign or line break");
+        if (c == '"' || c == '\\' || c == '$')
+            return QCoreApplication::translate("Pages", "must not contain a double quote, backslash or dollar sign");
     }
     return {};
 }
@@ -128,8 +138,7 @@ QString CheckNamePiece(QByteArrayView piece)
 {
     // Control characters would split the lists of names that the program
     // prints and the sitemap.
-    const bool control =
-        std::any_of(piece.begin(), piece.end(), [](char c) { return static_cast<unsigned char>(c) < 32 || c == 127; });
+    const bool control = std::any_of(piece.begin(), piece.end(), IsControl);
     if (control || piece.contains('/'))
         return QCoreApplication::translate("Pages",
                                            "must not contain a \"/\" or control characters: it is part of a file name");
@@ -164,7 +173,7 @@ MaybeFailure CheckPages(QList<Page> pages, const QString &folder, CheckedPages &
     for (qsizetype i = 0; i < pages.size(); ++i) {
         const Page &page = pages[i];
         const auto fail = [&](const QString &what, QByteArrayView text, const QString &problem) {
-            return Failure::Plain(Problem(page, u"%1 \"%2\" %3"_s.arg(what, Shown(text), problem)));
+            return Failure::Plain(Problem(page, u"%1 %2 %3"_s.arg(what, Quoted(Shown(text)), problem)));
         };
         if (QString problem = CheckPhpText(page.Title); !problem.isEmpty())
             return fail(names.Title, page.Title, problem);

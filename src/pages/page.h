@@ -39,7 +39,9 @@ struct PageTextNames {
 };
 
 // Title and key go between PHP double quotes unchanged, so nothing that could
-// end the string or the line may be in them. Empty when text is sound, else
+// end the string or the line, and no control character (below U+0020, U+007F),
+// may be in them. Empty when text is sound, else what is wrong ("must not
+// contain ...").
 // what is wrong ("must not contain ...").
 QString CheckPhpText(QByteArrayView text);
 
@@ -52,7 +54,6 @@ QString CheckNamePiece(QByteArrayView piece);
 // ".php" fit the folder's limit on a name's length (nameMax bytes). Empty when
 // name is sound, else what is wrong.
 QString CheckBaseName(QByteArrayView name, qsizetype nameMax);
-
 
 // Pages that passed CheckPages: the page writer takes nothing else, so every
 // page is checked whatever its source.

@@ -1,5 +1,7 @@
 #include "pages/pagetemplate.h"
 
+#include "core/textlines.h"
+
 #include <QCoreApplication>
 
 #include <algorithm>
@@ -94,13 +96,11 @@ PageTemplate PageTemplate::Parse(QByteArrayView text, Problem &problem)
 {
     if (text.startsWith(QByteArrayView(Bom.data(), static_cast<qsizetype>(Bom.size()))))
         text = text.sliced(static_cast<qsizetype>(Bom.size()));
-    QByteArrayList lines = text.toByteArray().split('\n');
-    if (!lines.isEmpty() && lines.constLast().isEmpty())
-        lines.removeLast(); // after the last line's end
-    for (QByteArray &line : lines) {
-        if (line.endsWith('\r'))
-            line.chop(1);
-    }
+    // Held without their line ends, whichever the editor used: every page
+    // gets CR LF.
+    QByteArrayList lines;
+    for (const TextLine &line : TextLines(text))
+        lines.append(text.sliced(line.Start, line.Length).toByteArray());
 
     PageTemplate parsed{Empty{}};
     parsed.source = lines;

@@ -19,9 +19,9 @@ public:
         int Column = 0; // 0: the whole line
         QString Text;
     };
-    // Reads a template: UTF-8 with or without a byte-order mark, CR LF or LF
-    // line ends, the last line with or without one. Every placeholder must be
-    // one of the three, and {{title}} must be there.
+    // Reads a template: UTF-8 with or without a byte-order mark, CR LF, LF
+    // or CR line ends, the last line with or without one. Every placeholder
+    // must be one of the three, and {{title}} must be there.
     static PageTemplate Parse(QByteArrayView text, Problem &problem);
 
     // The template as a file: byte-order mark, each line ended by CR LF.

@@ -452,7 +452,7 @@ public:
             const QString name = PartFileName(request.Directory, old);
             if (::unlink(QFile::encodeName(name).constData()) != 0 && errno != ENOENT)
                 outcome.Warnings << QCoreApplication::translate("Sitemap", "cannot remove the old part \"%1\": %2")
-                                        .arg(FullPath(name), SystemText(errno));
+                                        .arg(Escaped(FullPath(name)), SystemText(errno));
         }
         return outcome;
     }
@@ -613,8 +613,8 @@ std::array<PageFolder, 5> PageFolders(const QString &siteRoot)
 QString CheckSiteRoot(const SettingValue &siteRoot)
 {
     const auto invalid = [&](const QString &problem) {
-        return QCoreApplication::translate("Sitemap", "Invalid SiteRoot \"%1\" (%2): %3")
-            .arg(siteRoot.value, siteRoot.source, problem);
+        return QCoreApplication::translate("Sitemap", "Invalid SiteRoot %1 (%2): %3")
+            .arg(Quoted(siteRoot.value), siteRoot.source, problem);
     };
     const QString encoding = QCoreApplication::translate("Sitemap", "it is not valid in the file system's encoding");
     if (siteRoot.value.isEmpty())

@@ -1,4 +1,5 @@
 #include "cli/cli.h"
+#include "core/failure.h"
 #include "windowentry.h"
 
 #include <QCoreApplication>
@@ -37,12 +38,12 @@ int OpenWindow(int &argc, char **argv)
     void *handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         std::fprintf(stderr, "landing-pages: cannot open the window: %s\n", ::dlerror());
-        return 2;
+        return UsageError;
     }
     const auto run = reinterpret_cast<LandingPagesWindowEntry>(::dlsym(handle, LANDING_PAGES_WINDOW_ENTRY_NAME));
     if (run == nullptr) {
         std::fprintf(stderr, "landing-pages: cannot open the window: %s\n", ::dlerror());
-        return 2;
+        return UsageError;
     }
     return run(&argc, argv);
 }
@@ -75,7 +76,7 @@ int OutOfMemory()
     if (::write(STDERR_FILENO, message, sizeof message - 1) < 0) {
         // Nothing more can be said.
     }
-    return 1;
+    return WorkFailed;
 }
 
 } // namespace
@@ -85,7 +86,7 @@ int main(int argc, char **argv)
     if (!OpenClosedStandardStreams()) {
         std::fprintf(stderr, "landing-pages: cannot open /dev/null for a closed standard stream: %s\n",
                      std::strerror(errno));
-        return 2;
+        return UsageError;
     }
     // A file-size limit must turn into a reported write error, not kill the
     // program half-way through a batch; and a reader of the list of names

@@ -6,6 +6,7 @@
 #include "core/commonoptions.h"
 #include "core/failure.h"
 #include "core/translation.h"
+#include "jobs/jobcontext.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -44,7 +45,7 @@ public:
             } catch (const std::bad_alloc &) {
                 // Said on standard error already.
             }
-            exit(1);
+            exit(WorkFailed);
             return false;
         }
     }
@@ -58,7 +59,7 @@ int RunWindow(int &argc, char **argv)
         std::fputs("landing-pages: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset);"
                    " run it as 'xvfb-run landing-pages', or use the command line: landing-pages --help\n",
                    stderr);
-        return 2;
+        return UsageError;
     }
     QByteArrayList rawArguments;
     for (int i = 0; i < argc; ++i)
@@ -78,7 +79,7 @@ int RunWindow(int &argc, char **argv)
     if (const std::optional<QString> problem =
             ParseSharedOptions(DecodeArguments(rawArguments), parser, options, values)) {
         std::fprintf(stderr, "landing-pages: %s\n", problem->toUtf8().constData());
-        return 2;
+        return UsageError;
     }
 
     // A bad settings file opens the settings with the error shown, until the
@@ -86,14 +87,14 @@ int RunWindow(int &argc, char **argv)
     SettingsFile file(values.ConfigPath);
     Settings settings;
     for (;;) {
-        QString problem = LoadSettings(values, settings).value_or(QString());
-        if (problem.isEmpty())
-            problem = settings.Validate();
-        if (problem.isEmpty())
+        CheckedSettings loaded = LoadJobSettings(values.Source());
+        if (!loaded.Failure) {
+            settings = std::move(loaded.Value);
             break;
-        SettingsDialog dialog(file, WithFullStop(problem));
+        }
+        SettingsDialog dialog(file, WithFullStop(loaded.Failure->Window));
         if (dialog.exec() != QDialog::Accepted)
-            return 2;
+            return UsageError;
     }
 
     TForm1 form(settings, values.Directory);

@@ -2,10 +2,9 @@
 
 #include "app/settingsdialog.h"
 #include "core/failure.h"
-#include "core/replacefile.h"
-#include "data/datafolder.h"
-#include "generators/batches.h"
-#include "sitemap/sitemap.h"
+#include "jobs/jobcontext.h"
+#include "jobs/pagejobs.h"
+#include "jobs/sitemapjob.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -21,6 +20,12 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+
+// What each batch button runs, its places counted as --places counts them.
+const BatchJob Button1Job{u"towns"_s, std::nullopt}; // 16 places, 832 pages
+const BatchJob Button2Job{u"keywords"_s, std::nullopt}; // 380 pages
+const BatchJob Button3Job{u"town-road"_s, u"19"_s}; // 1,216 pages
+const BatchJob Button5Job{u"town-road"_s, std::nullopt}; // 22 places, 1,408 pages
 
 // The window as designed: outer frame at 192, 114, 732 x 500.
 constexpr QRect DesignedFrame(192, 114, 732, 500);
@@ -152,19 +157,18 @@ void TForm1::FitOuterFrame()
     move(DesignedFrame.topLeft());
 }
 
-PageOutput TForm1::Output()
+PageJobOutput TForm1::Output()
 {
     // ListBox1 gets every page made, written or unchanged, as it comes.
-    PageOutput output{directory, settings.CreditSiteUrl.value.toUtf8(),
-                      [this](const QString &fileName, PageOutcome outcome) {
-                          if (outcome == PageOutcome::Written)
-                              ++pressWritten;
-                          else if (outcome == PageOutcome::Unchanged)
-                              ++pressUnchanged;
-                          else
-                              return;
-                          ListBox1->addItem(fileName);
-                      }};
+    PageJobOutput output{directory, [this](const QString &fileName, PageOutcome outcome) {
+                             if (outcome == PageOutcome::Written)
+                                 ++pressWritten;
+                             else if (outcome == PageOutcome::Unchanged)
+                                 ++pressUnchanged;
+                             else
+                                 return;
+                             ListBox1->addItem(fileName);
+                         }};
     // The press blocks until the other run is done; the status line says why.
     output.Waiting = [this] {
         StatusLine->setText(tr("Waiting for another run in %1 to finish").arg(OutputFolder()));
@@ -221,66 +225,52 @@ void TForm1::ShowSettings()
     if (dialog.exec() != QDialog::Accepted)
         return;
     // The file as saved, under the command line's own values as at start.
-    Settings reloaded;
-    QString problem = LoadSettings(source, reloaded).value_or(QString());
-    if (problem.isEmpty())
-        problem = reloaded.Validate();
-    if (!problem.isEmpty()) {
-        Report(Failure::Plain(problem));
+    const CheckedSettings reloaded = LoadJobSettings(source.Source());
+    if (reloaded.Failure) {
+        Report(reloaded.Failure);
         return;
     }
-    settings = reloaded;
+    settings = reloaded.Value;
     if (commandLineDirectory.isEmpty())
         directory = settings.PageFolder.value;
     StatusLine->setText(tr("Settings saved in %1").arg(file.Path()));
 }
 
-MaybeFailure TForm1::RunBatch(const ButtonBatch &button)
+MaybeFailure TForm1::RunBatch(const BatchJob &job)
 {
     // The data files are read on every press, so an edit shows at the next
     // press; a file that is not sound stops the press before any page.
-    SiteData data;
-    if (MaybeFailure failure = LoadSiteData(settings.DataFolder.value, data))
-        return failure;
-    return GenerateBatch(Output(), data, button);
+    return RunBatchJob(settings, job, Output());
 }
 
 void TForm1::Button1Click()
 {
-    RunPagePress([this] { return RunBatch(Button1Batch); });
+    RunPagePress([this] { return RunBatch(Button1Job); });
 }
 
 void TForm1::Button2Click()
 {
-    RunPagePress([this] { return RunBatch(Button2Batch); });
+    RunPagePress([this] { return RunBatch(Button2Job); });
 }
 
 void TForm1::Button3Click()
 {
-    RunPagePress([this] { return RunBatch(Button3Batch); });
+    RunPagePress([this] { return RunBatch(Button3Job); });
 }
 
 void TForm1::Button4Click()
 {
-    // A mistyped SiteRoot would give an empty sitemap in place of a good one.
-    if (const QString problem = CheckSiteRoot(settings.SiteRoot); !problem.isEmpty()) {
-        const MaybeFailure failure = Failure::Plain(problem);
-        StatusLine->setText(tr("Sitemap not written: %1").arg(WithFullStop(failure->Window)));
-        Report(failure);
-        return;
-    }
     // ListBox2 keeps every press's finds; the sitemap covers this press only,
     // so pressing twice never lists a page twice. A missing folder is a site
     // without that kind of page, not a fault worth a box. ListBox1 hears of
     // the pages before the save, so a failed save still shows what was found,
-    // next to the box that says why it was not written.
+    // next to the box that says why it was not written. A mistyped SiteRoot
+    // stops the press before any folder is read.
     const int firstFound = ListBox2->count();
     const int firstShown = ListBox1->count();
-    SitemapRequest request;
-    request.SiteRoot = settings.SiteRoot.value;
-    request.BaseUrl = settings.SiteBaseUrl.value;
-    request.Directory = directory;
-    const SitemapOutcome outcome = WriteSitemap(request, [this](const PageFolder &, const FolderScan &scan) {
+    SitemapJob job;
+    job.Directory = directory;
+    const SitemapJobResult result = RunSitemapJob(settings, job, [this](const PageFolder &, const FolderScan &scan) {
         QStringList names;
         names.reserve(scan.Names.size());
         for (qsizetype i = 0; i < scan.Names.size(); ++i)
@@ -290,19 +280,19 @@ void TForm1::Button4Click()
     });
     ShowFrom(ListBox2, firstFound);
     ShowFrom(ListBox1, firstShown);
-    if (outcome.Failure)
-        StatusLine->setText(tr("Sitemap not written: %1").arg(WithFullStop(outcome.Failure->Window)));
+    if (result.Failure)
+        StatusLine->setText(tr("Sitemap not written: %1").arg(WithFullStop(result.Failure->Window)));
     else
-        StatusLine->setText(tr("Sitemap: %1 listed in %2")
-                                .arg(PagesText(static_cast<int>(outcome.Pages)), FullPath(SitemapFileName(directory))));
-    Report(outcome.Failure);
+        StatusLine->setText(
+            tr("Sitemap: %1 listed in %2").arg(PagesText(static_cast<int>(result.Pages)), FullPath(result.FileName)));
+    Report(result.Failure);
     // Addresses too long for search engines: the file is written all the
     // same, so a box that warns, as the command line does on standard error.
-    if (!outcome.Failure && !outcome.Warnings.isEmpty())
-        QMessageBox::warning(this, QCoreApplication::applicationName(), outcome.Warnings.join(u'\n'));
+    if (!result.Failure && !result.Warnings.isEmpty())
+        QMessageBox::warning(this, QCoreApplication::applicationName(), result.Warnings.join(u'\n'));
 }
 
 void TForm1::Button5Click()
 {
-    RunPagePress([this] { return RunBatch(Button5Batch); });
+    RunPagePress([this] { return RunBatch(Button5Job); });
 }

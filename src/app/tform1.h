@@ -2,12 +2,11 @@
 
 #include "core/commonoptions.h"
 #include "core/settings.h"
-#include "pages/pagewriter.h"
+#include "jobs/pagejobs.h"
 
 #include <QWidget>
 
 class QLabel;
-struct ButtonBatch;
 class QListWidget;
 class QPushButton;
 
@@ -53,13 +52,13 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    PageOutput Output();
+    PageJobOutput Output();
     // Runs one batch press: the pages it adds to ListBox1 are counted for the
     // status line, and the list shows the first of them.
     void RunPagePress(const std::function<MaybeFailure()> &batch);
     QString OutputFolder() const;
     // The batch a button runs, from the site data of the DataFolder setting.
-    MaybeFailure RunBatch(const ButtonBatch &button);
+    MaybeFailure RunBatch(const BatchJob &job);
     // Shows a failure the way the whole program does: one critical box titled
     // with the application's title; the window stays usable.
     void Report(const MaybeFailure &failure);

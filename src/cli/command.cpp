@@ -151,7 +151,7 @@ int ListOutput::Finish(const MaybeFailure &failure, Listing listing)
 {
     Flush();
     if (failure)
-        return Fail(WorkFailed, {failure->CommandLine});
+        return Fail(ExitStatus(failure->Kind), failure->CommandLine.split(u'\n'));
     // A reader that stopped early wanted no more names; the files are written.
     if (error != 0 && error != EPIPE && listing == Listing::Answer)
         return Fail(WorkFailed, {CannotWriteOutput(error)});
@@ -163,15 +163,6 @@ int ListOutput::Finish(const MaybeFailure &failure, Listing listing)
                                          "output: %1")
                  .arg(SystemText(error))});
     return Success;
-}
-
-std::optional<int> Invocation::ResolveSettings(Settings &settings)
-{
-    if (const std::optional<QString> problem = LoadSettings(Values, settings))
-        return Fail(UsageError, problem->split(u'\n'));
-    if (const QString problem = settings.ValidateFor(Command); !problem.isEmpty())
-        return Fail(UsageError, problem.split(u'\n'));
-    return std::nullopt;
 }
 
 QList<Command> Commands()

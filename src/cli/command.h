@@ -13,10 +13,6 @@
 
 #include <optional>
 
-inline constexpr int Success = 0;
-inline constexpr int WorkFailed = 1;
-inline constexpr int UsageError = 2;
-
 // Prints each line to standard error behind "landing-pages: " and returns status.
 int Fail(int status, const QStringList &lines);
 void Warn(const QString &line);
@@ -36,7 +32,7 @@ public:
         Answer, // the answer itself, as config gives it
     };
     // Flushes; returns the exit status for work that ended with failure (or
-    // none), saying why on standard error.
+    // none), saying why on standard error: 2 for a usage failure, else 1.
     int Finish(const MaybeFailure &failure, Listing listing = Listing::FilesWritten);
 
 private:
@@ -54,10 +50,6 @@ struct Invocation {
     CommonValues Values;
     QStringList Arguments; // the positional arguments
     ListOutput Out;
-
-    // The settings, with the ones this command uses checked. Returns an exit
-    // status when they cannot be used.
-    std::optional<int> ResolveSettings(Settings &settings);
 };
 
 struct Command {

@@ -1,4 +1,5 @@
 #include "cli/command.h"
+#include "jobs/jobcontext.h"
 
 #include <QCoreApplication>
 
@@ -27,9 +28,11 @@ int RunConfig(Invocation &run)
         return Success;
     }
 
-    Settings settings;
-    if (const std::optional<QString> problem = LoadSettings(run.Values, settings))
-        return Fail(UsageError, problem->split(u'\n'));
+    // config uses no setting: nothing is checked but the file itself.
+    const CheckedSettings loaded = LoadJobSettings(run.Values.Source(), run.Command);
+    if (loaded.Failure)
+        return run.Out.Finish(loaded.Failure);
+    const Settings &settings = loaded.Value;
     if (values.size() == 1) {
         run.Out.Line(settings[*FindSetting(values[0])].value);
     } else {

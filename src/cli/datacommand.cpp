@@ -1,8 +1,8 @@
 #include "cli/command.h"
 
-#include <QCoreApplication>
+#include "jobs/datajob.h"
 
-#include "data/datafolder.h"
+#include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
 
@@ -12,6 +12,5 @@ int RunData(Invocation &run)
         return Fail(UsageError,
                     {QCoreApplication::translate("CommandLine", "data takes 'export DIR'"), HelpHint(u"data"_s)});
     // DIR is created when missing, so it is an argument of its own and not -C.
-    return run.Out.Finish(
-        ExportSiteData(run.Arguments[1], SiteData::BuiltIn(), [&run](const QString &name) { run.Out.Line(name); }));
+    return run.Out.Finish(RunDataExportJob(run.Arguments[1], [&run](const QString &name) { run.Out.Line(name); }));
 }

@@ -1,9 +1,7 @@
 #include "cli/command.h"
 
 #include "core/arguments.h"
-#include "data/datafolder.h"
-#include "generators/batches.h"
-#include "pages/pagewriter.h"
+#include "jobs/pagejobs.h"
 
 #include <QCoreApplication>
 
@@ -54,30 +52,15 @@ struct PageReport {
     }
 };
 
-PageOutput Output(Invocation &run, const Settings &settings, const SiteData &data, PageReport &report)
+PageJobOutput Output(Invocation &run, PageReport &report)
 {
-    PageOutput output{run.Values.Directory, settings.CreditSiteUrl.value.toUtf8(),
-                      [&report](const QString &fileName, PageOutcome outcome) { report.Hear(fileName, outcome); }};
-    output.Template = data.Template;
-    output.DryRun = report.dryRun;
-    output.Waiting = [&run] {
-        Fail(Success,
-             {QCoreApplication::translate("CommandLine", "waiting for another run in %1 to finish")
-                  .arg(FullPath(run.Values.Directory.isEmpty() ? u"."_s : run.Values.Directory))});
-    };
-    return output;
-}
-
-// The settings, then the site's data: the files of --data or DataFolder,
-// else the built-in tables. Files that are not sound are a usage error:
-// nothing is written.
-std::optional<int> LoadSettingsAndData(Invocation &run, Settings &settings, SiteData &data)
-{
-    if (auto done = run.ResolveSettings(settings))
-        return done;
-    if (MaybeFailure failure = LoadSiteData(settings.DataFolder.value, data))
-        return Fail(UsageError, {failure->CommandLine});
-    return std::nullopt;
+    return {run.Values.Directory,
+            [&report](const QString &fileName, PageOutcome outcome) { report.Hear(fileName, outcome); }, report.dryRun,
+            [&run] {
+                Fail(Success,
+                     {QCoreApplication::translate("CommandLine", "waiting for another run in %1 to finish")
+                          .arg(FullPath(run.Values.Directory.isEmpty() ? u"."_s : run.Values.Directory))});
+            }};
 }
 
 } // namespace
@@ -95,57 +78,25 @@ int RunPage(Invocation &run)
             return Fail(UsageError,
                         {QCoreApplication::translate("CommandLine", "%1 is not valid UTF-8").arg(names[i])});
     }
-    Settings settings;
-    SiteData data;
-    if (auto done = LoadSettingsAndData(run, settings, data))
-        return *done;
-    CheckedPages pages;
-    if (MaybeFailure failure =
-            CheckPages({Page{run.Arguments[0].toUtf8(), run.Arguments[1].toUtf8(), run.Arguments[2].toUtf8(), {}}},
-                       run.Values.Directory, pages, {names[0], names[1], names[2]}))
-        return Fail(UsageError, {failure->CommandLine});
     PageReport report{run, {}};
-    return run.Out.Finish(WritePages(Output(run, settings, data, report), pages));
+    return run.Out.Finish(RunPageJob(run.Values.Source(),
+                                     {run.Arguments[0].toUtf8(), run.Arguments[1].toUtf8(), run.Arguments[2].toUtf8()},
+                                     Output(run, report)));
 }
 
 int RunGenerate(Invocation &run)
 {
-    const Batch *batch = FindBatch(run.Arguments.value(0));
-    if (run.Arguments.size() != 1 || batch == nullptr)
+    if (run.Arguments.size() != 1 || !IsBatchName(run.Arguments.first()))
         return Fail(
             UsageError,
             {QCoreApplication::translate("CommandLine", "generate takes one batch: town-road, towns or keywords"),
              HelpHint(u"generate"_s)});
 
-    int placeCount = 0; // all
-    if (run.Parser.isSet(u"places"_s)) {
-        bool number = false;
-        placeCount = run.Parser.value(u"places"_s).toInt(&number);
-        if (!number || placeCount < 1 || batch->Variants == nullptr)
-            return Fail(UsageError,
-                        {QCoreApplication::translate("CommandLine",
-                                                     "--places takes a number from 1, for town-road and towns")});
-    }
-    Settings settings;
-    SiteData data;
-    if (auto done = LoadSettingsAndData(run, settings, data))
-        return *done;
-    if (placeCount > PlaceCount(data, *batch))
-        return Fail(UsageError,
-                    {QCoreApplication::translate("CommandLine", "--places takes a number from 1 to %1 for %2")
-                         .arg(PlaceCount(data, *batch))
-                         .arg(run.Arguments.first())});
+    BatchJob job{run.Arguments.first(), std::nullopt, run.Parser.isSet(u"prune"_s)};
+    if (run.Parser.isSet(u"places"_s))
+        job.Places = run.Parser.value(u"places"_s);
     PageReport report{run, run.Arguments.first()};
-    const PageOutput output = Output(run, settings, data, report);
-    // Before the page list is built: a batch too big for the disk would
-    // spend the memory first.
-    if (MaybeFailure failure = CheckBatchRoom(output, data, *batch, placeCount))
-        return Fail(WorkFailed, {failure->CommandLine});
-    CheckedPages pages;
-    if (MaybeFailure failure = PrepareBatch(data, *batch, placeCount, run.Values.Directory, pages))
-        return Fail(UsageError, {failure->CommandLine});
-    const PruneMode mode = run.Parser.isSet(u"prune"_s) ? PruneMode::Prune : PruneMode::Keep;
-    const int status = run.Out.Finish(WriteBatch(output, *batch, pages, mode));
+    const int status = run.Out.Finish(RunBatchJob(run.Values.Source(), job, Output(run, report)));
     // Standard output lists the pages the batch makes; what a prune removed
     // is a note beside it.
     if (report.removed > 0)

@@ -67,15 +67,6 @@ QList<QCommandLineOption> MakeSettingOptions()
     return options;
 }
 
-std::optional<QString> LoadSettings(const CommonValues &values, Settings &settings)
-{
-    const QString problem =
-        settings.Load(values.ConfigNamed ? std::optional(values.ConfigPath) : std::nullopt, values.Overrides);
-    if (!problem.isEmpty())
-        return problem;
-    return std::nullopt;
-}
-
 std::optional<QString> ParseSharedOptions(const QStringList &arguments, QCommandLineParser &parser,
                                           const CommonOptions &options, CommonValues &values)
 {

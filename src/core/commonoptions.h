@@ -38,6 +38,8 @@ struct CommonValues {
     QString ConfigPath; // the settings file to read
     bool ConfigNamed = false;
     QList<SettingOverride> Overrides; // the settings given on the command line
+
+    SettingsSource Source() const { return {ConfigNamed ? std::optional(ConfigPath) : std::nullopt, Overrides}; }
 };
 
 // Takes the shared options from a parser that has parsed them; returns the
@@ -45,10 +47,6 @@ struct CommonValues {
 // path that cannot be opened, a setting that is not UTF-8.
 std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const CommonOptions &options,
                                         CommonValues &values);
-
-// The built-in values, then the settings file, then the command line.
-// Returns the problem with the file, if any.
-std::optional<QString> LoadSettings(const CommonValues &values, Settings &settings);
 
 // Parses arguments (the program first) that hold shared options alone, as
 // for the window; the caller may then ask parser for --help and --version.

@@ -84,3 +84,20 @@ Failure Failure::Plain(const QString &message)
 {
     return {message, message};
 }
+
+Failure Failure::Usage(const QString &message)
+{
+    return {message, message, FailureKind::Usage};
+}
+
+Failure Failure::As(FailureKind kind) const
+{
+    Failure failure = *this;
+    failure.Kind = kind;
+    return failure;
+}
+
+int ExitStatus(FailureKind kind)
+{
+    return kind == FailureKind::Usage ? UsageError : WorkFailed;
+}

@@ -11,12 +11,28 @@
 // message ending in "." or ")" is left as it is.
 QString WithFullStop(const QString &message);
 
+// The program's exit statuses, the window's included.
+inline constexpr int Success = 0;
+inline constexpr int WorkFailed = 1; // the work failed: what was done before stays
+inline constexpr int UsageError = 2; // a usage error or a bad setting: nothing was written
+
+// Why a job failed, which decides the exit status: Usage for what the user
+// gave (arguments, settings, data files), checked before anything is written;
+// Work for what went wrong while doing it (a file, a full disk).
+enum class FailureKind {
+    Work,
+    Usage,
+};
+
+int ExitStatus(FailureKind kind);
+
 // A failure, worded once for each front end: the window keeps the original
 // program's texts ("Stream write error" names no file), while a command line
 // run in a script must say what, where and why.
 struct Failure {
     QString Window; // the message box's text, before WithFullStop
-    QString CommandLine; // what follows "landing-pages: " on standard error
+    QString CommandLine; // what follows "landing-pages: " on standard error; one line per problem
+    FailureKind Kind = FailureKind::Work;
 
     // A file that could not be created or linked into place.
     static Failure CannotCreate(const QString &fileName, int error);
@@ -24,6 +40,11 @@ struct Failure {
     static Failure CannotWrite(const QString &fileName, int error);
     // A failure that reads the same in both front ends.
     static Failure Plain(const QString &message);
+    // A usage failure that reads the same in both front ends.
+    static Failure Usage(const QString &message);
+
+    // The same failure, of the given kind.
+    Failure As(FailureKind kind) const;
 };
 
 // Empty on success.

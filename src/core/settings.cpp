@@ -359,7 +359,7 @@ QString Settings::Validate() const
     return problems.join(u'\n');
 }
 
-QString Settings::ValidateFor(QStringView command) const
+MaybeFailure Settings::ValidateFor(QStringView command) const
 {
     QStringList problems;
     for (const SettingDescription &setting : descriptions) {
@@ -368,7 +368,9 @@ QString Settings::ValidateFor(QStringView command) const
         if (QString problem = CheckSetting(setting, (*this)[setting]); !problem.isEmpty())
             problems << problem;
     }
-    return problems.join(u'\n');
+    if (problems.isEmpty())
+        return std::nullopt;
+    return Failure::Usage(problems.join(u'\n'));
 }
 
 QString CheckSiteBaseUrl(const QString &value)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QByteArrayView>
 #include <QList>
 #include <QObject>
@@ -52,6 +54,13 @@ struct SettingOverride {
 
 // The deployment's settings. They go into HTML and XML, so they are checked
 // before anything is written.
+// Where settings come from: the built-in values, then the file (the default
+// one, which may be missing, unless one is named), then overrides.
+struct SettingsSource {
+    std::optional<QString> NamedFile;
+    QList<SettingOverride> Overrides;
+};
+
 struct Settings {
     SettingValue SiteBaseUrl;   // the site's public root, ending in "/"
     SettingValue CreditSiteUrl; // scheme and host of the credit link, no "/"
@@ -83,8 +92,9 @@ struct Settings {
     //   Invalid NAME "value" (source): reason
     [[nodiscard]] QString Validate() const;
 
-    // The same for only the settings that command uses ("page", "sitemap", ...).
-    [[nodiscard]] QString ValidateFor(QStringView command) const;
+    // The same for only the settings that command uses ("page", "sitemap", ...),
+    // as a usage failure, one line per problem.
+    [[nodiscard]] MaybeFailure ValidateFor(QStringView command) const;
 };
 
 // Each check returns an empty string for a sound value, else what is wrong.

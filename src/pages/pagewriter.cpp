@@ -38,6 +38,13 @@ QByteArrayView DryRunWord(PageOutcome outcome)
     }
 }
 
+PageOutcome ForecastOutcome(WouldWrite forecast)
+{
+    return forecast == WouldWrite::New    ? PageOutcome::New
+        : forecast == WouldWrite::Changed ? PageOutcome::Changed
+                                          : PageOutcome::Unchanged;
+}
+
 QByteArray Utf8WithBom(const QByteArrayList &lines)
 {
     static constexpr std::string_view Bom = "\xEF\xBB\xBF";
@@ -89,10 +96,7 @@ PageResult WriteOne(const PageOutput &output, const Page &page, const QString &f
         const WriteForecast forecast = ForecastReplaceFile(path, content);
         if (forecast.Failure)
             return {PageOutcome::Failed, forecast.Failure};
-        return {forecast.Outcome == WouldWrite::New           ? PageOutcome::New
-                    : forecast.Outcome == WouldWrite::Changed ? PageOutcome::Changed
-                                                              : PageOutcome::Unchanged,
-                std::nullopt};
+        return {ForecastOutcome(forecast.Outcome), std::nullopt};
     }
     const WriteResult written = ReplaceFile(path, content);
     if (written.Failure)
@@ -126,11 +130,11 @@ PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, cons
 }
 
 PagesResult WritePage(const PageOutput &output, std::string_view title, std::string_view sqlKey,
-                      std::string_view baseName)
+                      std::string_view baseName, const PageTextNames &names)
 {
     CheckedPages checked;
     if (MaybeFailure failure =
-            CheckPages({Page{Bytes(title), Bytes(sqlKey), Bytes(baseName), {}}}, output.Directory, checked))
-        return {failure, {}};
+            CheckPages({Page{Bytes(title), Bytes(sqlKey), Bytes(baseName), {}}}, output.Directory, checked, names))
+        return {failure->As(FailureKind::Usage), {}};
     return WritePages(output, checked);
 }

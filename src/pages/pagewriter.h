@@ -33,6 +33,10 @@ enum class PageOutcome {
 // "remove" (a contract for scripts: never translated); empty for the others.
 QByteArrayView DryRunWord(PageOutcome outcome);
 
+// A file's forecast as a dry run's outcome: New, Changed or Unchanged, for a
+// page or for a sitemap file alike.
+PageOutcome ForecastOutcome(WouldWrite forecast);
+
 // Hears each page's file name (base name + ".php") with its outcome, in
 // writing order: the window's ListBox1 and status line, or the command line's
 // standard output.
@@ -93,6 +97,7 @@ WriteResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines
 // prune keep the page as edited, never remove one it should keep.
 PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedPages *known = nullptr);
 
-// Checks and writes one page; the failure, if any, is the check's or the write's.
+// Checks and writes one page; the failure, if any, is the check's (a usage
+// failure, naming the texts as names does) or the write's.
 PagesResult WritePage(const PageOutput &output, std::string_view title, std::string_view sqlKey,
-                      std::string_view baseName);
+                      std::string_view baseName, const PageTextNames &names = PageTextNames::Data());

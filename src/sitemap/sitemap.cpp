@@ -610,11 +610,11 @@ std::array<PageFolder, 5> PageFolders(const QString &siteRoot)
     return folders;
 }
 
-QString CheckSiteRoot(const SettingValue &siteRoot)
+MaybeFailure CheckSiteRoot(const SettingValue &siteRoot)
 {
     const auto invalid = [&](const QString &problem) {
-        return QCoreApplication::translate("Sitemap", "Invalid SiteRoot %1 (%2): %3")
-            .arg(Quoted(siteRoot.value), siteRoot.source, problem);
+        return Failure::Usage(QCoreApplication::translate("Sitemap", "Invalid SiteRoot %1 (%2): %3")
+                                  .arg(Quoted(siteRoot.value), siteRoot.source, problem));
     };
     const QString encoding = QCoreApplication::translate("Sitemap", "it is not valid in the file system's encoding");
     if (siteRoot.value.isEmpty())
@@ -634,7 +634,7 @@ QString CheckSiteRoot(const SettingValue &siteRoot)
     if (!S_ISDIR(info.st_mode))
         return invalid(QCoreApplication::translate("Sitemap", "it must name an existing folder: ")
                        + SystemText(ENOTDIR));
-    return {};
+    return std::nullopt;
 }
 
 bool PageNames::Add(const char *name, size_t length, qint64 modified)

@@ -27,10 +27,10 @@ struct PageFolder {
 // A relative siteRoot is taken against the current directory.
 std::array<PageFolder, 5> PageFolders(const QString &siteRoot);
 
-// Empty when siteRoot names an existing folder, else the message that says
-// which setting, its value, where the value came from and what is wrong. The
-// sitemap of a mistyped root would be empty and replace a good one.
-QString CheckSiteRoot(const SettingValue &siteRoot);
+// Passes when siteRoot names an existing folder, else a usage failure that
+// says which setting, its value, where the value came from and what is wrong.
+// The sitemap of a mistyped root would be empty and replace a good one.
+[[nodiscard]] MaybeFailure CheckSiteRoot(const SettingValue &siteRoot);
 
 struct FolderScan;
 FolderScan AddPhpFiles(const QByteArray &folderPath, QByteArrayView listPrefix, bool times = false);
@@ -132,7 +132,7 @@ struct SitemapRequest {
     SitemapLimits Limits;
 };
 
-struct SitemapOutcome {
+struct [[nodiscard]] SitemapOutcome {
     MaybeFailure Failure; // the file that could not be written, and why
     qsizetype Pages = 0; // pages listed (in xml, not those left out)
     qsizetype Parts = 0; // xml parts written; 0 when sitemap.xml is one urlset
@@ -154,7 +154,7 @@ struct SitemapOutcome {
 // each within both limits and written before sitemap.xml, which becomes their
 // index; parts the old index listed beyond the new count are removed once
 // the new sitemap.xml is in place.
-SitemapOutcome WriteSitemap(const SitemapRequest &request, const FolderReport &report);
+[[nodiscard]] SitemapOutcome WriteSitemap(const SitemapRequest &request, const FolderReport &report);
 
 // The file a format is written to, in the current directory or in directory.
 QString SitemapFileName(const QString &directory = QString(), SitemapFormat format = SitemapFormat::Text);

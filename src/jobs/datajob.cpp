@@ -1,0 +1,8 @@
+#include "jobs/datajob.h"
+
+#include "data/datafolder.h"
+
+JobResult RunDataExportJob(const QString &folder, const std::function<void(const QString &name)> &written)
+{
+    return {ExportSiteData(folder, SiteData::BuiltIn(), written)};
+}

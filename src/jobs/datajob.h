@@ -1,0 +1,11 @@
+#pragma once
+
+#include "jobs/jobcontext.h"
+
+#include <QString>
+
+#include <functional>
+
+// Writes the built-in site data into folder (created when missing) as the
+// files --data and DataFolder read; written hears each file's name.
+JobResult RunDataExportJob(const QString &folder, const std::function<void(const QString &name)> &written);

@@ -1,0 +1,41 @@
+#include "jobs/jobcontext.h"
+
+#include "data/datafolder.h"
+
+CheckedSettings LoadJobSettings(const SettingsSource &source, QStringView command)
+{
+    CheckedSettings checked;
+    if (const QString problem = checked.Value.Load(source.NamedFile, source.Overrides); !problem.isEmpty()) {
+        checked.Failure = Failure::Usage(problem);
+        return checked;
+    }
+    if (command.isEmpty()) {
+        if (const QString problem = checked.Value.Validate(); !problem.isEmpty())
+            checked.Failure = Failure::Usage(problem);
+    } else {
+        checked.Failure = checked.Value.ValidateFor(command);
+    }
+    return checked;
+}
+
+JobContextResult LoadJobContext(const JobSettings &settings, QStringView command, bool withData)
+{
+    JobContextResult result;
+    if (const auto *source = std::get_if<SettingsSource>(&settings)) {
+        CheckedSettings checked = LoadJobSettings(*source, command);
+        if (checked.Failure) {
+            result.Failure = checked.Failure;
+            return result;
+        }
+        result.Context.Values = std::move(checked.Value);
+    } else {
+        result.Context.Values = std::get<Settings>(settings);
+    }
+    // Read on every run and every press, so an edit shows at once; files that
+    // are not sound stop the job before any page.
+    if (withData) {
+        if (MaybeFailure failure = LoadSiteData(result.Context.Values.DataFolder.value, result.Context.Data))
+            result.Failure = failure->As(FailureKind::Usage);
+    }
+    return result;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+// What every job starts from and ends with. The command line and the window
+// each turn their input into a job and show its result; the settings, the
+// site's data and their checks are read here, once for both.
+
+#include "core/failure.h"
+#include "core/settings.h"
+#include "generators/sitedata.h"
+
+#include <QStringView>
+
+#include <variant>
+
+// The settings a job runs with: read from a source and checked for the job
+// (the command line, on every run), or those the window holds, checked when
+// it read them.
+using JobSettings = std::variant<SettingsSource, Settings>;
+
+// Settings read and checked: sound for the command when Failure is empty.
+struct [[nodiscard]] CheckedSettings {
+    MaybeFailure Failure;
+    Settings Value;
+};
+
+// Reads the settings from source, then checks the ones command uses ("page",
+// "generate", "sitemap"; "config" uses none); no command checks every
+// setting, as the window does at start. A failure is a usage failure, one
+// line per problem.
+CheckedSettings LoadJobSettings(const SettingsSource &source, QStringView command = {});
+
+struct JobContext {
+    Settings Values;
+    SiteData Data; // empty unless asked for
+};
+
+struct [[nodiscard]] JobContextResult {
+    MaybeFailure Failure;
+    JobContext Context;
+};
+
+// The job's settings (read and checked for command when they come from a
+// source), then, when withData, the site's data: the files of DataFolder,
+// else the built-in tables. A failure is a usage failure: nothing is written.
+JobContextResult LoadJobContext(const JobSettings &settings, QStringView command, bool withData = true);
+
+// What a job did: at most one failure (its kind gives the exit status). The
+// job's outcomes went to its sink as they came.
+struct [[nodiscard]] JobResult {
+    MaybeFailure Failure;
+
+    operator MaybeFailure() const { return Failure; }
+};

@@ -1,0 +1,106 @@
+#include "jobs/pagejobs.h"
+
+#include "generators/batches.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+PageOutput Output(const JobContext &context, const PageJobOutput &job)
+{
+    PageOutput output{job.Directory, context.Values.CreditSiteUrl.value.toUtf8(), job.Sink};
+    output.Template = context.Data.Template;
+    output.DryRun = job.DryRun;
+    output.Waiting = job.Waiting;
+    return output;
+}
+
+std::string_view View(const QByteArray &bytes)
+{
+    return {bytes.constData(), static_cast<size_t>(bytes.size())};
+}
+
+// The places asked for: 0 for every place. Checked once, here, for both
+// front ends: a number from 1, for a batch of places.
+struct [[nodiscard]] CheckedPlaces {
+    MaybeFailure Failure;
+    int Count = 0;
+};
+
+CheckedPlaces CheckPlaces(const Batch &batch, const std::optional<QString> &typed)
+{
+    CheckedPlaces places;
+    if (!typed)
+        return places;
+    bool number = false;
+    places.Count = typed->toInt(&number);
+    if (!number || places.Count < 1 || batch.Variants == nullptr)
+        places.Failure = Failure::Usage(
+            QCoreApplication::translate("CommandLine", "--places takes a number from 1, for town-road and towns"));
+    return places;
+}
+
+// More places than the data has for the batch: the window's button and the
+// command line's --places each say it their own way.
+MaybeFailure CheckPlaceCount(const SiteData &data, const Batch &batch, const QString &name, int places)
+{
+    const qsizetype available = PlaceCount(data, batch);
+    if (places <= available)
+        return std::nullopt;
+    return Failure{
+        QCoreApplication::translate("SiteData",
+                                    "%1 takes the first %2 places of the place table, but only %3 places name %1"
+                                    " in their batches")
+            .arg(name)
+            .arg(places)
+            .arg(available),
+        QCoreApplication::translate("CommandLine", "--places takes a number from 1 to %1 for %2")
+            .arg(available)
+            .arg(name),
+        FailureKind::Usage};
+}
+
+} // namespace
+
+JobResult RunPageJob(const JobSettings &settings, const PageJob &job, const PageJobOutput &output)
+{
+    const JobContextResult loaded = LoadJobContext(settings, u"page");
+    if (loaded.Failure)
+        return {loaded.Failure};
+    return {WritePage(Output(loaded.Context, output), View(job.Title), View(job.SqlKey), View(job.BaseName),
+                      {u"TITLE"_s, u"SQLKEY"_s, u"BASENAME"_s})
+                .Failure};
+}
+
+bool IsBatchName(QStringView name)
+{
+    return FindBatch(name) != nullptr;
+}
+
+JobResult RunBatchJob(const JobSettings &settings, const BatchJob &job, const PageJobOutput &jobOutput)
+{
+    const Batch *batch = FindBatch(job.Batch);
+    if (batch == nullptr)
+        return {Failure::Usage(
+            QCoreApplication::translate("CommandLine", "generate takes one batch: town-road, towns or keywords"))};
+    const CheckedPlaces places = CheckPlaces(*batch, job.Places);
+    if (places.Failure)
+        return {places.Failure};
+    const JobContextResult loaded = LoadJobContext(settings, u"generate");
+    if (loaded.Failure)
+        return {loaded.Failure};
+    const SiteData &data = loaded.Context.Data;
+    if (MaybeFailure failure = CheckPlaceCount(data, *batch, job.Batch, places.Count))
+        return {failure};
+    const PageOutput output = Output(loaded.Context, jobOutput);
+    // Before the page list is built: a batch too big for the disk would
+    // spend the memory first.
+    if (MaybeFailure failure = CheckBatchRoom(output, data, *batch, places.Count))
+        return {failure->As(FailureKind::Work)};
+    CheckedPages pages;
+    if (MaybeFailure failure = PrepareBatch(data, *batch, places.Count, output.Directory, pages))
+        return {failure->As(FailureKind::Usage)};
+    return {WriteBatch(output, *batch, pages, job.Prune ? PruneMode::Prune : PruneMode::Keep)};
+}

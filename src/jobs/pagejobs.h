@@ -1,0 +1,44 @@
+#pragma once
+
+#include "jobs/jobcontext.h"
+#include "pages/pagewriter.h" // PageOutcome, PageSink and DryRunWord, for the front ends
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Where a job's pages go and who hears of them.
+struct PageJobOutput {
+    QString Directory; // empty: the current folder
+    PageSink Sink; // each page's outcome, in order; may be empty
+    bool DryRun = false; // write nothing: the sink hears forecasts
+    std::function<void()> Waiting = {}; // another run holds the folder; may be empty
+};
+
+// One page, from the texts of the page command.
+struct PageJob {
+    QByteArray Title;
+    QByteArray SqlKey;
+    QByteArray BaseName;
+};
+
+// Reads the settings and data, then checks and writes the page (WritePage),
+// naming its texts as the page command's arguments: TITLE, SQLKEY, BASENAME.
+JobResult RunPageJob(const JobSettings &settings, const PageJob &job, const PageJobOutput &output);
+
+// True for the name of a batch: town-road, towns or keywords.
+bool IsBatchName(QStringView name);
+
+struct BatchJob {
+    QString Batch; // its name
+    // The number of places to take, as typed (--places); none: every place.
+    std::optional<QString> Places;
+    bool Prune = false;
+};
+
+// Checks the places asked for, reads the settings and data, checks the count
+// against the data and the room on the disk, then writes the batch's pages
+// and its record (WriteBatch), pruning when asked.
+JobResult RunBatchJob(const JobSettings &settings, const BatchJob &job, const PageJobOutput &output);

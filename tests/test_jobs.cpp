@@ -1,0 +1,183 @@
+#include "jobs/pagejobs.h"
+#include "jobs/sitemapjob.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// The settings of a file that says nothing, so that no test reads the
+// user's own, with the given overrides.
+struct SettingsFixture {
+    QTemporaryDir dir;
+    QString file = dir.filePath(u"s.ini"_s);
+
+    SettingsFixture() { WriteBytes(file, "[General]\n"); }
+
+    SettingsSource Source(const QList<SettingOverride> &overrides = {}) const { return {file, overrides}; }
+};
+
+SettingOverride Given(const QString &name, const QString &value)
+{
+    return {name, value, u"test"_s};
+}
+
+using Heard = QList<std::pair<QString, PageOutcome>>;
+
+PageJobOutput Into(const QString &directory, Heard &heard, bool dryRun = false)
+{
+    return {directory, [&heard](const QString &name, PageOutcome outcome) { heard.append({name, outcome}); }, dryRun};
+}
+
+} // namespace
+
+class JobsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    // The settings a job uses are checked before anything else, as usage
+    // failures; those it does not use are not.
+    void settingsAreCheckedForTheJob()
+    {
+        const SettingsFixture fixture;
+        const SettingsSource badCredit = fixture.Source({Given(u"CreditSiteUrl"_s, u"www.example.com"_s)});
+        const CheckedSettings forPage = LoadJobSettings(badCredit, u"page");
+        QVERIFY(forPage.Failure);
+        QCOMPARE(forPage.Failure->Kind, FailureKind::Usage);
+        QVERIFY(forPage.Failure->CommandLine.contains(u"CreditSiteUrl"_s));
+        QVERIFY(!LoadJobSettings(badCredit, u"sitemap").Failure);
+        // No command: every setting, as the window checks them at start.
+        QVERIFY(LoadJobSettings(badCredit).Failure);
+
+        const CheckedSettings missing = LoadJobSettings({fixture.dir.filePath(u"none.ini"_s), {}}, u"config");
+        QVERIFY(missing.Failure);
+        QCOMPARE(missing.Failure->Kind, FailureKind::Usage);
+        QCOMPARE(ExitStatus(missing.Failure->Kind), UsageError);
+        QCOMPARE(ExitStatus(FailureKind::Work), WorkFailed);
+    }
+
+    // The page job writes through the sink; a bad text is a usage failure
+    // named as the command's argument, a file that cannot be written a work
+    // failure.
+    void pageJob()
+    {
+        const SettingsFixture fixture;
+        QTemporaryDir out;
+        Heard heard;
+        const PageJob page{"Chácara em Itu", "Itu", "chacara-em-itu"};
+        QVERIFY(!RunPageJob(fixture.Source(), page, Into(out.path(), heard)).Failure);
+        QVERIFY(!RunPageJob(fixture.Source(), page, Into(out.path(), heard)).Failure);
+        QVERIFY(!RunPageJob(fixture.Source(), page, Into(out.path(), heard, true)).Failure);
+        const Heard expected{{u"chacara-em-itu.php"_s, PageOutcome::Written},
+                             {u"chacara-em-itu.php"_s, PageOutcome::Unchanged},
+                             {u"chacara-em-itu.php"_s, PageOutcome::Unchanged}};
+        QCOMPARE(heard, expected);
+        QVERIFY(ReadBytes(out.filePath(u"chacara-em-itu.php"_s)).contains("Chácara em Itu"));
+
+        const JobResult badTitle = RunPageJob(fixture.Source(), {"a\tb", "k", "p"}, Into(out.path(), heard));
+        QVERIFY(badTitle.Failure);
+        QCOMPARE(badTitle.Failure->Kind, FailureKind::Usage);
+        QVERIFY2(badTitle.Failure->CommandLine.startsWith(u"TITLE "_s), qPrintable(badTitle.Failure->CommandLine));
+
+        QVERIFY(QDir(out.path()).mkdir(u"taken.php"_s));
+        heard.clear();
+        const JobResult blocked = RunPageJob(fixture.Source(), {"t", "k", "taken"}, Into(out.path(), heard));
+        QVERIFY(blocked.Failure);
+        QCOMPARE(blocked.Failure->Kind, FailureKind::Work);
+        QCOMPARE(heard, (Heard{{u"taken.php"_s, PageOutcome::Failed}}));
+    }
+
+    void batchJobRefusesPlaces_data()
+    {
+        QTest::addColumn<QString>("batch");
+        QTest::addColumn<QString>("places");
+        QTest::addColumn<QString>("commandLine");
+        QTest::addColumn<QString>("window");
+        const QString fromOne = u"--places takes a number from 1, for town-road and towns"_s;
+        QTest::newRow("zero") << u"town-road"_s << u"0"_s << fromOne << fromOne;
+        QTest::newRow("not a number") << u"towns"_s << u"3x"_s << fromOne << fromOne;
+        QTest::newRow("keywords") << u"keywords"_s << u"1"_s << fromOne << fromOne;
+        // Past the data's places: the window's words and the command line's.
+        QTest::newRow("too many") << u"town-road"_s << u"23"_s
+                                  << u"--places takes a number from 1 to 22 for town-road"_s
+                                  << u"town-road takes the first 23 places of the place table, but only 22 places"
+                                     " name town-road in their batches"_s;
+    }
+
+    // A bad --places is a usage failure, told before anything is written.
+    void batchJobRefusesPlaces()
+    {
+        QFETCH(QString, batch);
+        QFETCH(QString, places);
+        QFETCH(QString, commandLine);
+        QFETCH(QString, window);
+        const SettingsFixture fixture;
+        QTemporaryDir out;
+        Heard heard;
+        const JobResult result = RunBatchJob(fixture.Source(), {batch, places}, Into(out.path(), heard));
+        QVERIFY(result.Failure);
+        QCOMPARE(result.Failure->Kind, FailureKind::Usage);
+        QCOMPARE(result.Failure->CommandLine, commandLine);
+        QCOMPARE(result.Failure->Window, window);
+        QVERIFY(heard.isEmpty());
+        QCOMPARE(Entries(out.path()), QStringList());
+    }
+
+    // The window's settings as it holds them: the batch job takes the count
+    // as typed and writes the batch and its record.
+    void batchJobWithHeldSettings()
+    {
+        const SettingsFixture fixture;
+        const CheckedSettings held = LoadJobSettings(fixture.Source());
+        QVERIFY(!held.Failure);
+        QTemporaryDir out;
+        Heard heard;
+        QVERIFY(!RunBatchJob(held.Value, {u"town-road"_s, u"1"_s}, Into(out.path(), heard)).Failure);
+        QCOMPARE(heard.size(), 64);
+        QCOMPARE(EntriesButRecord(out.path()).size(), 64);
+        QVERIFY(QFile::exists(out.filePath(u".landing-pages-record"_s)));
+    }
+
+    // A SiteRoot that is not a folder stops the sitemap before any folder is
+    // scanned or any file written; a sound one gives the dry run's forecast.
+    void sitemapJob()
+    {
+        const SettingsFixture fixture;
+        QTemporaryDir out;
+        int reported = 0;
+        const auto report = [&reported](const PageFolder &, const FolderScan &) { ++reported; };
+        SitemapJob job;
+        job.Directory = out.path();
+        const SitemapJobResult bad =
+            RunSitemapJob(fixture.Source({Given(u"SiteRoot"_s, fixture.dir.filePath(u"missing"_s))}), job, report);
+        QVERIFY(bad.Failure);
+        QCOMPARE(bad.Failure->Kind, FailureKind::Usage);
+        QVERIFY2(bad.Failure->CommandLine.startsWith(u"Invalid SiteRoot"_s), qPrintable(bad.Failure->CommandLine));
+        QCOMPARE(reported, 0);
+        QCOMPARE(Entries(out.path()), QStringList());
+
+        QVERIFY(QDir(fixture.dir.path()).mkpath(u"site/chacaras"_s));
+        WriteBytes(fixture.dir.filePath(u"site/chacaras/a.php"_s), "x");
+        const SettingsSource sound = fixture.Source({Given(u"SiteRoot"_s, fixture.dir.filePath(u"site"_s))});
+        job.DryRun = true;
+        const SitemapJobResult dry = RunSitemapJob(sound, job, report);
+        QVERIFY(!dry.Failure);
+        QCOMPARE(dry.Pages, qsizetype(1));
+        QCOMPARE(dry.Forecasts, (QList<std::pair<QString, PageOutcome>>{{u"sitemap.txt"_s, PageOutcome::New}}));
+        QCOMPARE(DryRunWord(dry.Forecasts.first().second).toByteArray(), QByteArray("new"));
+        QCOMPARE(Entries(out.path()), QStringList());
+        job.DryRun = false;
+        const SitemapJobResult written = RunSitemapJob(sound, job, report);
+        QVERIFY(!written.Failure);
+        QCOMPARE(written.FileName, out.filePath(u"sitemap.txt"_s));
+        QVERIFY(ReadBytes(written.FileName).contains("/chacaras/a.php"));
+    }
+};
+
+QTEST_GUILESS_MAIN(JobsTest)
+#include "test_jobs.moc"

@@ -23,7 +23,7 @@ struct Written {
 };
 
 // Writes a batch (a window button's) into a new folder under parent.
-Written Generate(const QString &folder, const SiteData &data, const ButtonBatch &button)
+Written Generate(const QString &folder, const SiteData &data, const BatchChoice &button)
 {
     Written written;
     if (!QDir().mkpath(folder))
@@ -121,10 +121,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, batch);
         QFETCH(int, pages);
-        const QHash<QString, ButtonBatch> buttons{{u"Button1"_s, Button1Batch},
-                                                  {u"Button2"_s, Button2Batch},
-                                                  {u"Button3"_s, Button3Batch},
-                                                  {u"Button5"_s, Button5Batch}};
+        const QHash<QString, BatchChoice> buttons{{u"Button1"_s, AllTowns},
+                                                  {u"Button2"_s, AllKeywords},
+                                                  {u"Button3"_s, FirstTownRoads},
+                                                  {u"Button5"_s, AllTownRoads}};
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());
         const Written builtIn = Generate(dir->filePath(u"built-in"_s), SiteData::BuiltIn(), buttons[batch]);
@@ -146,8 +146,8 @@ private Q_SLOTS:
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());
 
-        const Written road = Generate(dir->filePath(u"road"_s), files, Button5Batch);
-        const Written builtInRoad = Generate(dir->filePath(u"built-in-road"_s), SiteData::BuiltIn(), Button5Batch);
+        const Written road = Generate(dir->filePath(u"road"_s), files, AllTownRoads);
+        const Written builtInRoad = Generate(dir->filePath(u"built-in-road"_s), SiteData::BuiltIn(), AllTownRoads);
         QCOMPARE(road.error, QString());
         QCOMPARE(road.names.size(), 1408 + 64);
         QCOMPARE(road.names.mid(0, 1408), builtInRoad.names);
@@ -155,8 +155,8 @@ private Q_SLOTS:
         QCOMPARE(road.names.last(), u"imobiliarias-Mairinque.php"_s);
         QVERIFY(road.files.value(u"imobiliarias-Mairinque.php"_s).contains("$chave = \"imobiliarias Mairinque\";"));
 
-        const Written towns = Generate(dir->filePath(u"towns"_s), files, Button1Batch);
-        const Written builtInTowns = Generate(dir->filePath(u"built-in-towns"_s), SiteData::BuiltIn(), Button1Batch);
+        const Written towns = Generate(dir->filePath(u"towns"_s), files, AllTowns);
+        const Written builtInTowns = Generate(dir->filePath(u"built-in-towns"_s), SiteData::BuiltIn(), AllTowns);
         QCOMPARE(towns.names, builtInTowns.names);
         QVERIFY(towns.files == builtInTowns.files);
     }
@@ -172,8 +172,8 @@ private Q_SLOTS:
         QVERIFY(WriteBytes(data + u"/page.php"_s, text));
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());
-        const Written fromFiles = Generate(dir->filePath(u"files"_s), files, Button2Batch);
-        const Written builtIn = Generate(dir->filePath(u"built-in"_s), SiteData::BuiltIn(), Button2Batch);
+        const Written fromFiles = Generate(dir->filePath(u"files"_s), files, AllKeywords);
+        const Written builtIn = Generate(dir->filePath(u"built-in"_s), SiteData::BuiltIn(), AllKeywords);
         QCOMPARE(fromFiles.error, QString());
         QVERIFY(fromFiles.files == builtIn.files);
     }
@@ -285,7 +285,7 @@ private Q_SLOTS:
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());
         const Written written =
-            Generate(dir->filePath(u"out"_s), files, batch == u"Button5"_s ? Button5Batch : Button2Batch);
+            Generate(dir->filePath(u"out"_s), files, batch == u"Button5"_s ? AllTownRoads : AllKeywords);
         QVERIFY2(written.error.startsWith(said.arg(data)), qPrintable(written.error));
         QVERIFY(written.names.isEmpty());
         QVERIFY(written.files.isEmpty());
@@ -299,7 +299,7 @@ private Q_SLOTS:
         QVERIFY(WriteLines(data + u"/keywords.csv"_s, lines));
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());
-        const Written written = Generate(dir->filePath(u"out"_s), files, Button2Batch);
+        const Written written = Generate(dir->filePath(u"out"_s), files, AllKeywords);
         QCOMPARE(written.error, QString());
         QCOMPARE(written.names.last(), u"chacara-sitio-e-casa.php"_s);
         QVERIFY(written.files.value(written.names.last())
@@ -329,7 +329,7 @@ private Q_SLOTS:
         QVERIFY(!ReadBytes(data + u"/page.php"_s).contains("\r\n") || end.isEmpty());
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());
-        for (const ButtonBatch &button : {Button1Batch, Button2Batch}) {
+        for (const BatchChoice &button : {AllTowns, AllKeywords}) {
             const QString tag = QString::fromLatin1(button.Batch.data(), qsizetype(button.Batch.size()));
             const Written fromFiles = Generate(dir->filePath(u"files-"_s + tag), files, button);
             const Written builtIn = Generate(dir->filePath(u"built-in-"_s + tag), SiteData::BuiltIn(), button);
@@ -464,7 +464,7 @@ private Q_SLOTS:
         QVERIFY(WriteLines(data + u"/places.csv"_s, lines));
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());
-        const Written written = Generate(dir->filePath(u"out"_s), files, Button5Batch);
+        const Written written = Generate(dir->filePath(u"out"_s), files, AllTownRoads);
         QVERIFY2(
             written.error.contains(u"file name \"chacara-a-venda-Longa"_s + QString(59, u'a') + u"…\" is too long"_s),
             qPrintable(written.error));

@@ -235,7 +235,7 @@ void TForm1::ShowSettings()
     StatusLine->setText(tr("Settings saved in %1").arg(file.Path()));
 }
 
-MaybeFailure TForm1::RunBatch(const ButtonBatch &button)
+MaybeFailure TForm1::RunBatch(const BatchChoice &button)
 {
     // The data files are read on every press, so an edit shows at the next
     // press; a file that is not sound stops the press before any page.
@@ -247,17 +247,17 @@ MaybeFailure TForm1::RunBatch(const ButtonBatch &button)
 
 void TForm1::Button1Click()
 {
-    RunPagePress([this] { return RunBatch(Button1Batch); });
+    RunPagePress([this] { return RunBatch(AllTowns); });
 }
 
 void TForm1::Button2Click()
 {
-    RunPagePress([this] { return RunBatch(Button2Batch); });
+    RunPagePress([this] { return RunBatch(AllKeywords); });
 }
 
 void TForm1::Button3Click()
 {
-    RunPagePress([this] { return RunBatch(Button3Batch); });
+    RunPagePress([this] { return RunBatch(FirstTownRoads); });
 }
 
 void TForm1::Button4Click()
@@ -304,5 +304,5 @@ void TForm1::Button4Click()
 
 void TForm1::Button5Click()
 {
-    RunPagePress([this] { return RunBatch(Button5Batch); });
+    RunPagePress([this] { return RunBatch(AllTownRoads); });
 }

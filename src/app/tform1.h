@@ -7,7 +7,7 @@
 #include <QWidget>
 
 class QLabel;
-struct ButtonBatch;
+struct BatchChoice;
 class QListWidget;
 class QPushButton;
 
@@ -59,7 +59,7 @@ private:
     void RunPagePress(const std::function<MaybeFailure()> &batch);
     QString OutputFolder() const;
     // The batch a button runs, from the site data of the DataFolder setting.
-    MaybeFailure RunBatch(const ButtonBatch &button);
+    MaybeFailure RunBatch(const BatchChoice &button);
     // Shows a failure the way the whole program does: one critical box titled
     // with the application's title; the window stays usable.
     void Report(const MaybeFailure &failure);

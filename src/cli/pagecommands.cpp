@@ -121,7 +121,7 @@ int RunGenerate(Invocation &run)
     if (run.Parser.isSet(u"places"_s)) {
         bool number = false;
         placeCount = run.Parser.value(u"places"_s).toInt(&number);
-        if (!number || placeCount < 1 || batch->Variants == nullptr)
+        if (!number || placeCount < 1 || !batch->TakesPlaces())
             return Fail(UsageError,
                         {QCoreApplication::translate("CommandLine",
                                                      "--places takes a number from 1, for town-road and towns")});

@@ -3,6 +3,7 @@
 #include "generators/batches.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -136,6 +137,32 @@ private Q_SLOTS:
         QVERIFY(fromFiles.files == builtIn.files);
     }
 
+    // Every row of the batch table has its file in the export, and the files
+    // give its built-in pages back: a new batch cannot be left out of the
+    // data folder.
+    void everyBatchRoundTrips()
+    {
+        SiteData files;
+        QCOMPARE(Loaded(data, files), QString());
+        for (const Batch &batch : Batches) {
+            const QString name = BatchName(batch);
+            QVERIFY2(QFileInfo(data + u'/' + QString::fromLatin1(batch.File)).isFile(), qPrintable(name));
+            CheckedPages builtIn;
+            CheckedPages fromFiles;
+            QVERIFY(!PrepareBatch(SiteData::BuiltIn(), batch, 0, QString(), builtIn));
+            QVERIFY(!PrepareBatch(files, batch, 0, QString(), fromFiles));
+            QVERIFY2(!builtIn.Pages().isEmpty(), qPrintable(name));
+            QCOMPARE(fromFiles.Pages().size(), builtIn.Pages().size());
+            for (qsizetype i = 0; i < builtIn.Pages().size(); ++i) {
+                const Page &expected = builtIn.Pages()[i];
+                const Page &actual = fromFiles.Pages()[i];
+                QCOMPARE(actual.Title, expected.Title);
+                QCOMPARE(actual.SqlKey, expected.SqlKey);
+                QCOMPARE(actual.BaseName, expected.BaseName);
+            }
+        }
+    }
+
     // A place appended for town-road only adds its 64 pages at the end of
     // town-road and leaves towns as it was.
     void appendedPlace()
@@ -191,6 +218,10 @@ private Q_SLOTS:
                             const QString &where) { QTest::newRow(tag) << file << line << text << where; };
         bad("missing file", u"towns.csv"_s, -1, {}, u"towns.csv: missing"_s);
         bad("header differs", u"keywords.csv"_s, 1, "title,sql_key,name", u"keywords.csv:1:"_s);
+        bad("header with a column more", u"places.csv"_s, 1, "display_name,slug,suffix,sql_key,batches,notes",
+            u"places.csv:1:"_s);
+        bad("header in another order", u"town-road.csv"_s, 1, "file_prefix,file_infix,title_suffix,title_prefix",
+            u"town-road.csv:1:"_s);
         bad("header missing", u"towns.csv"_s, 0, "", u"towns.csv:1:"_s);
         bad("too few fields", u"places.csv"_s, 5, "Tatuí,Tatui,-a3,Tatuí", u"places.csv:5:"_s);
         bad("too many fields", u"town-road.csv"_s, 3, "a-,,A ,,x", u"town-road.csv:3:"_s);

@@ -44,6 +44,21 @@ template <typename Row> struct Column {
     QByteArray (*Write)(const Row &row) = nullptr;
 };
 
+// "town-road and towns": the batches that take places, from the batch table.
+QString PlaceBatchNames()
+{
+    QStringList names;
+    for (const Batch &batch : Batches) {
+        if (batch.TakesPlaces())
+            names << BatchName(batch);
+    }
+    QString list = names.value(0);
+    for (qsizetype i = 1; i < names.size(); ++i)
+        list = (i + 1 < names.size() ? u"%1, %2"_s : QCoreApplication::translate("SiteData", "%1 and %2"))
+                   .arg(list, names[i]);
+    return list;
+}
+
 // A place's batches cell: the names of the batches that take it, separated
 // by spaces.
 QString ReadBatches(const QByteArray &cell, SitePlace &place)
@@ -55,8 +70,8 @@ QString ReadBatches(const QByteArray &cell, SitePlace &place)
         if (batch == nullptr || !batch->TakesPlaces())
             return QCoreApplication::translate("SiteData",
                                                "batches names %1, which is no batch of places; the batches that take"
-                                               " places are town-road and towns")
-                .arg(Quoted(QString::fromUtf8(name)));
+                                               " places are %2")
+                .arg(Quoted(QString::fromUtf8(name)), PlaceBatchNames());
         place.Batches << QString::fromUtf8(name);
     }
     return {};

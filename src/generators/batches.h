@@ -17,8 +17,9 @@
 
 // The batches of pages, which the window's buttons and the command line both
 // look up by name. A new batch is one more row here, with its built-in table;
-// the data folder, its export, the places' batches column and the command
-// line all follow this table.
+// the built-in data, the data folder and its export, the places' batches
+// column and the generate command follow this table (the help and the
+// generate command's usage message name the batches in words).
 
 // How a batch makes its pages.
 enum class BatchKind {
@@ -39,7 +40,7 @@ struct Batch {
     std::span<const PageVariant> BuiltInPatterns; // PlacesByPattern
     std::span<const KeywordRow> BuiltInRows; // PagePerRow
 
-    bool TakesPlaces() const { return Kind == BatchKind::PlacesByPattern; }
+    constexpr bool TakesPlaces() const { return Kind == BatchKind::PlacesByPattern; }
 };
 
 inline constexpr std::array<Batch, 3> Batches{{
@@ -47,6 +48,25 @@ inline constexpr std::array<Batch, 3> Batches{{
     {"towns", "towns.csv", BatchKind::PlacesByPattern, TownsPlaceCount, Button1Variants, {}},
     {"keywords", "keywords.csv", BatchKind::PagePerRow, 0, {}, KeywordPages},
 }};
+
+// Each row's built-in table is the one its kind reads, and no two rows share
+// a name or a file: a row that breaks this does not compile.
+consteval bool BatchTableIsSound()
+{
+    for (size_t i = 0; i < Batches.size(); ++i) {
+        const Batch &batch = Batches[i];
+        if (batch.TakesPlaces() != !batch.BuiltInPatterns.empty() || batch.TakesPlaces() == !batch.BuiltInRows.empty())
+            return false;
+        if (batch.TakesPlaces() && batch.BuiltInPlaces > PlaceTable.size())
+            return false;
+        for (size_t j = 0; j < i; ++j) {
+            if (Batches[j].Name == batch.Name || Batches[j].File == batch.File)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(BatchTableIsSound());
 
 // Null for an unknown name.
 const Batch *FindBatch(QAnyStringView name);

@@ -52,6 +52,37 @@ private Q_SLOTS:
         QCOMPARE(settings.SiteRoot.value, u"d:/ubo/zelvora/site/"_s);
     }
 
+    // Each command checks the settings it uses and no other; a name that is
+    // no command checks them all rather than none.
+    void validateForChecksTheCommandsSettings_data()
+    {
+        QTest::addColumn<QString>("command");
+        QTest::addColumn<QStringList>("checked");
+        const QStringList pages{u"CreditSiteUrl"_s, u"DataFolder"_s};
+        QTest::newRow("page") << u"page"_s << pages;
+        QTest::newRow("generate") << u"generate"_s << pages;
+        QTest::newRow("sitemap") << u"sitemap"_s << QStringList{u"SiteBaseUrl"_s, u"SiteRoot"_s};
+        QTest::newRow("window") << u"window"_s << QStringList{u"PageFolder"_s};
+        // config shows and changes settings whatever their values.
+        QTest::newRow("config") << u"config"_s << QStringList{};
+        QTest::newRow("misspelt") << u"generat"_s
+                                  << QStringList{u"SiteBaseUrl"_s, u"CreditSiteUrl"_s, u"SiteRoot"_s, u"PageFolder"_s,
+                                                 u"DataFolder"_s};
+    }
+
+    void validateForChecksTheCommandsSettings()
+    {
+        QFETCH(QString, command);
+        QFETCH(QStringList, checked);
+        Settings settings;
+        for (const SettingDescription &setting : SettingDescriptions())
+            settings[setting] = {u"bad\x01"_s, u"test"_s};
+        QStringList reported;
+        for (const QString &line : settings.ValidateFor(command).split(u'\n', Qt::SkipEmptyParts))
+            reported << line.section(u' ', 1, 1);
+        QCOMPARE(reported, checked);
+    }
+
     void fileOverridesDefaultsAndErrorsNameTheSource()
     {
         QTemporaryDir dir;

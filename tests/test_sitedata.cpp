@@ -3,6 +3,7 @@
 #include "generators/batches.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
 #include <QHash>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -23,7 +24,7 @@ struct Written {
 };
 
 // Writes a batch (a window button's) into a new folder under parent.
-Written Generate(const QString &folder, const SiteData &data, const ButtonBatch &button)
+Written Generate(const QString &folder, const SiteData &data, const BatchChoice &button)
 {
     Written written;
     if (!QDir().mkpath(folder))
@@ -121,10 +122,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, batch);
         QFETCH(int, pages);
-        const QHash<QString, ButtonBatch> buttons{{u"Button1"_s, Button1Batch},
-                                                  {u"Button2"_s, Button2Batch},
-                                                  {u"Button3"_s, Button3Batch},
-                                                  {u"Button5"_s, Button5Batch}};
+        const QHash<QString, BatchChoice> buttons{{u"Button1"_s, AllTowns},
+                                                  {u"Button2"_s, AllKeywords},
+                                                  {u"Button3"_s, FirstTownRoads},
+                                                  {u"Button5"_s, AllTownRoads}};
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());
         const Written builtIn = Generate(dir->filePath(u"built-in"_s), SiteData::BuiltIn(), buttons[batch]);
@@ -134,6 +135,32 @@ private Q_SLOTS:
         QCOMPARE(builtIn.names.size(), pages);
         QCOMPARE(fromFiles.names, builtIn.names);
         QVERIFY(fromFiles.files == builtIn.files);
+    }
+
+    // Every row of the batch table has its file in the export, and the files
+    // give its built-in pages back: a new batch cannot be left out of the
+    // data folder.
+    void everyBatchRoundTrips()
+    {
+        SiteData files;
+        QCOMPARE(Loaded(data, files), QString());
+        for (const Batch &batch : Batches) {
+            const QString name = BatchName(batch);
+            QVERIFY2(QFileInfo(data + u'/' + QString::fromLatin1(batch.File)).isFile(), qPrintable(name));
+            CheckedPages builtIn;
+            CheckedPages fromFiles;
+            QVERIFY(!PrepareBatch(SiteData::BuiltIn(), batch, 0, QString(), builtIn));
+            QVERIFY(!PrepareBatch(files, batch, 0, QString(), fromFiles));
+            QVERIFY2(!builtIn.Pages().isEmpty(), qPrintable(name));
+            QCOMPARE(fromFiles.Pages().size(), builtIn.Pages().size());
+            for (qsizetype i = 0; i < builtIn.Pages().size(); ++i) {
+                const Page &expected = builtIn.Pages()[i];
+                const Page &actual = fromFiles.Pages()[i];
+                QCOMPARE(actual.Title, expected.Title);
+                QCOMPARE(actual.SqlKey, expected.SqlKey);
+                QCOMPARE(actual.BaseName, expected.BaseName);
+            }
+        }
     }
 
     // A place appended for town-road only adds its 64 pages at the end of
@@ -146,8 +173,8 @@ private Q_SLOTS:
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());
 
-        const Written road = Generate(dir->filePath(u"road"_s), files, Button5Batch);
-        const Written builtInRoad = Generate(dir->filePath(u"built-in-road"_s), SiteData::BuiltIn(), Button5Batch);
+        const Written road = Generate(dir->filePath(u"road"_s), files, AllTownRoads);
+        const Written builtInRoad = Generate(dir->filePath(u"built-in-road"_s), SiteData::BuiltIn(), AllTownRoads);
         QCOMPARE(road.error, QString());
         QCOMPARE(road.names.size(), 1408 + 64);
         QCOMPARE(road.names.mid(0, 1408), builtInRoad.names);
@@ -155,8 +182,8 @@ private Q_SLOTS:
         QCOMPARE(road.names.last(), u"imobiliarias-Mairinque.php"_s);
         QVERIFY(road.files.value(u"imobiliarias-Mairinque.php"_s).contains("$chave = \"imobiliarias Mairinque\";"));
 
-        const Written towns = Generate(dir->filePath(u"towns"_s), files, Button1Batch);
-        const Written builtInTowns = Generate(dir->filePath(u"built-in-towns"_s), SiteData::BuiltIn(), Button1Batch);
+        const Written towns = Generate(dir->filePath(u"towns"_s), files, AllTowns);
+        const Written builtInTowns = Generate(dir->filePath(u"built-in-towns"_s), SiteData::BuiltIn(), AllTowns);
         QCOMPARE(towns.names, builtInTowns.names);
         QVERIFY(towns.files == builtInTowns.files);
     }
@@ -172,8 +199,8 @@ private Q_SLOTS:
         QVERIFY(WriteBytes(data + u"/page.php"_s, text));
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());
-        const Written fromFiles = Generate(dir->filePath(u"files"_s), files, Button2Batch);
-        const Written builtIn = Generate(dir->filePath(u"built-in"_s), SiteData::BuiltIn(), Button2Batch);
+        const Written fromFiles = Generate(dir->filePath(u"files"_s), files, AllKeywords);
+        const Written builtIn = Generate(dir->filePath(u"built-in"_s), SiteData::BuiltIn(), AllKeywords);
         QCOMPARE(fromFiles.error, QString());
         QVERIFY(fromFiles.files == builtIn.files);
     }
@@ -191,6 +218,10 @@ private Q_SLOTS:
                             const QString &where) { QTest::newRow(tag) << file << line << text << where; };
         bad("missing file", u"towns.csv"_s, -1, {}, u"towns.csv: missing"_s);
         bad("header differs", u"keywords.csv"_s, 1, "title,sql_key,name", u"keywords.csv:1:"_s);
+        bad("header with a column more", u"places.csv"_s, 1, "display_name,slug,suffix,sql_key,batches,notes",
+            u"places.csv:1:"_s);
+        bad("header in another order", u"town-road.csv"_s, 1, "file_prefix,file_infix,title_suffix,title_prefix",
+            u"town-road.csv:1:"_s);
         bad("header missing", u"towns.csv"_s, 0, "", u"towns.csv:1:"_s);
         bad("too few fields", u"places.csv"_s, 5, "Tatuí,Tatui,-a3,Tatuí", u"places.csv:5:"_s);
         bad("too many fields", u"town-road.csv"_s, 3, "a-,,A ,,x", u"town-road.csv:3:"_s);
@@ -285,7 +316,7 @@ private Q_SLOTS:
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());
         const Written written =
-            Generate(dir->filePath(u"out"_s), files, batch == u"Button5"_s ? Button5Batch : Button2Batch);
+            Generate(dir->filePath(u"out"_s), files, batch == u"Button5"_s ? AllTownRoads : AllKeywords);
         QVERIFY2(written.error.startsWith(said.arg(data)), qPrintable(written.error));
         QVERIFY(written.names.isEmpty());
         QVERIFY(written.files.isEmpty());
@@ -299,7 +330,7 @@ private Q_SLOTS:
         QVERIFY(WriteLines(data + u"/keywords.csv"_s, lines));
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());
-        const Written written = Generate(dir->filePath(u"out"_s), files, Button2Batch);
+        const Written written = Generate(dir->filePath(u"out"_s), files, AllKeywords);
         QCOMPARE(written.error, QString());
         QCOMPARE(written.names.last(), u"chacara-sitio-e-casa.php"_s);
         QVERIFY(written.files.value(written.names.last())
@@ -329,7 +360,7 @@ private Q_SLOTS:
         QVERIFY(!ReadBytes(data + u"/page.php"_s).contains("\r\n") || end.isEmpty());
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());
-        for (const ButtonBatch &button : {Button1Batch, Button2Batch}) {
+        for (const BatchChoice &button : {AllTowns, AllKeywords}) {
             const QString tag = QString::fromLatin1(button.Batch.data(), qsizetype(button.Batch.size()));
             const Written fromFiles = Generate(dir->filePath(u"files-"_s + tag), files, button);
             const Written builtIn = Generate(dir->filePath(u"built-in-"_s + tag), SiteData::BuiltIn(), button);
@@ -464,7 +495,7 @@ private Q_SLOTS:
         QVERIFY(WriteLines(data + u"/places.csv"_s, lines));
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());
-        const Written written = Generate(dir->filePath(u"out"_s), files, Button5Batch);
+        const Written written = Generate(dir->filePath(u"out"_s), files, AllTownRoads);
         QVERIFY2(
             written.error.contains(u"file name \"chacara-a-venda-Longa"_s + QString(59, u'a') + u"…\" is too long"_s),
             qPrintable(written.error));

@@ -667,8 +667,12 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <translation>%1 gera %2 páginas de até %3 cada, %4 ao todo, mas só há %5 livres em &quot;%6&quot;</translation>
     </message>
     <message>
-        <source>batches names %1, which is no batch of places; the batches that take places are town-road and towns</source>
-        <translation>batches cita %1, que não é um lote de lugares; os lotes que usam lugares são town-road e towns</translation>
+        <source>%1 and %2</source>
+        <translation>%1 e %2</translation>
+    </message>
+    <message>
+        <source>batches names %1, which is no batch of places; the batches that take places are %2</source>
+        <translation>batches cita %1, que não é um lote de lugares; os lotes que usam lugares são %2</translation>
     </message>
 </context>
 <context>

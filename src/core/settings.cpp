@@ -42,23 +42,23 @@ QString BuiltInSource()
 // (and a field of Settings for the code that uses it).
 const std::array<SettingDescription, 5> descriptions{{
     {"SiteBaseUrl", "https://www.example.com/", CheckSiteBaseUrl,
-     QT_TRANSLATE_NOOP("Settings", "the site's public root address, ending in \"/\""), "base-url", "URL", "sitemap",
-     false, &Settings::SiteBaseUrl},
+     QT_TRANSLATE_NOOP("Settings", "the site's public root address, ending in \"/\""), "base-url", "URL",
+     SettingUse::Sitemap, false, &Settings::SiteBaseUrl},
     {"CreditSiteUrl", "https://www.example.com", CheckCreditSiteUrl,
      QT_TRANSLATE_NOOP("Settings",
                        "the address the credit line of every page links to: scheme and host, no trailing \"/\""),
-     "credit-url", "URL", "page generate", false, &Settings::CreditSiteUrl},
+     "credit-url", "URL", SettingUse::Page | SettingUse::Generate, false, &Settings::CreditSiteUrl},
     {"SiteRoot", "d:/ubo/zelvora/site/", CheckSiteRoot,
-     QT_TRANSLATE_NOOP("Settings", "the folder holding the site's page folders"), "site-root", "DIR", "sitemap", true,
-     &Settings::SiteRoot},
+     QT_TRANSLATE_NOOP("Settings", "the folder holding the site's page folders"), "site-root", "DIR",
+     SettingUse::Sitemap, true, &Settings::SiteRoot},
     // The window's own: the command line says -C instead.
     {"PageFolder", "", CheckFolderName,
      QT_TRANSLATE_NOOP("Settings",
                        "the folder the window writes pages and sitemap.txt into; empty: the current folder"),
-     nullptr, "DIR", "window", true, &Settings::PageFolder},
+     nullptr, "DIR", SettingUse::Window, true, &Settings::PageFolder},
     {"DataFolder", "", CheckFolderName,
      QT_TRANSLATE_NOOP("Settings", "the folder of the site's data files (see data export); empty: the built-in data"),
-     "data", "DIR", "page generate", true, &Settings::DataFolder},
+     "data", "DIR", SettingUse::Page | SettingUse::Generate, true, &Settings::DataFolder},
 }};
 
 // Characters that would break out of an HTML attribute or an XML element,
@@ -269,13 +269,21 @@ QByteArray ChangedContent(const QByteArray &bytes, const ParsedFile &parsed, con
 
 } // namespace
 
-bool SettingDescription::UsedBy(QStringView command) const
+std::optional<SettingUse> SettingUseOf(QStringView command)
 {
-    for (const QLatin1StringView name : QLatin1StringView(commands).tokenize(u' ', Qt::SkipEmptyParts)) {
-        if (name == command)
-            return true;
+    // The one place a command's name meets its use.
+    static constexpr std::pair<QLatin1StringView, SettingUse> uses[]{
+        {"page"_L1, SettingUse::Page},
+        {"generate"_L1, SettingUse::Generate},
+        {"sitemap"_L1, SettingUse::Sitemap},
+        {"window"_L1, SettingUse::Window},
+        {"config"_L1, SettingUse::Config},
+    };
+    for (const auto &[name, use] : uses) {
+        if (command == name)
+            return use;
     }
-    return false;
+    return std::nullopt;
 }
 
 std::span<const SettingDescription> SettingDescriptions()
@@ -362,8 +370,9 @@ QString Settings::Validate() const
 MaybeFailure Settings::ValidateFor(QStringView command) const
 {
     QStringList problems;
+    const std::optional<SettingUse> use = SettingUseOf(command);
     for (const SettingDescription &setting : descriptions) {
-        if (!setting.UsedBy(command))
+        if (use && !setting.UsedBy(*use))
             continue;
         if (QString problem = CheckSetting(setting, (*this)[setting]); !problem.isEmpty())
             problems << problem;

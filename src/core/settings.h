@@ -18,6 +18,21 @@ struct SettingValue {
 
 struct Settings;
 
+// The commands a setting is used by. The window uses every setting.
+enum class SettingUse : unsigned {
+    Page = 1,
+    Generate = 2,
+    Sitemap = 4,
+    Window = 8,
+    Config = 16, // shows and changes settings, uses none: checks nothing
+};
+Q_DECLARE_FLAGS(SettingUses, SettingUse)
+Q_DECLARE_OPERATORS_FOR_FLAGS(SettingUses)
+
+// The use of the command called name ("page", "sitemap", ...), or nothing
+// for a name that is no command using settings.
+std::optional<SettingUse> SettingUseOf(QStringView command);
+
 // One setting, described once: the command line's options, the config
 // command, the checks and the window are all built from this table.
 struct SettingDescription {
@@ -27,12 +42,12 @@ struct SettingDescription {
     const char *help; // one line
     const char *option; // the command line's option, without "--"; nullptr: none
     const char *valueName; // the option's value, as the help shows it
-    const char *commands; // the commands that use it, separated by spaces (the window uses all)
+    SettingUses commands; // the commands that use it
     bool folder; // a path: reaches the file system with its bytes as typed
     SettingValue Settings::*field;
 
     QString Name() const { return QString::fromLatin1(name); }
-    bool UsedBy(QStringView command) const;
+    bool UsedBy(SettingUse command) const { return commands.testFlag(command); }
 };
 
 // Every setting, in the order the config command lists them.
@@ -92,8 +107,9 @@ struct Settings {
     //   Invalid NAME "value" (source): reason
     [[nodiscard]] QString Validate() const;
 
-    // The same for only the settings that command uses ("page", "sitemap", ...),
-    // as a usage failure, one line per problem.
+    // The same for only the settings that command uses ("page", "sitemap",
+    // ...), as a usage failure, one line per problem; a name that is no such
+    // command checks every setting, so a misspelt name never skips a check.
     [[nodiscard]] MaybeFailure ValidateFor(QStringView command) const;
 };
 

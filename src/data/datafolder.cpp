@@ -12,7 +12,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
-#include <initializer_list>
+#include <array>
 #include <limits>
 
 using namespace Qt::StringLiterals;
@@ -21,9 +21,6 @@ namespace {
 
 const QString PlacesFile = u"places.csv"_s;
 const QString TemplateFile = u"page.php"_s;
-const QByteArrayList PlaceColumns{"display_name", "slug", "suffix", "sql_key", "batches"};
-const QByteArrayList VariantColumns{"file_prefix", "file_infix", "title_prefix", "title_suffix"};
-const QByteArrayList KeywordColumns{"title", "sql_key", "base_name"};
 
 // What a column's cells must be.
 enum Rule : unsigned {
@@ -33,6 +30,95 @@ enum Rule : unsigned {
     NamePiece = 4, // part of a file name
     FileName = 8, // a whole file name, but for ".php"
 };
+
+// One column of a data file: its name in the header, what its cells must be,
+// and the member of the row its cell is. The header check, the reading, the
+// cell checks and the export all go by these tables, so a column is one row.
+// A cell that is not kept as it is (a place's batches) is turned into the row
+// by Read, which says what is wrong or nothing, and back by Write.
+template <typename Row> struct Column {
+    const char *Name;
+    unsigned Rule;
+    QByteArray Row::*Member;
+    QString (*Read)(const QByteArray &cell, Row &row) = nullptr;
+    QByteArray (*Write)(const Row &row) = nullptr;
+};
+
+// "town-road and towns": the batches that take places, from the batch table.
+QString PlaceBatchNames()
+{
+    QStringList names;
+    for (const Batch &batch : Batches) {
+        if (batch.TakesPlaces())
+            names << BatchName(batch);
+    }
+    QString list = names.value(0);
+    for (qsizetype i = 1; i < names.size(); ++i)
+        list = (i + 1 < names.size() ? u"%1, %2"_s : QCoreApplication::translate("SiteData", "%1 and %2"))
+                   .arg(list, names[i]);
+    return list;
+}
+
+// A place's batches cell: the names of the batches that take it, separated
+// by spaces.
+QString ReadBatches(const QByteArray &cell, SitePlace &place)
+{
+    for (const QByteArray &name : cell.simplified().split(' ')) {
+        if (name.isEmpty())
+            continue;
+        const Batch *batch = FindBatch(QString::fromUtf8(name));
+        if (batch == nullptr || !batch->TakesPlaces())
+            return QCoreApplication::translate("SiteData",
+                                               "batches names %1, which is no batch of places; the batches that take"
+                                               " places are %2")
+                .arg(Quoted(QString::fromUtf8(name)), PlaceBatchNames());
+        place.Batches << QString::fromUtf8(name);
+    }
+    return {};
+}
+
+QByteArray WriteBatches(const SitePlace &place)
+{
+    return place.Batches.join(u' ').toUtf8();
+}
+
+const std::array<Column<SitePlace>, 5> PlaceColumns{{
+    {"display_name", PhpText, &SitePlace::DisplayName},
+    {"slug", Required | NamePiece, &SitePlace::Slug},
+    {"suffix", NamePiece, &SitePlace::Suffix},
+    {"sql_key", Required | PhpText, &SitePlace::SqlKey},
+    {"batches", Free, nullptr, ReadBatches, WriteBatches},
+}};
+
+// A batch of places by pattern (town-road.csv, towns.csv).
+const std::array<Column<SiteVariant>, 4> VariantColumns{{
+    {"file_prefix", NamePiece, &SiteVariant::FilePrefix},
+    {"file_infix", NamePiece, &SiteVariant::FileInfix},
+    {"title_prefix", PhpText, &SiteVariant::TitlePrefix},
+    {"title_suffix", PhpText, &SiteVariant::TitleSuffix},
+}};
+
+// A batch of one page per row (keywords.csv).
+const std::array<Column<SiteKeyword>, 3> KeywordColumns{{
+    {"title", Required | PhpText, &SiteKeyword::Title},
+    {"sql_key", Required | PhpText, &SiteKeyword::SqlKey},
+    {"base_name", Required | FileName, &SiteKeyword::BaseName},
+}};
+
+// Calls visit with the column table and the rows of batch's file, by its
+// kind, so that loading and export pick them in one place.
+template <typename Rows, typename Visit> auto WithBatchFile(const Batch &batch, Rows &rows, Visit visit)
+{
+    return batch.TakesPlaces() ? visit(VariantColumns, rows.Variants) : visit(KeywordColumns, rows.Pages);
+}
+
+template <typename Row, size_t N> QByteArrayList Header(const std::array<Column<Row>, N> &columns)
+{
+    QByteArrayList names;
+    for (const Column<Row> &column : columns)
+        names << QByteArray(column.Name);
+    return names;
+}
 
 QString BatchFileName(const Batch &batch)
 {
@@ -91,9 +177,37 @@ public:
     }
 
     // The rows after the header, each with exactly the columns' fields, each
-    // cell meeting its column's rule.
-    QString ReadCsv(const QByteArrayList &columns, std::initializer_list<unsigned> rules, QList<CsvRecord> &rows) const
+    // cell meeting its column's rule, each turned into a row.
+    template <typename Row, size_t N>
+    QString ReadRows(const std::array<Column<Row>, N> &columns, QList<Row> &rows) const
     {
+        QList<CsvRecord> records;
+        if (QString problem = ReadCsv(columns, records); !problem.isEmpty())
+            return problem;
+        rows.reserve(records.size());
+        for (const CsvRecord &record : records) {
+            Row row{};
+            qsizetype field = 0;
+            for (const Column<Row> &column : columns) {
+                const QByteArray &cell = record.Fields[field++];
+                if (column.Member != nullptr)
+                    row.*column.Member = cell;
+                else if (QString problem = column.Read(cell, row); !problem.isEmpty())
+                    return Fail(Where(record.Line), problem);
+            }
+            row.Source = At(record.Line);
+            rows.append(std::move(row));
+        }
+        return {};
+    }
+
+private:
+    // Every record is checked before any is read into a row, so the first
+    // cell at fault is named whatever column it is in.
+    template <typename Row, size_t N>
+    QString ReadCsv(const std::array<Column<Row>, N> &description, QList<CsvRecord> &rows) const
+    {
+        const QByteArrayList columns = Header(description);
         QByteArray bytes;
         if (QString problem = Read(bytes); !problem.isEmpty())
             return problem;
@@ -118,22 +232,20 @@ public:
                                 .arg(name)
                                 .arg(columns.size())
                                 .arg(header));
-            qsizetype column = 0;
-            for (const unsigned rule : rules) {
+            for (qsizetype column = 0; column < columns.size(); ++column) {
                 const QByteArray &cell = row.Fields[column];
-                if (QString problem = CheckCell(cell, rule); !problem.isEmpty())
+                if (QString problem = CheckCell(cell, description[static_cast<size_t>(column)].Rule);
+                    !problem.isEmpty())
                     return Fail(Where(row.Line),
                                 cell.isEmpty() ? u"%1 %2"_s.arg(QString::fromUtf8(columns[column]), problem)
                                                : u"%1 %2 %3"_s.arg(QString::fromUtf8(columns[column]),
                                                                    Quoted(QString::fromUtf8(cell)), problem));
-                ++column;
             }
         }
         rows = std::move(csv.Records);
         return {};
     }
 
-private:
     static QString CheckCell(const QByteArray &cell, unsigned rule)
     {
         if ((rule & Required) && cell.isEmpty())
@@ -156,57 +268,27 @@ private:
     QString path;
 };
 
-QString LoadPlaces(const QString &folder, QList<SitePlace> &places)
+template <typename Row, size_t N>
+QString LoadRows(const QString &folder, const QString &name, const std::array<Column<Row>, N> &columns,
+                 QList<Row> &rows)
 {
-    const DataFile file(folder, PlacesFile);
-    QList<CsvRecord> rows;
-    if (QString problem =
-            file.ReadCsv(PlaceColumns, {PhpText, Required | NamePiece, NamePiece, Required | PhpText, Free}, rows);
-        !problem.isEmpty())
-        return problem;
-    for (const CsvRecord &row : rows) {
-        QStringList batches;
-        for (const QByteArray &name : row.Fields[4].simplified().split(' ')) {
-            if (name.isEmpty())
-                continue;
-            const Batch *batch = FindBatch(QString::fromUtf8(name));
-            if (batch == nullptr || batch->Variants == nullptr)
-                return Fail(file.Where(row.Line),
-                            QCoreApplication::translate(
-                                "SiteData",
-                                "batches names %1, which is no batch of places; the batches that take places"
-                                " are town-road and towns")
-                                .arg(Quoted(QString::fromUtf8(name))));
-            batches << QString::fromUtf8(name);
-        }
-        places.append({row.Fields[0], row.Fields[1], row.Fields[2], row.Fields[3], batches, file.At(row.Line)});
+    return DataFile(folder, name).ReadRows(columns, rows);
+}
+
+// As spreadsheets save "CSV UTF-8": a byte-order mark, so that they read the
+// accents as UTF-8 when the file is opened again, and CR LF.
+template <typename Row, size_t N> QByteArray CsvFile(const std::array<Column<Row>, N> &columns, const QList<Row> &rows)
+{
+    QByteArray text("\xEF\xBB\xBF");
+    text.append(CsvLine(Header(columns))).append("\r\n");
+    QByteArrayList fields;
+    for (const Row &row : rows) {
+        fields.clear();
+        for (const Column<Row> &column : columns)
+            fields << (column.Member != nullptr ? row.*column.Member : column.Write(row));
+        text.append(CsvLine(fields)).append("\r\n");
     }
-    return {};
-}
-
-QString LoadVariants(const QString &folder, const Batch &batch, QList<SiteVariant> &variants)
-{
-    const DataFile file(folder, BatchFileName(batch));
-    QList<CsvRecord> rows;
-    if (QString problem = file.ReadCsv(VariantColumns, {NamePiece, NamePiece, PhpText, PhpText}, rows);
-        !problem.isEmpty())
-        return problem;
-    for (const CsvRecord &row : rows)
-        variants.append({row.Fields[0], row.Fields[1], row.Fields[2], row.Fields[3], file.At(row.Line)});
-    return {};
-}
-
-QString LoadKeywords(const QString &folder, const Batch &batch, QList<SiteKeyword> &keywords)
-{
-    const DataFile file(folder, BatchFileName(batch));
-    QList<CsvRecord> rows;
-    if (QString problem =
-            file.ReadCsv(KeywordColumns, {Required | PhpText, Required | PhpText, Required | FileName}, rows);
-        !problem.isEmpty())
-        return problem;
-    for (const CsvRecord &row : rows)
-        keywords.append({row.Fields[0], row.Fields[1], row.Fields[2], file.At(row.Line)});
-    return {};
+    return text;
 }
 
 QString LoadTemplate(const QString &folder, PageTemplate &pageTemplate)
@@ -236,12 +318,13 @@ MaybeFailure LoadSiteData(const QString &folder, SiteData &data)
         return std::nullopt;
     }
     SiteData loaded;
-    QString problem = LoadPlaces(folder, loaded.Places);
+    QString problem = LoadRows(folder, PlacesFile, PlaceColumns, loaded.Places);
     for (const Batch &batch : Batches) {
         if (!problem.isEmpty())
             break;
-        problem = batch.Variants ? LoadVariants(folder, batch, loaded.*batch.Variants)
-                                 : LoadKeywords(folder, batch, loaded.Keywords);
+        problem = WithBatchFile(batch, RowsOf(loaded, batch), [&](auto columns, auto &rows) {
+            return LoadRows(folder, BatchFileName(batch), columns, rows);
+        });
     }
     if (problem.isEmpty())
         problem = LoadTemplate(folder, loaded.Template);
@@ -258,29 +341,12 @@ MaybeFailure ExportSiteData(const QString &folder, const SiteData &data,
         return Failure::Plain(
             QCoreApplication::translate("SiteData", "cannot create the folder \"%1\"").arg(Escaped(FullPath(folder))));
 
-    // As spreadsheets save "CSV UTF-8": a byte-order mark, so that they read
-    // the accents as UTF-8 when the file is opened again, and CR LF.
-    const auto csv = [](const QByteArrayList &header, const auto &rows, const auto &fields) {
-        QByteArray text("\xEF\xBB\xBF");
-        text.append(CsvLine(header)).append("\r\n");
-        for (const auto &row : rows)
-            text.append(CsvLine(fields(row))).append("\r\n");
-        return text;
-    };
     QList<std::pair<QString, QByteArray>> files;
-    files.append({PlacesFile, csv(PlaceColumns, data.Places, [](const SitePlace &p) {
-                      return QByteArrayList{p.DisplayName, p.Slug, p.Suffix, p.SqlKey, p.Batches.join(u' ').toUtf8()};
-                  })});
-    for (const Batch &batch : Batches) {
-        if (batch.Variants != nullptr)
-            files.append({BatchFileName(batch), csv(VariantColumns, data.*batch.Variants, [](const SiteVariant &v) {
-                              return QByteArrayList{v.FilePrefix, v.FileInfix, v.TitlePrefix, v.TitleSuffix};
-                          })});
-        else
-            files.append({BatchFileName(batch), csv(KeywordColumns, data.Keywords, [](const SiteKeyword &k) {
-                              return QByteArrayList{k.Title, k.SqlKey, k.BaseName};
-                          })});
-    }
+    files.append({PlacesFile, CsvFile(PlaceColumns, data.Places)});
+    for (const Batch &batch : Batches)
+        files.append({BatchFileName(batch), WithBatchFile(batch, RowsOf(data, batch), [](auto columns, auto &rows) {
+                          return CsvFile(columns, rows);
+                      })});
     files.append({TemplateFile, data.Template.FileText()});
 
     for (const auto &[name, content] : files) {

@@ -8,11 +8,13 @@
 #include <functional>
 
 // The site's data as files in one folder, to edit with a spreadsheet and a
-// text editor:
+// text editor (the column tables in datafolder.cpp say their columns):
 //   places.csv     display_name,slug,suffix,sql_key,batches
-//   town-road.csv  file_prefix,file_infix,title_prefix,title_suffix
-//   towns.csv      file_prefix,file_infix,title_prefix,title_suffix
-//   keywords.csv   title,sql_key,base_name
+//   one file per batch (Batch::File), by the batch's kind:
+//     of places by pattern (town-road.csv, towns.csv)
+//                  file_prefix,file_infix,title_prefix,title_suffix
+//     of one page per row (keywords.csv)
+//                  title,sql_key,base_name
 //   page.php       the page with {{title}}, {{sql_key}} and {{credit_url}}
 // A place's batches cell lists the batches that take it, separated by spaces.
 

@@ -24,17 +24,29 @@ QByteArray Joined(std::initializer_list<QByteArrayView> pieces)
     return joined;
 }
 
-QString Name(const Batch &batch)
+bool Takes(const SitePlace &place, const QString &batch)
+{
+    return place.Batches.contains(batch);
+}
+
+} // namespace
+
+QString BatchName(const Batch &batch)
 {
     return QString::fromLatin1(batch.Name.data(), static_cast<qsizetype>(batch.Name.size()));
 }
 
-bool Takes(const SitePlace &place, const Batch &batch)
+const SiteBatchRows &RowsOf(const SiteData &data, const Batch &batch)
 {
-    return place.Batches.contains(Name(batch));
+    static const SiteBatchRows none;
+    const auto found = data.BatchRows.constFind(BatchName(batch));
+    return found == data.BatchRows.cend() ? none : *found;
 }
 
-} // namespace
+SiteBatchRows &RowsOf(SiteData &data, const Batch &batch)
+{
+    return data.BatchRows[BatchName(batch)];
+}
 
 const Batch *FindBatch(QAnyStringView name)
 {
@@ -48,8 +60,9 @@ const Batch *FindBatch(QAnyStringView name)
 
 qsizetype PlaceCount(const SiteData &data, const Batch &batch)
 {
+    const QString name = BatchName(batch);
     return std::count_if(data.Places.cbegin(), data.Places.cend(),
-                         [&](const SitePlace &place) { return Takes(place, batch); });
+                         [&](const SitePlace &place) { return Takes(place, name); });
 }
 
 BatchSize MeasureBatch(const SiteData &data, const Batch &batch, int places, QByteArrayView creditSiteUrl)
@@ -57,20 +70,22 @@ BatchSize MeasureBatch(const SiteData &data, const Batch &batch, int places, QBy
     BatchSize size;
     qsizetype title = 0;
     qsizetype key = 0;
-    if (batch.Variants == nullptr) {
-        size.Pages = data.Keywords.size();
-        for (const SiteKeyword &row : data.Keywords) {
+    const SiteBatchRows &rows = RowsOf(data, batch);
+    if (!batch.TakesPlaces()) {
+        size.Pages = rows.Pages.size();
+        for (const SiteKeyword &row : rows.Pages) {
             title = std::max(title, row.Title.size());
             key = std::max(key, row.SqlKey.size());
         }
     } else {
-        const QList<SiteVariant> &variants = data.*batch.Variants;
+        const QList<SiteVariant> &variants = rows.Variants;
+        const QString batchName = BatchName(batch);
         qsizetype name = 0;
         qint64 taken = 0;
         for (const SitePlace &place : data.Places) {
             if (places > 0 && taken == places)
                 break;
-            if (!Takes(place, batch))
+            if (!Takes(place, batchName))
                 continue;
             ++taken;
             name = std::max(name, place.DisplayName.size());
@@ -112,7 +127,7 @@ MaybeFailure CheckBatchRoom(const PageOutput &output, const SiteData &data, cons
     return Failure::Plain(
         QCoreApplication::translate("SiteData",
                                     "%1 makes %2 pages of up to %3 each, %4 in all, but only %5 is free in \"%6\"")
-            .arg(Name(batch), QString::number(size.Pages), bytes(pageRoom), bytes(needed), bytes(space->FreeBytes),
+            .arg(BatchName(batch), QString::number(size.Pages), bytes(pageRoom), bytes(needed), bytes(space->FreeBytes),
                  FullPath(output.Directory.isEmpty() ? u"."_s : output.Directory)));
 }
 
@@ -120,19 +135,21 @@ MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, 
                           CheckedPages &checked)
 {
     QList<Page> pages;
-    if (batch.Variants == nullptr) {
-        pages.reserve(data.Keywords.size());
-        for (const SiteKeyword &row : data.Keywords)
+    const SiteBatchRows &rows = RowsOf(data, batch);
+    const QString name = BatchName(batch);
+    if (!batch.TakesPlaces()) {
+        pages.reserve(rows.Pages.size());
+        for (const SiteKeyword &row : rows.Pages)
             pages.append({row.Title, row.SqlKey, row.BaseName, {row.Source}});
     } else {
-        const QList<SiteVariant> &variants = data.*batch.Variants;
+        const QList<SiteVariant> &variants = rows.Variants;
         const qsizetype available = PlaceCount(data, batch);
         if (places > available)
             return Failure::Plain(QCoreApplication::translate(
                                       "SiteData",
                                       "%1 takes the first %2 places of the place table, but only %3 places name %1"
                                       " in their batches")
-                                      .arg(Name(batch))
+                                      .arg(BatchName(batch))
                                       .arg(places)
                                       .arg(available));
         const qsizetype taken = places > 0 ? places : available;
@@ -141,7 +158,7 @@ MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, 
         for (const SitePlace &place : data.Places) {
             if (count == taken)
                 break;
-            if (!Takes(place, batch))
+            if (!Takes(place, name))
                 continue;
             ++count;
             // The place's suffix always goes last, after the variant's infix.
@@ -155,10 +172,10 @@ MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, 
     if (pages.isEmpty())
         return Failure::Plain(
             QCoreApplication::translate("SiteData", "%1 has no pages: %2")
-                .arg(Name(batch),
-                     batch.Variants == nullptr
-                         ? QCoreApplication::translate("SiteData", "there are no keyword rows")
-                         : QCoreApplication::translate("SiteData", "it needs at least one place and one variant")));
+                .arg(name,
+                     batch.TakesPlaces()
+                         ? QCoreApplication::translate("SiteData", "it needs at least one place and one variant")
+                         : QCoreApplication::translate("SiteData", "there are no keyword rows")));
     return CheckPages(std::move(pages), folder, checked);
 }
 
@@ -184,7 +201,7 @@ MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const Chec
                 made.append({QString::fromUtf8(page.BaseName) + u".php"_s, {}});
             PageRecord record = LoadPageRecord(output.Directory);
             const QStringList dropped = DropForeignNames(record);
-            const PrunePlan plan = PlanPrune(output.Directory, record, Name(batch), made);
+            const PrunePlan plan = PlanPrune(output.Directory, record, BatchName(batch), made);
             tell(plan.Remove, PageOutcome::Remove);
             tell(plan.Edited, PageOutcome::Kept);
             tell(dropped, PageOutcome::Dropped);
@@ -199,11 +216,11 @@ MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const Chec
         return lock.Failure();
     // The digests recorded for this batch spare hashing the pages a rerun
     // leaves alone.
-    const RecordedPages known = ParsePageRecord(lock.Text()).value_or(PageRecord()).value(Name(batch));
+    const RecordedPages known = ParsePageRecord(lock.Text()).value_or(PageRecord()).value(BatchName(batch));
     const PagesResult written = WritePages(output, pages, &known);
     if (written.Failure)
         return written.Failure;
-    const RecordResult record = UpdatePageRecord(lock, Name(batch), written.Made, mode);
+    const RecordResult record = UpdatePageRecord(lock, BatchName(batch), written.Made, mode);
     if (mode == PruneMode::Prune) {
         tell(record.Removed, PageOutcome::Removed);
         tell(record.Plan.Edited, PageOutcome::Kept);
@@ -229,9 +246,9 @@ MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const
     return WriteBatch(templated, batch, pages, mode);
 }
 
-MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const ButtonBatch &button)
+MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const BatchChoice &choice)
 {
-    const Batch *batch = FindBatch(QLatin1StringView(button.Batch.data(), static_cast<qsizetype>(button.Batch.size())));
+    const Batch *batch = FindBatch(QLatin1StringView(choice.Batch.data(), static_cast<qsizetype>(choice.Batch.size())));
     Q_ASSERT(batch);
-    return GenerateBatch(output, data, *batch, button.Places);
+    return GenerateBatch(output, data, *batch, choice.Places);
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "generators/keywordpages.h"
+#include "generators/places.h"
 #include "generators/sitedata.h"
+#include "generators/townpages.h"
+#include "generators/townroadpages.h"
 #include "pages/pagewriter.h"
 
 #include <QAnyStringView>
@@ -8,40 +12,86 @@
 
 #include <array>
 #include <optional>
+#include <span>
 #include <string_view>
 
 // The batches of pages, which the window's buttons and the command line both
-// look up by name.
+// look up by name. A new batch is one more row here, with its built-in table;
+// the built-in data, the data folder and its export, the places' batches
+// column and the generate command follow this table (the help and the
+// generate command's usage message name the batches in words).
+
+// How a batch makes its pages.
+enum class BatchKind {
+    // Each place that names the batch in its batches, crossed with each of
+    // the batch's patterns (SiteVariant).
+    PlacesByPattern,
+    // One page per row of the batch's own table (SiteKeyword).
+    PagePerRow,
+};
+
 struct Batch {
     std::string_view Name; // on the command line and in places.csv's batches
-    std::string_view File; // the data file with its variants or rows
-    // A place batch crosses its places with these variants; a batch without
-    // variants writes one page per keyword row.
-    QList<SiteVariant> SiteData::*Variants;
+    std::string_view File; // the data file with its patterns or rows
+    BatchKind Kind;
+    // Which built-in places take a PlacesByPattern batch: the first this many
+    // of PlaceTable. In a data folder each place's batches cell says.
+    size_t BuiltInPlaces;
+    std::span<const PageVariant> BuiltInPatterns; // PlacesByPattern
+    std::span<const KeywordRow> BuiltInRows; // PagePerRow
+
+    constexpr bool TakesPlaces() const { return Kind == BatchKind::PlacesByPattern; }
 };
 
 inline constexpr std::array<Batch, 3> Batches{{
-    {"town-road", "town-road.csv", &SiteData::TownRoadVariants},
-    {"towns", "towns.csv", &SiteData::TownVariants},
-    {"keywords", "keywords.csv", nullptr},
+    {"town-road", "town-road.csv", BatchKind::PlacesByPattern, TownRoadPlaceCount, TownRoadVariants, {}},
+    {"towns", "towns.csv", BatchKind::PlacesByPattern, TownsPlaceCount, Button1Variants, {}},
+    {"keywords", "keywords.csv", BatchKind::PagePerRow, 0, {}, KeywordPages},
 }};
+
+// Each row's built-in table is the one its kind reads, and no two rows share
+// a name or a file: a row that breaks this does not compile.
+consteval bool BatchTableIsSound()
+{
+    for (size_t i = 0; i < Batches.size(); ++i) {
+        const Batch &batch = Batches[i];
+        if (batch.TakesPlaces() != !batch.BuiltInPatterns.empty() || batch.TakesPlaces() == !batch.BuiltInRows.empty())
+            return false;
+        if (batch.TakesPlaces() && batch.BuiltInPlaces > PlaceTable.size())
+            return false;
+        for (size_t j = 0; j < i; ++j) {
+            if (Batches[j].Name == batch.Name || Batches[j].File == batch.File)
+                return false;
+        }
+    }
+    return true;
+}
+static_assert(BatchTableIsSound());
 
 // Null for an unknown name.
 const Batch *FindBatch(QAnyStringView name);
 
+// The batch's name as messages and the record show it.
+QString BatchName(const Batch &batch);
+
+// Where a batch's rows live in data: its patterns or its rows, by its kind.
+const SiteBatchRows &RowsOf(const SiteData &data, const Batch &batch);
+SiteBatchRows &RowsOf(SiteData &data, const Batch &batch);
+
 // How many places a place batch takes at most: those whose batches name it.
 qsizetype PlaceCount(const SiteData &data, const Batch &batch);
 
-// What each of the window's batch buttons runs. Places 0: every place of the
-// batch.
-struct ButtonBatch {
+// A batch and how many of its places to take; Places 0: every place that
+// takes it.
+struct BatchChoice {
     std::string_view Batch;
     int Places;
 };
-inline constexpr ButtonBatch Button1Batch{"towns", 0}; // 16 places, 832 pages
-inline constexpr ButtonBatch Button2Batch{"keywords", 0}; // 380 pages
-inline constexpr ButtonBatch Button3Batch{"town-road", 19}; // 1,216 pages
-inline constexpr ButtonBatch Button5Batch{"town-road", 0}; // 22 places, 1,408 pages
+// The runs the window's batch buttons offer.
+inline constexpr BatchChoice AllTowns{"towns", 0}; // 16 places, 832 pages
+inline constexpr BatchChoice AllKeywords{"keywords", 0}; // 380 pages
+inline constexpr BatchChoice FirstTownRoads{"town-road", TownRoadFirstPlaceCount}; // 1,216 pages
+inline constexpr BatchChoice AllTownRoads{"town-road", 0}; // 22 places, 1,408 pages
 
 // How many pages a batch makes and the most room one of them takes, from the
 // data alone, before the page list is built: a batch far too big for its
@@ -67,7 +117,7 @@ BatchSize MeasureBatch(const SiteData &data, const Batch &batch, int places, QBy
 
 // The pages of a batch, in writing order, checked for the folder they go to:
 // its places (in data order, the first `places` of them unless 0) each with
-// every variant in order, or its keyword rows. Fails, writing nothing, when
+// every pattern in order, or its rows. Fails, writing nothing, when
 // there are fewer places than asked, when the batch has no pages, or when a
 // page fails CheckPages.
 [[nodiscard]] MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, const QString &folder,
@@ -93,5 +143,6 @@ BatchSize MeasureBatch(const SiteData &data, const Batch &batch, int places, QBy
 // template.
 [[nodiscard]] MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const Batch &batch,
                                          int places = 0, PruneMode mode = PruneMode::Keep);
-// The batch a window button runs; the window never prunes.
-[[nodiscard]] MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const ButtonBatch &button);
+// A chosen run of a batch, as the window's buttons make them; the window
+// never prunes.
+[[nodiscard]] MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const BatchChoice &choice);

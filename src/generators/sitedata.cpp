@@ -2,11 +2,7 @@
 
 #include <QCoreApplication>
 
-#include "generators/keywordpages.h"
-#include "generators/townpages.h"
-#include "generators/townroadpages.h"
-
-#include <span>
+#include "generators/batches.h"
 
 using namespace Qt::StringLiterals;
 
@@ -25,16 +21,22 @@ SourceLine BuiltInRow(const QString &table, size_t row)
     return {QCoreApplication::translate("SiteData", "(built-in) ") + table, static_cast<int>(row + 1)};
 }
 
-QList<SiteVariant> Variants(std::span<const PageVariant> table, const QString &name)
+SiteBatchRows Rows(const Batch &batch)
 {
-    QList<SiteVariant> variants;
-    variants.reserve(static_cast<qsizetype>(table.size()));
-    for (size_t row = 0; row < table.size(); ++row) {
-        const PageVariant &v = table[row];
-        variants.append({Bytes(v.FilePrefix), Bytes(v.FileInfix), Bytes(v.TitlePrefix), Bytes(v.TitleSuffix),
-                         BuiltInRow(name, row)});
+    const QString name = BatchName(batch);
+    SiteBatchRows rows;
+    rows.Variants.reserve(static_cast<qsizetype>(batch.BuiltInPatterns.size()));
+    for (size_t row = 0; row < batch.BuiltInPatterns.size(); ++row) {
+        const PageVariant &v = batch.BuiltInPatterns[row];
+        rows.Variants.append({Bytes(v.FilePrefix), Bytes(v.FileInfix), Bytes(v.TitlePrefix), Bytes(v.TitleSuffix),
+                              BuiltInRow(name, row)});
     }
-    return variants;
+    rows.Pages.reserve(static_cast<qsizetype>(batch.BuiltInRows.size()));
+    for (size_t row = 0; row < batch.BuiltInRows.size(); ++row) {
+        const KeywordRow &k = batch.BuiltInRows[row];
+        rows.Pages.append({Bytes(k.Title), Bytes(k.SqlKey), Bytes(k.BaseName), BuiltInRow(name, row)});
+    }
+    return rows;
 }
 
 } // namespace
@@ -45,18 +47,16 @@ const SiteData &SiteData::BuiltIn()
         SiteData built;
         for (size_t row = 0; row < PlaceTable.size(); ++row) {
             const Place &p = PlaceTable[row];
-            QStringList batches{u"town-road"_s};
-            if (row < static_cast<size_t>(Button1PlaceCount))
-                batches << u"towns"_s;
+            QStringList batches;
+            for (const Batch &batch : Batches) {
+                if (batch.TakesPlaces() && row < batch.BuiltInPlaces)
+                    batches << BatchName(batch);
+            }
             built.Places.append({Bytes(p.DisplayName), Bytes(p.Slug), Bytes(p.Suffix), Bytes(p.SqlKey), batches,
                                  BuiltInRow(u"places"_s, row)});
         }
-        built.TownRoadVariants = Variants(::TownRoadVariants, u"town-road"_s);
-        built.TownVariants = Variants(Button1Variants, u"towns"_s);
-        for (size_t row = 0; row < KeywordPages.size(); ++row) {
-            const KeywordRow &k = KeywordPages[row];
-            built.Keywords.append({Bytes(k.Title), Bytes(k.SqlKey), Bytes(k.BaseName), BuiltInRow(u"keywords"_s, row)});
-        }
+        for (const Batch &batch : Batches)
+            built.BatchRows.insert(BatchName(batch), Rows(batch));
         return built;
     }();
     return data;

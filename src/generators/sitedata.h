@@ -4,6 +4,7 @@
 #include "pages/pagetemplate.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QList>
 #include <QStringList>
 
@@ -30,7 +31,8 @@ struct SiteVariant {
     SourceLine Source;
 };
 
-// A page of its own, named after a kind of property.
+// A page of its own, as a batch of one page per row has them (keywords: named
+// after a kind of property).
 struct SiteKeyword {
     QByteArray Title;
     QByteArray SqlKey;
@@ -38,13 +40,18 @@ struct SiteKeyword {
     SourceLine Source;
 };
 
+// One batch's own rows; which of the two it uses is the batch's kind
+// (generators/batches.h).
+struct SiteBatchRows {
+    QList<SiteVariant> Variants; // the patterns its places are crossed with
+    QList<SiteKeyword> Pages; // its pages, one per row
+};
+
 struct SiteData {
     QList<SitePlace> Places;
-    QList<SiteVariant> TownRoadVariants;
-    QList<SiteVariant> TownVariants;
-    QList<SiteKeyword> Keywords;
+    QHash<QString, SiteBatchRows> BatchRows; // by batch name
     PageTemplate Template;
 
-    // The built-in tables: every place in town-road, the first 16 in towns.
+    // The built-in tables, as the batch table names them.
     static const SiteData &BuiltIn();
 };

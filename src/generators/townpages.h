@@ -5,4 +5,4 @@
 // Button1: "Todos os assuntos por cidade", the first 16 places by these 52
 // patterns, 832 pages.
 extern const std::array<PageVariant, 52> Button1Variants;
-inline constexpr int Button1PlaceCount = 16;
+inline constexpr size_t TownsPlaceCount = 16;

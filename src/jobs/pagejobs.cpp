@@ -36,7 +36,7 @@ CheckedPlaces CheckPlaces(const Batch &batch, const std::optional<QString> &type
         return places;
     bool number = false;
     places.Count = typed->toInt(&number);
-    if (!number || places.Count < 1 || batch.Variants == nullptr)
+    if (!number || places.Count < 1 || !batch.TakesPlaces())
         places.Failure = Failure::Usage(
             QCoreApplication::translate("CommandLine", "--places takes a number from 1, for town-road and towns"));
     return places;

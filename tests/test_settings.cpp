@@ -78,7 +78,8 @@ private Q_SLOTS:
         for (const SettingDescription &setting : SettingDescriptions())
             settings[setting] = {u"bad\x01"_s, u"test"_s};
         QStringList reported;
-        for (const QString &line : settings.ValidateFor(command).split(u'\n', Qt::SkipEmptyParts))
+        const MaybeFailure failure = settings.ValidateFor(command);
+        for (const QString &line : (failure ? failure->CommandLine : QString()).split(u'\n', Qt::SkipEmptyParts))
             reported << line.section(u' ', 1, 1);
         QCOMPARE(reported, checked);
     }

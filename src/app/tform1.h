@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/commonoptions.h"
 #include "core/settings.h"
+#include "options/commonoptions.h"
 #include "pages/pagewriter.h"
 
 #include <QWidget>

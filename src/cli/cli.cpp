@@ -1,8 +1,8 @@
 #include "cli/cli.h"
 
 #include "cli/command.h"
-#include "core/arguments.h"
 #include "core/translation.h"
+#include "options/arguments.h"
 
 #include <QCoreApplication>
 
@@ -86,7 +86,7 @@ qsizetype FindCommand(const QStringList &arguments)
     return -1;
 }
 
-int RunArguments(const QByteArrayList &rawArguments, bool *openWindow)
+int RunArguments(const QByteArrayList &rawArguments, std::optional<CommonValues> *window)
 {
     const QStringList arguments = DecodeArguments(rawArguments);
     const qsizetype at = FindCommand(arguments);
@@ -106,7 +106,7 @@ int RunArguments(const QByteArrayList &rawArguments, bool *openWindow)
         }
     }
     if (name.isEmpty())
-        return RunWithoutCommand(rest, openWindow);
+        return RunWithoutCommand(rest, window);
     for (const Command &command : Commands()) {
         if (command.Name == name)
             return RunCommand(command, rest);
@@ -124,9 +124,9 @@ int RunArguments(const QByteArrayList &rawArguments, bool *openWindow)
 
 } // namespace
 
-int RunCommandLine(const QByteArrayList &rawArguments, bool *openWindow)
+int RunCommandLine(const QByteArrayList &rawArguments, std::optional<CommonValues> *window)
 {
-    *openWindow = false;
+    window->reset();
     // An application object for the command line's translations, gone again
     // before the window makes its own.
     int argc = 1;
@@ -137,9 +137,9 @@ int RunCommandLine(const QByteArrayList &rawArguments, bool *openWindow)
     // Qt's containers throw std::bad_alloc when they cannot grow; a run that
     // ran out of memory fails like one that ran out of disk.
     try {
-        return RunArguments(rawArguments, openWindow);
+        return RunArguments(rawArguments, window);
     } catch (const std::bad_alloc &) {
-        *openWindow = false;
+        window->reset();
         return Fail(WorkFailed, {QCoreApplication::translate("CommandLine", "out of memory; the run stopped")});
     }
 }

@@ -1,7 +1,7 @@
 #include "cli/command.h"
 
-#include "core/arguments.h"
 #include "core/translation.h"
+#include "options/arguments.h"
 
 #include <QCoreApplication>
 
@@ -320,7 +320,7 @@ int RunCommand(const Command &command, QStringList arguments)
     return command.Run(run);
 }
 
-int RunWithoutCommand(const QStringList &arguments, bool *openWindow)
+int RunWithoutCommand(const QStringList &arguments, std::optional<CommonValues> *window)
 {
     QCommandLineParser parser;
     const CommonOptions common;
@@ -333,6 +333,6 @@ int RunWithoutCommand(const QStringList &arguments, bool *openWindow)
     if (problem)
         return Fail(UsageError,
                     {*problem, QCoreApplication::translate("CommandLine", "run 'landing-pages --help' for usage")});
-    *openWindow = true;
+    *window = values;
     return Success;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/commonoptions.h"
 #include "core/failure.h"
 #include "core/settings.h"
+#include "options/commonoptions.h"
 
 #include <QByteArray>
 #include <QCommandLineOption>
@@ -72,7 +72,9 @@ struct Command {
 
 QList<Command> Commands();
 int RunCommand(const Command &command, QStringList arguments);
-int RunWithoutCommand(const QStringList &arguments, bool *openWindow);
+// With no command: the shared options alone, for the window, which is given
+// them in *window.
+int RunWithoutCommand(const QStringList &arguments, std::optional<CommonValues> *window);
 int PrintGeneralHelp();
 // The usage hint that follows a usage error.
 QString HelpHint(const QString &command);

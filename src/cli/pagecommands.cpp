@@ -1,8 +1,8 @@
 #include "cli/command.h"
 
-#include "core/arguments.h"
 #include "data/datafolder.h"
 #include "generators/batches.h"
+#include "options/arguments.h"
 #include "pages/pagewriter.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,7 @@
 #include "cli/cli.h"
 
 #include "cli/command.h"
+#include "cli/help.h"
 #include "core/translation.h"
 #include "options/arguments.h"
 
@@ -37,11 +38,12 @@ QString NearestCommand(const QString &typed)
 {
     QString nearest;
     int best = 3;
-    for (const Command &command : Commands()) {
-        const int distance = command.Name.startsWith(typed) && !typed.isEmpty() ? 1 : EditDistance(typed, command.Name);
+    for (const Command *command : Commands()) {
+        const int distance =
+            command->Name.startsWith(typed) && !typed.isEmpty() ? 1 : EditDistance(typed, command->Name);
         if (distance < best) {
             best = distance;
-            nearest = command.Name;
+            nearest = command->Name;
         }
     }
     return nearest;
@@ -53,8 +55,8 @@ bool TakesValue(const QString &argument)
 {
     const CommonOptions common;
     QList<QCommandLineOption> options = common.All();
-    for (const Command &command : Commands())
-        options += command.Options;
+    for (const Command *command : Commands())
+        options += command->Options();
     QString name = argument;
     while (name.startsWith(u'-'))
         name.remove(0, 1);
@@ -107,9 +109,9 @@ int RunArguments(const QByteArrayList &rawArguments, std::optional<CommonValues>
     }
     if (name.isEmpty())
         return RunWithoutCommand(rest, window);
-    for (const Command &command : Commands()) {
-        if (command.Name == name)
-            return RunCommand(command, rest);
+    for (const Command *command : Commands()) {
+        if (command->Name == name)
+            return RunCommand(*command, rest);
     }
     QStringList lines{QCoreApplication::translate("CommandLine", "unknown command %1").arg(Quoted(name))};
     const QString nearest = NearestCommand(name);

@@ -1,10 +1,17 @@
-#include "cli/command.h"
+#include "cli/datacommand.h"
+
+#include "cli/help.h"
 
 #include <QCoreApplication>
 
 #include "data/datafolder.h"
 
 using namespace Qt::StringLiterals;
+
+int DataCommand::Run(Invocation &run) const
+{
+    return RunData(run);
+}
 
 int RunData(Invocation &run)
 {

@@ -1,4 +1,6 @@
-#include "cli/command.h"
+#include "cli/pagecommand.h"
+
+#include "cli/help.h"
 
 #include "data/datafolder.h"
 #include "generators/batches.h"
@@ -17,7 +19,7 @@ namespace {
 struct PageReport {
     Invocation &run;
     QString batch; // for the warnings of a batch run
-    bool dryRun = run.Parser.isSet(u"dry-run"_s);
+    bool dryRun;
     int removed = 0;
 
     void Hear(const QString &fileName, PageOutcome outcome)
@@ -82,7 +84,12 @@ std::optional<int> LoadSettingsAndData(Invocation &run, Settings &settings, Site
 
 } // namespace
 
-int RunPage(Invocation &run)
+int PageCommand::Run(Invocation &run) const
+{
+    return RunPage(run, *this);
+}
+
+int RunPage(Invocation &run, const PageCommand &page)
 {
     if (run.Arguments.size() != 3)
         return Fail(
@@ -104,11 +111,16 @@ int RunPage(Invocation &run)
             CheckPages({Page{run.Arguments[0].toUtf8(), run.Arguments[1].toUtf8(), run.Arguments[2].toUtf8(), {}}},
                        run.Values.Directory, pages, {names[0], names[1], names[2]}))
         return Fail(UsageError, {failure->CommandLine});
-    PageReport report{run, {}};
+    PageReport report{run, {}, run.Parser.isSet(page.DryRun)};
     return run.Out.Finish(WritePages(Output(run, settings, data, report), pages));
 }
 
-int RunGenerate(Invocation &run)
+int GenerateCommand::Run(Invocation &run) const
+{
+    return RunGenerate(run, *this);
+}
+
+int RunGenerate(Invocation &run, const GenerateCommand &generate)
 {
     const Batch *batch = FindBatch(run.Arguments.value(0));
     if (run.Arguments.size() != 1 || batch == nullptr)
@@ -118,9 +130,9 @@ int RunGenerate(Invocation &run)
              HelpHint(u"generate"_s)});
 
     int placeCount = 0; // all
-    if (run.Parser.isSet(u"places"_s)) {
+    if (run.Parser.isSet(generate.Places)) {
         bool number = false;
-        placeCount = run.Parser.value(u"places"_s).toInt(&number);
+        placeCount = run.Parser.value(generate.Places).toInt(&number);
         if (!number || placeCount < 1 || batch->Variants == nullptr)
             return Fail(UsageError,
                         {QCoreApplication::translate("CommandLine",
@@ -135,7 +147,7 @@ int RunGenerate(Invocation &run)
                     {QCoreApplication::translate("CommandLine", "--places takes a number from 1 to %1 for %2")
                          .arg(PlaceCount(data, *batch))
                          .arg(run.Arguments.first())});
-    PageReport report{run, run.Arguments.first()};
+    PageReport report{run, run.Arguments.first(), run.Parser.isSet(generate.DryRun)};
     const PageOutput output = Output(run, settings, data, report);
     // Before the page list is built: a batch too big for the disk would
     // spend the memory first.
@@ -144,7 +156,7 @@ int RunGenerate(Invocation &run)
     CheckedPages pages;
     if (MaybeFailure failure = PrepareBatch(data, *batch, placeCount, run.Values.Directory, pages))
         return Fail(UsageError, {failure->CommandLine});
-    const PruneMode mode = run.Parser.isSet(u"prune"_s) ? PruneMode::Prune : PruneMode::Keep;
+    const PruneMode mode = run.Parser.isSet(generate.Prune) ? PruneMode::Prune : PruneMode::Keep;
     const int status = run.Out.Finish(WriteBatch(output, *batch, pages, mode));
     // Standard output lists the pages the batch makes; what a prune removed
     // is a note beside it.

@@ -465,6 +465,30 @@ private Q_SLOTS:
             QVERIFY(Entries(out).isEmpty());
     }
 
+    // Sound shared options and no command reach the window module, given
+    // what the command line parsed; with no display it says so and stops.
+    void windowOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("none") << QStringList{};
+        QTest::newRow("-C and a setting") << QStringList{u"-C"_s, u"OUT"_s, u"--base-url"_s, u"https://x.example/"_s};
+        QTest::newRow("--config") << QStringList{u"--config"_s, u"OUT/absent.ini"_s};
+    }
+
+    void windowOptions()
+    {
+        QFETCH(QStringList, arguments);
+        arguments.replaceInStrings(u"OUT"_s, out);
+        const ProgramRun run = RunProgram(arguments, dir->path());
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.err,
+                 QByteArray("landing-pages: no display to open the window on (DISPLAY and WAYLAND_DISPLAY"
+                            " are unset); run it as 'xvfb-run landing-pages', or use the command line:"
+                            " landing-pages --help\n"));
+        QVERIFY(Entries(out).isEmpty());
+    }
+
     // A dry run tells, page by page, what a real run would do, and changes
     // nothing: not even the record, nor a temporary file left behind.
     void dryRunTellsAndChangesNothing()

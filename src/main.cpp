@@ -22,7 +22,7 @@ namespace {
 // widget start-up. Installed, the module is in its own folder under lib/,
 // found from the program's own path so any prefix works; in the build tree it
 // sits beside the program.
-int OpenWindow(int &argc, char **argv)
+int OpenWindow(int &argc, char **argv, const CommonValues &values)
 {
     std::string folder;
     char self[4096];
@@ -45,7 +45,7 @@ int OpenWindow(int &argc, char **argv)
         std::fprintf(stderr, "landing-pages: cannot open the window: %s\n", ::dlerror());
         return UsageError;
     }
-    return run(&argc, argv);
+    return run(&argc, argv, &values);
 }
 
 // cron and some service managers start programs with standard input, output
@@ -102,13 +102,13 @@ int main(int argc, char **argv)
     // under both.
     try {
         if (argc <= 1)
-            return OpenWindow(argc, argv);
+            return OpenWindow(argc, argv, DefaultCommonValues());
         QByteArrayList arguments;
         for (int i = 0; i < argc; ++i)
             arguments.append(QByteArray(argv[i]));
-        bool openWindow = false;
-        const int status = RunCommandLine(arguments, &openWindow);
-        return openWindow ? OpenWindow(argc, argv) : status;
+        std::optional<CommonValues> window;
+        const int status = RunCommandLine(arguments, &window);
+        return window ? OpenWindow(argc, argv, *window) : status;
     } catch (const std::bad_alloc &) {
         return OutOfMemory();
     }

@@ -19,55 +19,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-struct Run {
-    int status;
-    QByteArray out;
-    QByteArray err;
-};
-
-QProcessEnvironment ProgramEnvironment(const QString &home, const QString &language = QString())
-{
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_CONFIG_HOME"_s, home); // no settings file of the machine's
-    if (!language.isEmpty()) {
-        // As a user's session sets it: LANG alone.
-        for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
-            environment.remove(QString::fromLatin1(name));
-        environment.insert(u"LANG"_s, language);
-    }
-    environment.remove(u"DISPLAY"_s);
-    environment.remove(u"WAYLAND_DISPLAY"_s);
-    environment.remove(u"QT_QPA_PLATFORM"_s);
-    return environment;
-}
-
-Run RunProgram(const QStringList &arguments, const QString &home, const QString &language = QString())
-{
-    QProcess process;
-    process.setProcessEnvironment(ProgramEnvironment(home, language));
-    process.start(QStringLiteral(LANDING_PAGES_EXE), arguments);
-    if (!process.waitForFinished(60000))
-        return {-1, {}, {}};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
-}
-
-// Runs a bash script with $P set to the program, for what QProcess cannot
-// express: bytes that are not UTF-8, pipes, resource limits.
-Run RunShell(const QString &script, const QString &home)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_CONFIG_HOME"_s, home);
-    environment.insert(u"P"_s, QStringLiteral(LANDING_PAGES_EXE));
-    process.setProcessEnvironment(environment);
-    process.start(u"/bin/bash"_s, {u"-c"_s, script});
-    if (!process.waitForFinished(60000))
-        return {-1, {}, {}};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
-}
-
 // Each entry of a folder with its bytes and modification time, to show that
 // a run changed nothing.
 QMap<QString, std::pair<QByteArray, qint64>> Snapshot(const QString &folder)
@@ -130,7 +81,7 @@ private Q_SLOTS:
 
     void pageMatchesWriter()
     {
-        const Run run = RunProgram(
+        const ProgramRun run = RunProgram(
             {u"page"_s, u"Chácara a venda Ibiúna"_s, u"Ibiúna"_s, u"chacara-a-venda-Ibiuna-a1-a3"_s, u"-C"_s, out},
             dir->path());
         QCOMPARE(run.status, 0);
@@ -194,7 +145,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, said);
-        const Run run = RunProgram(arguments << u"-C"_s << out, dir->path());
+        const ProgramRun run = RunProgram(arguments << u"-C"_s << out, dir->path());
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains(said), run.err.constData());
         QVERIFY(run.out.isEmpty());
@@ -228,7 +179,7 @@ private Q_SLOTS:
     {
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, said);
-        const Run run = RunProgram(arguments << u"-C"_s << out, dir->path());
+        const ProgramRun run = RunProgram(arguments << u"-C"_s << out, dir->path());
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.startsWith("landing-pages: " + said), run.err.constData());
         QCOMPARE(run.err.count('\n'), 1);
@@ -275,7 +226,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, said);
         const QString config = dir->filePath(u"my.ini"_s);
         QVERIFY(WriteBytes(config, settings.isNull() ? QByteArray("[General]\n") : settings));
-        const Run run = RunProgram(arguments << u"--config"_s << config, dir->path());
+        const ProgramRun run = RunProgram(arguments << u"--config"_s << config, dir->path());
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains(said), run.err.constData());
         QVERIFY(run.err.endsWith('\n'));
@@ -320,7 +271,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, said);
         const QString config = dir->filePath(u"my.ini"_s);
         QVERIFY(WriteBytes(config, content));
-        const Run run = RunProgram(arguments << u"--config"_s << config << u"-C"_s << out, dir->path());
+        const ProgramRun run = RunProgram(arguments << u"--config"_s << config << u"-C"_s << out, dir->path());
         QCOMPARE(run.status, status);
         QVERIFY2(run.err.contains(said), run.err.constData());
         QCOMPARE(Entries(out).isEmpty(), status != 0);
@@ -360,10 +311,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, after);
         const QString config = dir->filePath(u"my.ini"_s);
         QVERIFY(WriteBytes(config, before));
-        const Run set = RunProgram({u"config"_s, key, value, u"--config"_s, config}, dir->path());
+        const ProgramRun set = RunProgram({u"config"_s, key, value, u"--config"_s, config}, dir->path());
         QVERIFY2(set.status == 0, set.err.constData());
         QCOMPARE(ReadBytes(config), after);
-        const Run get = RunProgram({u"config"_s, u"--config"_s, config, key}, dir->path());
+        const ProgramRun get = RunProgram({u"config"_s, u"--config"_s, config, key}, dir->path());
         QCOMPARE(get.out, value.toUtf8() + '\n');
     }
 
@@ -371,11 +322,11 @@ private Q_SLOTS:
     {
         // The default file, under XDG_CONFIG_HOME, which RunProgram points at dir.
         const QString config = dir->filePath(u"landing-pages/landing-pages.ini"_s);
-        const Run set = RunProgram({u"config"_s, u"CreditSiteUrl"_s, u"https://c.example"_s}, dir->path());
+        const ProgramRun set = RunProgram({u"config"_s, u"CreditSiteUrl"_s, u"https://c.example"_s}, dir->path());
         QVERIFY2(set.status == 0, set.err.constData());
         QCOMPARE(ReadBytes(config), QByteArray("[General]\nCreditSiteUrl=https://c.example\n"));
 
-        const Run list = RunProgram({u"config"_s}, dir->path());
+        const ProgramRun list = RunProgram({u"config"_s}, dir->path());
         QCOMPARE(list.status, 0);
         QCOMPARE(list.out,
                  u"SiteBaseUrl=https://www.example.com/ (built-in default)\n"
@@ -411,7 +362,7 @@ private Q_SLOTS:
         const QString config = dir->filePath(u"my.ini"_s);
         const QByteArray before = "; kept\n[General]\nSiteRoot=/srv/site\n";
         QVERIFY(WriteBytes(config, before));
-        const Run run = RunProgram(QStringList{u"config"_s, u"--config"_s, config} + arguments, dir->path());
+        const ProgramRun run = RunProgram(QStringList{u"config"_s, u"--config"_s, config} + arguments, dir->path());
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains(said), run.err.constData());
         QVERIFY(run.out.isEmpty());
@@ -422,7 +373,7 @@ private Q_SLOTS:
     void failedWorkExitsOne()
     {
         QVERIFY(QDir(out).mkdir(u"p.php"_s));
-        const Run run = RunProgram({u"page"_s, u"t"_s, u"k"_s, u"p"_s, u"-C"_s, out}, dir->path());
+        const ProgramRun run = RunProgram({u"page"_s, u"t"_s, u"k"_s, u"p"_s, u"-C"_s, out}, dir->path());
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err, u"landing-pages: cannot create \"%1/p.php\": Is a directory\n"_s.arg(out).toUtf8());
         QVERIFY(run.out.isEmpty());
@@ -431,11 +382,11 @@ private Q_SLOTS:
     void helpAndVersion()
     {
         for (const QString &flag : {u"--help"_s, u"--version"_s}) {
-            const Run run = RunProgram({flag}, dir->path());
+            const ProgramRun run = RunProgram({flag}, dir->path());
             QCOMPARE(run.status, 0);
             QVERIFY(run.out.contains("landing-pages"));
         }
-        const Run run = RunProgram({u"generate"_s, u"--help"_s}, dir->path());
+        const ProgramRun run = RunProgram({u"generate"_s, u"--help"_s}, dir->path());
         QCOMPARE(run.status, 0);
         QVERIFY(run.out.contains("--places"));
     }
@@ -504,7 +455,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, firstLine);
         QFETCH(QByteArray, secondLine);
         arguments.replaceInStrings(u"OUT"_s, out);
-        const Run run = RunProgram(arguments, dir->path());
+        const ProgramRun run = RunProgram(arguments, dir->path());
         QCOMPARE(run.status, status);
         const QByteArrayList lines = (status == 0 ? run.out : run.err).split('\n');
         QCOMPARE(lines.value(0), firstLine.replace("OUT", out.toUtf8()));
@@ -514,12 +465,36 @@ private Q_SLOTS:
             QVERIFY(Entries(out).isEmpty());
     }
 
+    // Sound shared options and no command reach the window module, given
+    // what the command line parsed; with no display it says so and stops.
+    void windowOptions_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::newRow("none") << QStringList{};
+        QTest::newRow("-C and a setting") << QStringList{u"-C"_s, u"OUT"_s, u"--base-url"_s, u"https://x.example/"_s};
+        QTest::newRow("--config") << QStringList{u"--config"_s, u"OUT/absent.ini"_s};
+    }
+
+    void windowOptions()
+    {
+        QFETCH(QStringList, arguments);
+        arguments.replaceInStrings(u"OUT"_s, out);
+        const ProgramRun run = RunProgram(arguments, dir->path());
+        QCOMPARE(run.status, 2);
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(run.err,
+                 QByteArray("landing-pages: no display to open the window on (DISPLAY and WAYLAND_DISPLAY"
+                            " are unset); run it as 'xvfb-run landing-pages', or use the command line:"
+                            " landing-pages --help\n"));
+        QVERIFY(Entries(out).isEmpty());
+    }
+
     // A dry run tells, page by page, what a real run would do, and changes
     // nothing: not even the record, nor a temporary file left behind.
     void dryRunTellsAndChangesNothing()
     {
         const QStringList page{u"page"_s, u"t"_s, u"k"_s, u"p"_s, u"-C"_s, out, u"--dry-run"_s};
-        Run run = RunProgram(page, dir->path());
+        ProgramRun run = RunProgram(page, dir->path());
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QByteArray("new\tp.php\n"));
         QVERIFY(Entries(out).isEmpty());
@@ -577,7 +552,7 @@ private Q_SLOTS:
         QCOMPARE(stat(page.constData(), &before), 0);
         QTest::qWait(20);
 
-        Run run = RunProgram(road, dir->path());
+        ProgramRun run = RunProgram(road, dir->path());
         QCOMPARE(run.status, 0);
         QCOMPARE(Lines(run.out).size(), 1408); // every page is still named
         struct stat after {};
@@ -611,7 +586,7 @@ private Q_SLOTS:
         QVERIFY(WriteBytes(out + u"/hand.php"_s, "by hand"));
         const QStringList before = Entries(out);
 
-        Run run = RunProgram(smaller, dir->path());
+        ProgramRun run = RunProgram(smaller, dir->path());
         QCOMPARE(run.status, 0);
         QCOMPARE(Lines(run.out), all.mid(0, 1216));
         QCOMPARE(run.err, QByteArray("landing-pages: removed 192 pages that town-road no longer makes\n"));
@@ -662,7 +637,7 @@ private Q_SLOTS:
             QVERIFY(WriteBytes(recordPath, "landing-pages record 1\n" + record));
         }
         const QStringList before = EntriesButRecord(out);
-        const Run run = RunProgram(road + QStringList{u"--places"_s, u"19"_s, u"--prune"_s}, dir->path());
+        const ProgramRun run = RunProgram(road + QStringList{u"--places"_s, u"19"_s, u"--prune"_s}, dir->path());
         QCOMPARE(run.status, 0);
         QCOMPARE(run.err, QByteArray());
         QCOMPARE(EntriesButRecord(out), before);
@@ -702,7 +677,7 @@ private Q_SLOTS:
         const QString prune = u"generate keywords --prune"_s;
         const QString command =
             name.startsWith(u'/') ? u"cd '%1' && \"$P\" %2"_s.arg(out, prune) : u"\"$P\" -C '%1' %2"_s.arg(out, prune);
-        Run run = RunShell(command + u" >/dev/null"_s, dir->path());
+        ProgramRun run = RunShell(command + u" >/dev/null"_s, dir->path());
         QCOMPARE(run.status, 0);
         QCOMPARE(run.err,
                  u"landing-pages: warning: ignored \"%1\" in .landing-pages-record: it is not the file name of"
@@ -788,7 +763,7 @@ private Q_SLOTS:
 
         const QStringList towns{u"generate"_s, u"towns"_s, u"--data"_s, data, u"-C"_s, out};
         for (const QStringList &arguments : {towns, towns + QStringList{u"--dry-run"_s}}) {
-            const Run run = RunProgram(arguments, dir->path());
+            const ProgramRun run = RunProgram(arguments, dir->path());
             QCOMPARE(run.status, 1);
             QCOMPARE(run.out, QByteArray());
             const QByteArray said =
@@ -805,12 +780,12 @@ private Q_SLOTS:
     // written for another reason is an error worth a word.
     void standardOutputClosedOrFull()
     {
-        const Run closed =
+        const ProgramRun closed =
             RunShell(u"\"$P\" generate town-road -C '%1' | true; echo \"${PIPESTATUS[0]}\""_s.arg(out), dir->path());
         QCOMPARE(closed.out, QByteArray("0\n"));
         QCOMPARE(EntriesButRecord(out).size(), 1408);
 
-        const Run full = RunShell(u"\"$P\" generate keywords -C '%1' > /dev/full"_s.arg(out), dir->path());
+        const ProgramRun full = RunShell(u"\"$P\" generate keywords -C '%1' > /dev/full"_s.arg(out), dir->path());
         QCOMPARE(full.status, 1);
         QCOMPARE(full.err,
                  QByteArray("landing-pages: the work is done, but the list of files could not be written to "
@@ -835,10 +810,11 @@ private Q_SLOTS:
     void answerThatCannotBeWritten()
     {
         QFETCH(QString, arguments);
-        const Run full = RunShell(u"\"$P\" %1 > /dev/full"_s.arg(arguments), dir->path());
+        const ProgramRun full = RunShell(u"\"$P\" %1 > /dev/full"_s.arg(arguments), dir->path());
         QCOMPARE(full.status, 1);
         QCOMPARE(full.err, QByteArray("landing-pages: cannot write to standard output: No space left on device\n"));
-        const Run closed = RunShell(u"\"$P\" %1 | true; echo \"${PIPESTATUS[0]}\""_s.arg(arguments), dir->path());
+        const ProgramRun closed =
+            RunShell(u"\"$P\" %1 | true; echo \"${PIPESTATUS[0]}\""_s.arg(arguments), dir->path());
         QCOMPARE(closed.out, QByteArray("0\n"));
         QCOMPARE(closed.err, QByteArray());
     }
@@ -868,12 +844,12 @@ private Q_SLOTS:
         const QString reference = dir->filePath(u"reference"_s);
         QVERIFY(QDir().mkdir(reference));
         const QString command = u"\"$P\" sitemap --format %1 --site-root '%2' -C '%3'"_s.arg(format, site);
-        const Run open = RunShell(command.arg(reference), dir->path());
+        const ProgramRun open = RunShell(command.arg(reference), dir->path());
         QCOMPARE(open.status, 0);
         QVERIFY(open.err.contains("warning: skipping folder"));
 
         // The exit status goes out on a copy of the test's pipe.
-        const Run closed =
+        const ProgramRun closed =
             RunShell(u"exec 3>&1; "_s + command.arg(out) + u' ' + redirections + u"; echo $? >&3"_s, dir->path());
         QCOMPARE(closed.out, QByteArray("0\n"));
         const QString name = u"/sitemap.%1"_s.arg(format);
@@ -973,7 +949,7 @@ private Q_SLOTS:
             arguments << u"--data"_s << data;
         if (dryRun)
             arguments << u"--dry-run"_s;
-        const Run run = RunProgram(arguments, dir->path());
+        const ProgramRun run = RunProgram(arguments, dir->path());
         QCOMPARE(run.status, status);
         if (status == 0) {
             QVERIFY2(run.out.contains(said.toUtf8()), run.out.constData());
@@ -1003,7 +979,8 @@ private Q_SLOTS:
             QVERIFY(file.open(QIODevice::ReadWrite));
             QVERIFY(file.resize(64 * 1024 * 1024 + 1)); // sparse
             file.close();
-            const Run run = RunProgram({u"generate"_s, u"towns"_s, u"--data"_s, data, u"-C"_s, out}, dir->path());
+            const ProgramRun run =
+                RunProgram({u"generate"_s, u"towns"_s, u"--data"_s, data, u"-C"_s, out}, dir->path());
             QCOMPARE(run.status, 2);
             QCOMPARE(run.err,
                      u"landing-pages: %1: cannot read: it holds 67108865 bytes, more than the 67108864 bytes"
@@ -1030,7 +1007,7 @@ private Q_SLOTS:
                 + QByteArray::number(i) + '\n';
         QVERIFY(WriteBytes(data + u"/keywords.csv"_s, rows));
         rows.clear();
-        const Run run =
+        const ProgramRun run =
             RunShell(u"ulimit -v 250000; \"$P\" generate keywords --data '%1' -C '%2'"_s.arg(data, out), dir->path());
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err, QByteArray("landing-pages: out of memory; the run stopped\n"));
@@ -1041,7 +1018,7 @@ private Q_SLOTS:
     // two changes at once both land.
     void concurrentConfigChangesBothLand()
     {
-        const Run run =
+        const ProgramRun run =
             RunShell(u"cd '%1' && lost=0 && for i in $(seq 40); do printf '[General]\\n' > r.ini;"
                      " \"$P\" --config r.ini config SiteRoot /r & \"$P\" --config r.ini config PageFolder /p &"
                      " wait; grep -qx SiteRoot=/r r.ini && grep -qx PageFolder=/p r.ini || lost=$((lost+1));"
@@ -1061,7 +1038,7 @@ private Q_SLOTS:
         QVERIFY(WriteBytes(real, "[General]\nSiteRoot=/a\n"));
         const QString link = dir->filePath(u"my.ini"_s);
         QVERIFY(QFile::link(u"kept/real.ini"_s, link));
-        const Run run = RunProgram({u"config"_s, u"--config"_s, link, u"PageFolder"_s, u"/p"_s}, dir->path());
+        const ProgramRun run = RunProgram({u"config"_s, u"--config"_s, link, u"PageFolder"_s, u"/p"_s}, dir->path());
         QVERIFY2(run.status == 0, run.err.constData());
         QVERIFY(QFileInfo(link).isSymLink());
         QCOMPARE(ReadBytes(real), QByteArray("[General]\nSiteRoot=/a\nPageFolder=/p\n"));
@@ -1106,7 +1083,8 @@ private Q_SLOTS:
         QFETCH(QString, said);
         if (asUser && ::geteuid() == 0)
             QSKIP("root may do what this case needs refused");
-        const Run run = RunShell(u"cd '%1' && %2 && \"$P\" %3"_s.arg(dir->path(), setup, arguments), dir->path());
+        const ProgramRun run =
+            RunShell(u"cd '%1' && %2 && \"$P\" %3"_s.arg(dir->path(), setup, arguments), dir->path());
         QCOMPARE(run.status, status);
         const QString expected = u"landing-pages: "_s + said + u'\n';
         QCOMPARE(run.err, QString(expected).replace(u"DIR"_s, dir->path()).toUtf8());
@@ -1117,22 +1095,22 @@ private Q_SLOTS:
     {
         for (const QString &arguments : {u"page $'caf\\xe9' k n"_s, u"page t $'\\xff' n"_s, u"page t k $'caf\\xe9'"_s,
                                          u"page t k n --credit-url $'https://\\xe9.example'"_s}) {
-            const Run run = RunShell(u"\"$P\" %1 -C '%2'"_s.arg(arguments, out), dir->path());
+            const ProgramRun run = RunShell(u"\"$P\" %1 -C '%2'"_s.arg(arguments, out), dir->path());
             QCOMPARE(run.status, 2);
             QVERIFY2(run.err.contains("not valid UTF-8"), run.err.constData());
         }
         QVERIFY(Entries(out).isEmpty());
 
-        const Run run = RunShell(u"cd '%1' && mkdir $'caf\\xe9' && \"$P\" page t k n -C $'caf\\xe9' >/dev/null"
-                                 " && test -f $'caf\\xe9/n.php'"_s.arg(out),
-                                 dir->path());
+        const ProgramRun run = RunShell(u"cd '%1' && mkdir $'caf\\xe9' && \"$P\" page t k n -C $'caf\\xe9' >/dev/null"
+                                        " && test -f $'caf\\xe9/n.php'"_s.arg(out),
+                                        dir->path());
         QCOMPARE(run.status, 0);
     }
 
     // A command-line failure names the file and the system's reason.
     void messageUnderFileSizeLimit()
     {
-        const Run run = RunShell(u"ulimit -f 1; \"$P\" page t k n -C '%1'"_s.arg(out), dir->path());
+        const ProgramRun run = RunShell(u"ulimit -f 1; \"$P\" page t k n -C '%1'"_s.arg(out), dir->path());
         QCOMPARE(run.status, 1);
         QCOMPARE(run.err, u"landing-pages: cannot write \"%1/n.php\": File too large\n"_s.arg(out).toUtf8());
         QVERIFY(Entries(out).isEmpty());
@@ -1171,7 +1149,7 @@ private Q_SLOTS:
         QFETCH(QString, language);
         QFETCH(QStringList, arguments);
         QFETCH(QByteArray, firstLine);
-        const Run run = RunProgram(arguments, dir->path(), language);
+        const ProgramRun run = RunProgram(arguments, dir->path(), language);
         QCOMPARE((run.status == 0 ? run.out : run.err).split('\n').value(0), firstLine);
     }
 

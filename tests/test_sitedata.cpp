@@ -5,7 +5,6 @@
 
 #include <QFileInfo>
 #include <QHash>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -70,25 +69,6 @@ QByteArray Ended(const QByteArrayList &lines, const QByteArray &end)
 
 const QStringList DataFiles{u"places.csv"_s, u"town-road.csv"_s, u"towns.csv"_s, u"keywords.csv"_s, u"page.php"_s};
 
-struct Run {
-    int status;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run RunProgram(const QStringList &arguments, const QString &home)
-{
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(u"XDG_CONFIG_HOME"_s, home);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(LANDING_PAGES_EXE), arguments);
-    if (!process.waitForFinished(60000))
-        return {-1, {}, {}};
-    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-            process.readAllStandardError()};
-}
-
 } // namespace
 
 class SiteDataTest : public QObject
@@ -101,7 +81,7 @@ private Q_SLOTS:
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(dir->isValid());
         data = dir->filePath(u"data"_s);
-        const Run run = RunProgram({u"data"_s, u"export"_s, data}, dir->path());
+        const ProgramRun run = RunProgram({u"data"_s, u"export"_s, data}, dir->path());
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QByteArray("places.csv\ntown-road.csv\ntowns.csv\nkeywords.csv\npage.php\n"));
     }
@@ -281,7 +261,8 @@ private Q_SLOTS:
 
         const QString out = dir->filePath(u"out"_s);
         QVERIFY(QDir().mkdir(out));
-        const Run run = RunProgram({u"generate"_s, u"town-road"_s, u"--data"_s, data, u"-C"_s, out}, dir->path());
+        const ProgramRun run =
+            RunProgram({u"generate"_s, u"town-road"_s, u"--data"_s, data, u"-C"_s, out}, dir->path());
         QCOMPARE(run.status, 2);
         const QByteArray expected = "landing-pages: " + (data + u'/' + where.replace(u"DATA"_s, data)).toUtf8();
         QVERIFY2(run.err.startsWith(expected), run.err.constData());

@@ -1,17 +1,11 @@
-#include "app/tform1.h"
+#include "sitefixture.h"
 #include "sitemap/sitemap.h"
-#include "messageboxcatcher.h"
 #include "testsupport.h"
 
-#include <QApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
-#include <QLabel>
-#include <QListWidget>
 #include <QMap>
-#include <QMessageBox>
-#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -25,87 +19,6 @@
 using namespace Qt::StringLiterals;
 
 namespace {
-
-// Creates files and folders by byte path, so names that are not UTF-8 can be made.
-void Touch(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    QVERIFY2(fd >= 0, path.constData());
-    ::close(fd);
-}
-
-void MakeFolder(const QByteArray &path)
-{
-    QVERIFY2(::mkdir(path.constData(), 0755) == 0, path.constData());
-}
-
-// A site with every kind of entry the scan must tell apart, and the paths
-// the scan must list, in order.
-void MakeSite(const QString &siteRoot, QByteArrayList &expected)
-{
-    const QByteArray root = QFile::encodeName(siteRoot) + '/';
-    MakeFolder(root);
-    for (const char *folder : {"chacaras", "sitios", "imoveis", "imobiliaria"})
-        MakeFolder(root + folder);
-    const QByteArray pages = root + "chacaras/";
-    for (const char *name : {"B.PHP", ".h.php", "a.php", "A.php", "a&b.php", "a<b.php", "it's.php",
-                             "say\"hi\".php", "two words.php", "100%.php", "pra\xC3\xA7" "a.php", "bad\xE9.php",
-                             "notes.txt", "page.php.bak", "php"})
-        Touch(pages + name);
-    // Folders, even named like pages, are neither listed nor entered.
-    MakeFolder(pages + "x.php");
-    Touch(pages + "x.php/inner.php");
-    MakeFolder(pages + "sub");
-    Touch(pages + "sub/deep.php");
-    QCOMPARE(::symlink("x.php", (pages + "linkdir.php").constData()), 0);
-    QCOMPARE(::symlink("a.php", (pages + "linkfile.php").constData()), 0);
-    // imoveis comes before imobiliaria: folder order is fixed, not alphabetical.
-    Touch(root + "sitios/z.php");
-    Touch(root + "imobiliaria/a.php");
-    Touch(root + "imoveis/a.php");
-    expected = {
-        "chacaras/.h.php",
-        "chacaras/100%.php",
-        "chacaras/a&b.php",
-        "chacaras/A.php",
-        "chacaras/a.php",
-        "chacaras/a<b.php",
-        "chacaras/B.PHP",
-        "chacaras/bad\xE9.php",
-        "chacaras/it's.php",
-        "chacaras/linkfile.php",
-        "chacaras/pra\xC3\xA7" "a.php",
-        "chacaras/say\"hi\".php",
-        "chacaras/two words.php",
-        "sitios/z.php",
-        "imoveis/a.php",
-        "imobiliaria/a.php",
-    };
-}
-
-QStringList Items(const QListWidget *list)
-{
-    QStringList items;
-    for (int row = 0; row < list->count(); ++row)
-        items << list->item(row)->text();
-    return items;
-}
-
-QStringList Shown(const QByteArrayList &paths)
-{
-    QStringList shown;
-    for (const QByteArray &path : paths)
-        shown << QFile::decodeName(path);
-    return shown;
-}
-
-QByteArray ReadAll(const QString &fileName)
-{
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
 
 // One entry of a sitemap file: a page of a urlset, or a part of an index.
 struct Entry {
@@ -177,19 +90,6 @@ QMap<QString, QString> Snapshot(const QString &folder)
     return entries;
 }
 
-// chacaras/p1.php, p2.php, ... up to count pages, and none after.
-void SetPageCount(int count)
-{
-    QDir().mkpath(u"site/chacaras"_s);
-    for (int i = 1; i <= 100; ++i) {
-        const QByteArray path = "site/chacaras/p" + QByteArray::number(i) + ".php";
-        if (i <= count)
-            Touch(path);
-        else
-            ::unlink(path.constData());
-    }
-}
-
 } // namespace
 
 class TestSitemap : public QObject
@@ -199,21 +99,6 @@ class TestSitemap : public QObject
 private:
     QString startFolder;
     std::unique_ptr<QTemporaryDir> work;
-
-    Settings SiteSettings(const QString &siteRoot) const
-    {
-        Settings settings = Settings::Defaults();
-        settings.SiteRoot.value = siteRoot;
-        return settings;
-    }
-
-    void Press(TForm1 &form)
-    {
-        auto *button = form.findChild<QPushButton *>(u"Button4"_s);
-        QVERIFY(button);
-        QVERIFY(button->isEnabled());
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
 
 private Q_SLOTS:
     void init()
@@ -309,9 +194,8 @@ private Q_SLOTS:
                                     << QByteArray("https://www.example.com/a/!$()*+,;=:@~.php");
         QTest::newRow("xml") << base << QByteArray("a/x&y'z.php")
                              << QByteArray("https://www.example.com/a/x&amp;y&apos;z.php");
-        QTest::newRow("percent-encoded")
-            << base << QByteArray("a/<\" %#?\\>.php")
-            << QByteArray("https://www.example.com/a/%3C%22%20%25%23%3F%5C%3E.php");
+        QTest::newRow("percent-encoded") << base << QByteArray("a/<\" %#?\\>.php")
+                                         << QByteArray("https://www.example.com/a/%3C%22%20%25%23%3F%5C%3E.php");
         QTest::newRow("bytes") << base << QByteArray("a/\xC3\xA7\xE9\x01\x7F.php")
                                << QByteArray("https://www.example.com/a/%C3%A7%E9%01%7F.php");
         QTest::newRow("base escaped") << QByteArray("https://h.example/a&b/") << QByteArray("c/d.php")
@@ -696,26 +580,6 @@ private Q_SLOTS:
         }
     }
 
-    // The window writes the page and shows the warning in a box.
-    void windowWarnsOfALongAddress()
-    {
-        SetPageCount(2);
-        Settings settings = SiteSettings(u"site"_s);
-        settings.SiteBaseUrl.value = u"https://e.org/"_s + QString(2040, u'b') + u'/';
-        TForm1 form(settings);
-        MessageBoxCatcher boxes;
-        Press(form);
-        QCOMPARE(boxes.icons, QList{QMessageBox::Warning});
-        QCOMPARE(boxes.texts.size(), 1);
-        const QStringList lines = boxes.texts.first().split(u'\n');
-        QCOMPARE(lines.size(), 2);
-        QVERIFY2(lines[0].startsWith(u"the address of \"chacaras/p1.php\" has 2070 characters"_s),
-                 qPrintable(lines[0]));
-        QVERIFY2(lines[1].startsWith(u"the address of \"chacaras/p2.php\""_s), qPrintable(lines[1]));
-        QCOMPARE(ReadAll(u"sitemap.txt"_s).count("<loc>"), 2);
-        QCOMPARE(form.StatusLine->text(), u"Sitemap: 2 pages listed in %1/sitemap.txt"_s.arg(QDir::currentPath()));
-    }
-
     // The protocol's limits as the defaults: 50,000 pages are one urlset,
     // one more splits; likewise 52,428,800 bytes and one byte more.
     void defaultUrlLimit()
@@ -778,122 +642,6 @@ private Q_SLOTS:
         QCOMPARE(ReadSitemap(u"sitemap-2.xml"_s, entries), u"urlset"_s);
         QCOMPARE(entries.size(), 1);
         QVERIFY(QFileInfo(u"sitemap-1.xml"_s).size() <= Limit);
-    }
-
-    void siteRootTypoKeepsTheSitemap_data()
-    {
-        QTest::addColumn<QString>("siteRoot");
-        QTest::addColumn<QString>("problem");
-        QTest::newRow("missing") << u"sitee"_s << u"it must name an existing folder: No such file or directory"_s;
-        QTest::newRow("file") << u"site.txt"_s << u"it must name an existing folder: Not a directory"_s;
-        QTest::newRow("encoding") << u"site"_s + QChar(0xD800) << u"it is not valid in the file system's encoding"_s;
-    }
-
-    void siteRootTypoKeepsTheSitemap()
-    {
-        QFETCH(QString, siteRoot);
-        QFETCH(QString, problem);
-        QByteArrayList expected;
-        MakeSite(u"site"_s, expected);
-        Touch("site.txt");
-        const QByteArray old = "<url>\r\n   <loc>https://www.example.com/old.php</loc>\r\n</url>\r\n";
-        QFile file(u"sitemap.txt"_s);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(old);
-        file.close();
-
-        Settings settings = SiteSettings(siteRoot);
-        settings.SiteRoot.source = u"settings file /etc/x.ini"_s;
-        TForm1 form(settings);
-        MessageBoxCatcher boxes;
-        Press(form);
-        QCOMPARE(boxes.texts,
-                 QStringList{u"Invalid SiteRoot \"%1\" (settings file /etc/x.ini): %2."_s.arg(siteRoot, problem)});
-        QCOMPARE(boxes.titles, QStringList{QCoreApplication::applicationName()});
-        QCOMPARE(boxes.icons, QList{QMessageBox::Critical});
-        QCOMPARE(ReadAll(u"sitemap.txt"_s), old);
-        QCOMPARE(form.ListBox1->count(), 0);
-        QCOMPARE(form.ListBox2->count(), 0);
-        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), (QStringList{u"site.txt"_s, u"sitemap.txt"_s}));
-    }
-
-    void twoPressesListAndWriteTheSameSitemap()
-    {
-        QByteArrayList expected;
-        MakeSite(u"site"_s, expected);
-        TForm1 form(SiteSettings(u"site"_s));
-        MessageBoxCatcher boxes;
-
-        Press(form);
-        const QByteArray first = ReadAll(u"sitemap.txt"_s);
-        QCOMPARE(Items(form.ListBox2), Shown(expected));
-        QCOMPARE(Items(form.ListBox1), Shown(expected));
-
-        Press(form);
-        QCOMPARE(
-            form.StatusLine->text(),
-            u"Sitemap: %1 pages listed in %2/sitemap.txt"_s.arg(QString::number(expected.size()), QDir::currentPath()));
-        QCOMPARE(ReadAll(u"sitemap.txt"_s), first);
-        QCOMPARE(Items(form.ListBox2), Shown(expected) + Shown(expected));
-        QCOMPARE(Items(form.ListBox1), Shown(expected) + Shown(expected));
-        QVERIFY(boxes.texts.isEmpty());
-
-        // Three CR LF lines per page, nothing around them.
-        QVERIFY(first.startsWith("<url>\r\n   <loc>"));
-        QVERIFY(first.endsWith("</loc>\r\n</url>\r\n"));
-        QCOMPARE(first.count("\r\n"), 3 * expected.size());
-        QCOMPARE(first.count('\n'), 3 * expected.size());
-
-        // Pasted into a sitemap, every address reads back as the page's bytes.
-        QXmlStreamReader xml("<urlset>" + first + "</urlset>");
-        QByteArrayList read;
-        while (!xml.atEnd()) {
-            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"loc"_s)
-                read << QByteArray::fromPercentEncoding(xml.readElementText().toUtf8());
-        }
-        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
-        QByteArrayList addresses;
-        for (const QByteArray &path : expected)
-            addresses << "https://www.example.com/" + path;
-        QCOMPARE(read, addresses);
-    }
-
-    void noFoldersGiveAnEmptySitemap()
-    {
-        QVERIFY(QDir().mkdir(u"empty-site"_s));
-        QFile old(u"sitemap.txt"_s);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("<url>\r\n   <loc>https://www.example.com/old.php</loc>\r\n</url>\r\n");
-        old.close();
-
-        TForm1 form(SiteSettings(u"empty-site"_s));
-        MessageBoxCatcher boxes;
-        Press(form);
-        QVERIFY(QFileInfo(u"sitemap.txt"_s).isFile());
-        QCOMPARE(QFileInfo(u"sitemap.txt"_s).size(), 0);
-        QCOMPARE(form.ListBox1->count(), 0);
-        QCOMPARE(form.ListBox2->count(), 0);
-        QVERIFY(boxes.texts.isEmpty());
-    }
-
-    void unwritableSitemapKeepsTheListsAndShowsOneBox()
-    {
-        QByteArrayList expected;
-        MakeSite(u"site"_s, expected);
-        QVERIFY(QDir().mkdir(u"sitemap.txt"_s));
-        TForm1 form(SiteSettings(u"site"_s));
-        MessageBoxCatcher boxes;
-
-        Press(form);
-        QCOMPARE(boxes.texts.size(), 1);
-        QVERIFY2(boxes.texts.first().startsWith(u"Cannot create file \"%1\""_s.arg(QDir::current().filePath(
-                     u"sitemap.txt"_s))),
-                 qPrintable(boxes.texts.first()));
-        QCOMPARE(Items(form.ListBox2), Shown(expected));
-        QCOMPARE(Items(form.ListBox1), Shown(expected));
-        QVERIFY(QFileInfo(u"sitemap.txt"_s).isDir());
-        // Nothing left behind: the temporary file goes with the failure.
-        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 };
 

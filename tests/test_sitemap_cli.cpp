@@ -14,25 +14,10 @@ class TestSitemapCli : public QObject
     Q_OBJECT
 
 private:
-    struct Run {
-        int status;
-        QByteArray out;
-        QByteArray err;
-    };
-
-    Run Sitemap(const QTemporaryDir &dir, const QStringList &arguments)
+    // The sitemap command run in dir, with the settings file looked for under dir/config.
+    static ProgramRun Sitemap(const QTemporaryDir &dir, const QStringList &arguments)
     {
-        QProcess process;
-        process.setWorkingDirectory(dir.path());
-        // Away from the user's own settings file.
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(u"XDG_CONFIG_HOME"_s, dir.filePath(u"config"_s));
-        process.setProcessEnvironment(environment);
-        process.start(QStringLiteral(LANDING_PAGES_EXE), QStringList{u"sitemap"_s} + arguments);
-        if (!process.waitForFinished(60000))
-            return {-1, {}, "did not finish"};
-        return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1, process.readAllStandardOutput(),
-                process.readAllStandardError()};
+        return RunProgram(QStringList{u"sitemap"_s} + arguments, dir.filePath(u"config"_s), QString(), dir.path());
     }
 
     static void Touch(const QString &path)
@@ -55,8 +40,8 @@ private Q_SLOTS:
         Touch(dir.filePath(u"site/sitios/x&y.php"_s));
 
         // A relative SiteRoot is taken against the current folder, not -C.
-        const Run run = Sitemap(dir, {u"--site-root"_s, u"site"_s, u"--base-url"_s, u"https://example.org/"_s,
-                                      u"-C"_s, u"out"_s});
+        const ProgramRun run =
+            Sitemap(dir, {u"--site-root"_s, u"site"_s, u"--base-url"_s, u"https://example.org/"_s, u"-C"_s, u"out"_s});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QByteArray("chacaras/A b.php\nchacaras/b.php\nsitios/x&y.php\n"));
         const QByteArrayList warnings = run.err.trimmed().split('\n');
@@ -69,15 +54,16 @@ private Q_SLOTS:
 
         QFile written(dir.filePath(u"out/sitemap.txt"_s));
         QVERIFY(written.open(QIODevice::ReadOnly));
-        QCOMPARE(written.readAll(), QByteArray("<url>\r\n"
-                                               "   <loc>https://example.org/chacaras/A%20b.php</loc>\r\n"
-                                               "</url>\r\n"
-                                               "<url>\r\n"
-                                               "   <loc>https://example.org/chacaras/b.php</loc>\r\n"
-                                               "</url>\r\n"
-                                               "<url>\r\n"
-                                               "   <loc>https://example.org/sitios/x&amp;y.php</loc>\r\n"
-                                               "</url>\r\n"));
+        QCOMPARE(written.readAll(),
+                 QByteArray("<url>\r\n"
+                            "   <loc>https://example.org/chacaras/A%20b.php</loc>\r\n"
+                            "</url>\r\n"
+                            "<url>\r\n"
+                            "   <loc>https://example.org/chacaras/b.php</loc>\r\n"
+                            "</url>\r\n"
+                            "<url>\r\n"
+                            "   <loc>https://example.org/sitios/x&amp;y.php</loc>\r\n"
+                            "</url>\r\n"));
     }
 
     void dryRun_data()
@@ -99,7 +85,7 @@ private Q_SLOTS:
         const QStringList arguments{u"--site-root"_s, u"site"_s, u"--format"_s, format};
         const QStringList dry = arguments + QStringList{u"--dry-run"_s};
 
-        Run run = Sitemap(dir, dry);
+        ProgramRun run = Sitemap(dir, dry);
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, "new\t" + name.toUtf8() + '\n');
         QVERIFY(!QFile::exists(dir.filePath(name)));
@@ -143,7 +129,7 @@ private Q_SLOTS:
             + ".php\" has 2068 characters, more than the 2048 a sitemap takes; "
             + (format == u"xml" ? "it is left out of sitemap.xml\n" : "sitemap.txt lists it all the same\n");
 
-        Run run = Sitemap(dir, withBase + QStringList{u"--dry-run"_s});
+        ProgramRun run = Sitemap(dir, withBase + QStringList{u"--dry-run"_s});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, "new\t" + name.toUtf8() + '\n');
         QVERIFY2(run.err.contains(warning), run.err.constData());
@@ -180,7 +166,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(QDir(dir.path()).mkpath(u"site/chacaras"_s));
-        const Run run = Sitemap(dir, QStringList{u"--site-root"_s, u"site"_s} + arguments);
+        const ProgramRun run = Sitemap(dir, QStringList{u"--site-root"_s, u"site"_s} + arguments);
         QCOMPARE(run.status, status);
         QVERIFY2(run.err.contains(error), run.err.constData());
         QVERIFY(!QFile::exists(dir.filePath(u"sitemap.txt"_s)));
@@ -199,9 +185,9 @@ private Q_SLOTS:
             file.setFileTime(QDateTime(QDate(2026, 12, 14), QTime(6, 10), Qt::UTC), QFileDevice::FileModificationTime));
         file.close();
 
-        const Run run = Sitemap(dir,
-                                {u"--site-root"_s, u"site"_s, u"--base-url"_s, u"https://www.exämple.com/dé/"_s,
-                                 u"--format"_s, u"xml"_s, u"--lastmod"_s});
+        const ProgramRun run = Sitemap(dir,
+                                       {u"--site-root"_s, u"site"_s, u"--base-url"_s, u"https://www.exämple.com/dé/"_s,
+                                        u"--format"_s, u"xml"_s, u"--lastmod"_s});
         QCOMPARE(run.status, 0);
         QCOMPARE(run.out, QByteArray("imoveis/casa \xC3\xA9.php\n"));
         QVERIFY(!QFile::exists(dir.filePath(u"sitemap.txt"_s)));
@@ -237,7 +223,7 @@ private Q_SLOTS:
         const QByteArray old = ReadBytes(dir.filePath(u"sitemap.txt"_s));
         QVERIFY(old.contains("chacaras/a.php"));
 
-        const Run typed = Sitemap(dir, {u"--site-root"_s, siteRoot});
+        const ProgramRun typed = Sitemap(dir, {u"--site-root"_s, siteRoot});
         QCOMPARE(typed.status, 2);
         QCOMPARE(typed.out, QByteArray());
         QCOMPARE(typed.err,
@@ -247,7 +233,7 @@ private Q_SLOTS:
 
         const QString config = dir.filePath(u"typo.ini"_s);
         QVERIFY(WriteBytes(config, "[General]\nSiteRoot=" + siteRoot.toUtf8() + "\n"));
-        const Run configured = Sitemap(dir, {u"--config"_s, config});
+        const ProgramRun configured = Sitemap(dir, {u"--config"_s, config});
         QCOMPARE(configured.status, 2);
         QVERIFY2(configured.err.startsWith("landing-pages: Invalid SiteRoot \"" + siteRoot.toUtf8() + "\" (")
                      && configured.err.contains(config.toUtf8()),
@@ -275,7 +261,7 @@ private Q_SLOTS:
         QVERIFY(WriteBytes(fileName, "old"));
         const QStringList arguments{u"--site-root"_s, u"site"_s, u"--format"_s, format};
 
-        const Run kept = Sitemap(dir, arguments);
+        const ProgramRun kept = Sitemap(dir, arguments);
         QCOMPARE(kept.status, 1);
         QVERIFY2(kept.err.endsWith("landing-pages: none of the page folders under SiteRoot \"site\" could be read; \""
                                    + fileName.toUtf8()
@@ -284,7 +270,7 @@ private Q_SLOTS:
         QCOMPARE(kept.err.count("landing-pages: warning: skipping folder"), 5);
         QCOMPARE(ReadBytes(fileName), QByteArray("old"));
 
-        const Run empty = Sitemap(dir, arguments + QStringList{u"--allow-empty"_s});
+        const ProgramRun empty = Sitemap(dir, arguments + QStringList{u"--allow-empty"_s});
         QCOMPARE(empty.status, 0);
         QCOMPARE(ReadBytes(fileName),
                  format == u"txt"_s ? QByteArray("")

@@ -1,6 +1,7 @@
 #include "app/settingsdialog.h"
 #include "app/tform1.h"
 #include "messageboxcatcher.h"
+#include "sitefixture.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -14,12 +15,33 @@
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
+#include <QXmlStreamReader>
 
 #include <sys/stat.h>
 
 #include <memory>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList Items(const QListWidget *list)
+{
+    QStringList items;
+    for (int row = 0; row < list->count(); ++row)
+        items << list->item(row)->text();
+    return items;
+}
+
+QStringList Shown(const QByteArrayList &paths)
+{
+    QStringList shown;
+    for (const QByteArray &path : paths)
+        shown << QFile::decodeName(path);
+    return shown;
+}
+
+} // namespace
 
 class WindowTest : public QObject
 {
@@ -247,7 +269,159 @@ private Q_SLOTS:
         QCoreApplication::removeTranslator(&translator);
     }
 
+    // The window writes the page and shows the warning in a box.
+
+    void windowWarnsOfALongAddress()
+    {
+        SetPageCount(2);
+        Settings settings = SiteSettings(u"site"_s);
+        settings.SiteBaseUrl.value = u"https://e.org/"_s + QString(2040, u'b') + u'/';
+        TForm1 form(settings);
+        MessageBoxCatcher boxes;
+        Press(form);
+        QCOMPARE(boxes.icons, QList{QMessageBox::Warning});
+        QCOMPARE(boxes.texts.size(), 1);
+        const QStringList lines = boxes.texts.first().split(u'\n');
+        QCOMPARE(lines.size(), 2);
+        QVERIFY2(lines[0].startsWith(u"the address of \"chacaras/p1.php\" has 2070 characters"_s),
+                 qPrintable(lines[0]));
+        QVERIFY2(lines[1].startsWith(u"the address of \"chacaras/p2.php\""_s), qPrintable(lines[1]));
+        QCOMPARE(ReadAll(u"sitemap.txt"_s).count("<loc>"), 2);
+        QCOMPARE(form.StatusLine->text(), u"Sitemap: 2 pages listed in %1/sitemap.txt"_s.arg(QDir::currentPath()));
+    }
+
+    void siteRootTypoKeepsTheSitemap_data()
+    {
+        QTest::addColumn<QString>("siteRoot");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("missing") << u"sitee"_s << u"it must name an existing folder: No such file or directory"_s;
+        QTest::newRow("file") << u"site.txt"_s << u"it must name an existing folder: Not a directory"_s;
+        QTest::newRow("encoding") << u"site"_s + QChar(0xD800) << u"it is not valid in the file system's encoding"_s;
+    }
+
+    void siteRootTypoKeepsTheSitemap()
+    {
+        QFETCH(QString, siteRoot);
+        QFETCH(QString, problem);
+        QByteArrayList expected;
+        MakeSite(u"site"_s, expected);
+        Touch("site.txt");
+        const QByteArray old = "<url>\r\n   <loc>https://www.example.com/old.php</loc>\r\n</url>\r\n";
+        QFile file(u"sitemap.txt"_s);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(old);
+        file.close();
+
+        Settings settings = SiteSettings(siteRoot);
+        settings.SiteRoot.source = u"settings file /etc/x.ini"_s;
+        TForm1 form(settings);
+        MessageBoxCatcher boxes;
+        Press(form);
+        QCOMPARE(boxes.texts,
+                 QStringList{u"Invalid SiteRoot \"%1\" (settings file /etc/x.ini): %2."_s.arg(siteRoot, problem)});
+        QCOMPARE(boxes.titles, QStringList{QCoreApplication::applicationName()});
+        QCOMPARE(boxes.icons, QList{QMessageBox::Critical});
+        QCOMPARE(ReadAll(u"sitemap.txt"_s), old);
+        QCOMPARE(form.ListBox1->count(), 0);
+        QCOMPARE(form.ListBox2->count(), 0);
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), (QStringList{u"site.txt"_s, u"sitemap.txt"_s}));
+    }
+
+    void twoPressesListAndWriteTheSameSitemap()
+    {
+        QByteArrayList expected;
+        MakeSite(u"site"_s, expected);
+        TForm1 form(SiteSettings(u"site"_s));
+        MessageBoxCatcher boxes;
+
+        Press(form);
+        const QByteArray first = ReadAll(u"sitemap.txt"_s);
+        QCOMPARE(Items(form.ListBox2), Shown(expected));
+        QCOMPARE(Items(form.ListBox1), Shown(expected));
+
+        Press(form);
+        QCOMPARE(
+            form.StatusLine->text(),
+            u"Sitemap: %1 pages listed in %2/sitemap.txt"_s.arg(QString::number(expected.size()), QDir::currentPath()));
+        QCOMPARE(ReadAll(u"sitemap.txt"_s), first);
+        QCOMPARE(Items(form.ListBox2), Shown(expected) + Shown(expected));
+        QCOMPARE(Items(form.ListBox1), Shown(expected) + Shown(expected));
+        QVERIFY(boxes.texts.isEmpty());
+
+        // Three CR LF lines per page, nothing around them.
+        QVERIFY(first.startsWith("<url>\r\n   <loc>"));
+        QVERIFY(first.endsWith("</loc>\r\n</url>\r\n"));
+        QCOMPARE(first.count("\r\n"), 3 * expected.size());
+        QCOMPARE(first.count('\n'), 3 * expected.size());
+
+        // Pasted into a sitemap, every address reads back as the page's bytes.
+        QXmlStreamReader xml("<urlset>" + first + "</urlset>");
+        QByteArrayList read;
+        while (!xml.atEnd()) {
+            if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == u"loc"_s)
+                read << QByteArray::fromPercentEncoding(xml.readElementText().toUtf8());
+        }
+        QVERIFY2(!xml.hasError(), qPrintable(xml.errorString()));
+        QByteArrayList addresses;
+        for (const QByteArray &path : expected)
+            addresses << "https://www.example.com/" + path;
+        QCOMPARE(read, addresses);
+    }
+
+    void noFoldersGiveAnEmptySitemap()
+    {
+        QVERIFY(QDir().mkdir(u"empty-site"_s));
+        QFile old(u"sitemap.txt"_s);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("<url>\r\n   <loc>https://www.example.com/old.php</loc>\r\n</url>\r\n");
+        old.close();
+
+        TForm1 form(SiteSettings(u"empty-site"_s));
+        MessageBoxCatcher boxes;
+        Press(form);
+        QVERIFY(QFileInfo(u"sitemap.txt"_s).isFile());
+        QCOMPARE(QFileInfo(u"sitemap.txt"_s).size(), 0);
+        QCOMPARE(form.ListBox1->count(), 0);
+        QCOMPARE(form.ListBox2->count(), 0);
+        QVERIFY(boxes.texts.isEmpty());
+    }
+
+    void unwritableSitemapKeepsTheListsAndShowsOneBox()
+    {
+        QByteArrayList expected;
+        MakeSite(u"site"_s, expected);
+        QVERIFY(QDir().mkdir(u"sitemap.txt"_s));
+        TForm1 form(SiteSettings(u"site"_s));
+        MessageBoxCatcher boxes;
+
+        Press(form);
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().startsWith(
+                     u"Cannot create file \"%1\""_s.arg(QDir::current().filePath(u"sitemap.txt"_s))),
+                 qPrintable(boxes.texts.first()));
+        QCOMPARE(Items(form.ListBox2), Shown(expected));
+        QCOMPARE(Items(form.ListBox1), Shown(expected));
+        QVERIFY(QFileInfo(u"sitemap.txt"_s).isDir());
+        // Nothing left behind: the temporary file goes with the failure.
+        QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
 private:
+    static Settings SiteSettings(const QString &siteRoot)
+    {
+        Settings settings = Settings::Defaults();
+        settings.SiteRoot.value = siteRoot;
+        return settings;
+    }
+
+    static void Press(TForm1 &form)
+    {
+        auto *button = form.findChild<QPushButton *>(u"Button4"_s);
+        QVERIFY(button);
+        QVERIFY(button->isEnabled());
+        QTest::mouseClick(button, Qt::LeftButton);
+    }
+
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TForm1> form;
 };

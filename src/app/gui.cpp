@@ -2,11 +2,10 @@
 
 #include "app/settingsdialog.h"
 #include "app/tform1.h"
-#include "core/arguments.h"
-#include "core/commonoptions.h"
 #include "core/failure.h"
 #include "core/translation.h"
 #include "jobs/jobcontext.h"
+#include "options/commonoptions.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -53,7 +52,7 @@ public:
 
 } // namespace
 
-int RunWindow(int &argc, char **argv)
+int RunWindow(int &argc, char **argv, const CommonValues &values)
 {
     if (!HasDisplay()) {
         std::fputs("landing-pages: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset);"
@@ -61,26 +60,12 @@ int RunWindow(int &argc, char **argv)
                    stderr);
         return UsageError;
     }
-    QByteArrayList rawArguments;
-    for (int i = 0; i < argc; ++i)
-        rawArguments.append(QByteArray(argv[i]));
     Application app(argc, argv);
     InstallTranslations(app);
     // The icon the desktop shows for the menu entry; the module's own copy
     // where the theme does not have it (a prefix outside the icon path).
     QGuiApplication::setDesktopFileName(u"landing-pages"_s);
     QApplication::setWindowIcon(QIcon::fromTheme(u"landing-pages"_s, QIcon(u":/icons/48x48/landing-pages.png"_s)));
-
-    // The shared options of the command line apply to the window too: -C for
-    // where pages go, --config and the settings' own options.
-    QCommandLineParser parser;
-    const CommonOptions options;
-    CommonValues values;
-    if (const std::optional<QString> problem =
-            ParseSharedOptions(DecodeArguments(rawArguments), parser, options, values)) {
-        std::fprintf(stderr, "landing-pages: %s\n", problem->toUtf8().constData());
-        return UsageError;
-    }
 
     // A bad settings file opens the settings with the error shown, until the
     // settings are sound or the user gives up.

@@ -1,4 +1,7 @@
 #pragma once
 
+struct CommonValues;
+
 // Opens the window and runs until it is closed; returns the exit status.
-int RunWindow(int &argc, char **argv);
+// values: the shared options the command line parsed.
+int RunWindow(int &argc, char **argv, const CommonValues &values);

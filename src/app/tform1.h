@@ -1,8 +1,8 @@
 #pragma once
 
-#include "core/commonoptions.h"
 #include "core/settings.h"
 #include "jobs/pagejobs.h"
+#include "options/commonoptions.h"
 
 #include <QWidget>
 

@@ -2,7 +2,7 @@
 #include "windowentry.h"
 
 // The one symbol the program looks up when it opens the window.
-extern "C" int LANDING_PAGES_WINDOW_ENTRY(int *argc, char **argv)
+extern "C" int LANDING_PAGES_WINDOW_ENTRY(int *argc, char **argv, const CommonValues *values)
 {
-    return RunWindow(*argc, argv);
+    return RunWindow(*argc, argv, *values);
 }

@@ -1,8 +1,9 @@
 #include "cli/cli.h"
 
 #include "cli/command.h"
-#include "core/arguments.h"
+#include "cli/help.h"
 #include "core/translation.h"
+#include "options/arguments.h"
 
 #include <QCoreApplication>
 
@@ -37,11 +38,12 @@ QString NearestCommand(const QString &typed)
 {
     QString nearest;
     int best = 3;
-    for (const Command &command : Commands()) {
-        const int distance = command.Name.startsWith(typed) && !typed.isEmpty() ? 1 : EditDistance(typed, command.Name);
+    for (const Command *command : Commands()) {
+        const int distance =
+            command->Name.startsWith(typed) && !typed.isEmpty() ? 1 : EditDistance(typed, command->Name);
         if (distance < best) {
             best = distance;
-            nearest = command.Name;
+            nearest = command->Name;
         }
     }
     return nearest;
@@ -53,8 +55,8 @@ bool TakesValue(const QString &argument)
 {
     const CommonOptions common;
     QList<QCommandLineOption> options = common.All();
-    for (const Command &command : Commands())
-        options += command.Options;
+    for (const Command *command : Commands())
+        options += command->Options();
     QString name = argument;
     while (name.startsWith(u'-'))
         name.remove(0, 1);
@@ -86,7 +88,7 @@ qsizetype FindCommand(const QStringList &arguments)
     return -1;
 }
 
-int RunArguments(const QByteArrayList &rawArguments, bool *openWindow)
+int RunArguments(const QByteArrayList &rawArguments, std::optional<CommonValues> *window)
 {
     const QStringList arguments = DecodeArguments(rawArguments);
     const qsizetype at = FindCommand(arguments);
@@ -106,10 +108,10 @@ int RunArguments(const QByteArrayList &rawArguments, bool *openWindow)
         }
     }
     if (name.isEmpty())
-        return RunWithoutCommand(rest, openWindow);
-    for (const Command &command : Commands()) {
-        if (command.Name == name)
-            return RunCommand(command, rest);
+        return RunWithoutCommand(rest, window);
+    for (const Command *command : Commands()) {
+        if (command->Name == name)
+            return RunCommand(*command, rest);
     }
     QStringList lines{QCoreApplication::translate("CommandLine", "unknown command %1").arg(Quoted(name))};
     const QString nearest = NearestCommand(name);
@@ -124,9 +126,9 @@ int RunArguments(const QByteArrayList &rawArguments, bool *openWindow)
 
 } // namespace
 
-int RunCommandLine(const QByteArrayList &rawArguments, bool *openWindow)
+int RunCommandLine(const QByteArrayList &rawArguments, std::optional<CommonValues> *window)
 {
-    *openWindow = false;
+    window->reset();
     // An application object for the command line's translations, gone again
     // before the window makes its own.
     int argc = 1;
@@ -137,9 +139,9 @@ int RunCommandLine(const QByteArrayList &rawArguments, bool *openWindow)
     // Qt's containers throw std::bad_alloc when they cannot grow; a run that
     // ran out of memory fails like one that ran out of disk.
     try {
-        return RunArguments(rawArguments, openWindow);
+        return RunArguments(rawArguments, window);
     } catch (const std::bad_alloc &) {
-        *openWindow = false;
+        window->reset();
         return Fail(WorkFailed, {QCoreApplication::translate("CommandLine", "out of memory; the run stopped")});
     }
 }

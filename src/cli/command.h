@@ -1,10 +1,9 @@
 #pragma once
 
-#include "core/commonoptions.h"
-#include "core/failure.h"
+#include "cli/output.h"
 #include "core/settings.h"
+#include "options/commonoptions.h"
 
-#include <QByteArray>
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 #include <QList>
@@ -12,35 +11,6 @@
 #include <QStringList>
 
 #include <optional>
-
-// Prints each line to standard error behind "landing-pages: " and returns status.
-int Fail(int status, const QStringList &lines);
-void Warn(const QString &line);
-
-// Standard output carries the list of files a command wrote: a report for
-// whoever reads it, never the job itself. A reader that goes away (a closed
-// pipe) stops the list, not the work; any other failure to write it is told
-// once the work is done.
-class ListOutput
-{
-public:
-    void Line(QByteArrayView line);
-    void Line(const QByteArray &line) { Line(QByteArrayView(line)); }
-    void Line(const QString &line) { Line(QByteArrayView(line.toUtf8())); }
-    enum class Listing {
-        FilesWritten, // a report of work done
-        Answer, // the answer itself, as config gives it
-    };
-    // Flushes; returns the exit status for work that ended with failure (or
-    // none), saying why on standard error: 2 for a usage failure, else 1.
-    int Finish(const MaybeFailure &failure, Listing listing = Listing::FilesWritten);
-
-private:
-    void Flush();
-
-    QByteArray buffer;
-    int error = 0; // the first errno of a failed write, EPIPE included
-};
 
 // One run of one command: its parsed arguments and the shared options.
 struct Invocation {
@@ -52,26 +22,33 @@ struct Invocation {
     ListOutput Out;
 };
 
+// A command: what the help says of it, its own options and its run. Each
+// command holds its options as members, which its run reads, so an option is
+// named once; a new command is a class in its own header and a line in
+// Commands().
 struct Command {
+    Command() = default;
+    Command(const Command &) = delete;
+    Command &operator=(const Command &) = delete;
+    virtual ~Command() = default;
+
     QString Name;
     QString Synopsis; // what follows "landing-pages NAME" in the usage line
     QString Summary; // one line for the general help
     QString Description; // the command's own help
     QStringList ArgumentHelp; // "NAME<tab>text" lines
-    QList<QCommandLineOption> Options;
-    int (*Run)(Invocation &);
+
+    // Its options, in the order the help lists them.
+    virtual QList<QCommandLineOption> Options() const { return {}; }
+    virtual int Run(Invocation &run) const = 0;
 };
 
-QList<Command> Commands();
+// Every command, in the order the general help lists them.
+const QList<const Command *> &Commands();
 int RunCommand(const Command &command, QStringList arguments);
-int RunWithoutCommand(const QStringList &arguments, bool *openWindow);
-int PrintGeneralHelp();
-// The usage hint that follows a usage error.
-QString HelpHint(const QString &command);
+// With no command: the shared options alone, for the window, which is given
+// them in *window.
+int RunWithoutCommand(const QStringList &arguments, std::optional<CommonValues> *window);
 
-// The commands, each in its own file.
-int RunPage(Invocation &run);
-int RunGenerate(Invocation &run);
-int RunSitemap(Invocation &run);
-int RunData(Invocation &run);
-int RunConfig(Invocation &run);
+// --dry-run, which page, generate and sitemap each describe in their words.
+QCommandLineOption DryRunOption(const char *what);

@@ -1,4 +1,6 @@
-#include "cli/command.h"
+#include "cli/configcommand.h"
+
+#include "cli/help.h"
 #include "jobs/jobcontext.h"
 
 #include <QCoreApplication>
@@ -8,6 +10,11 @@ using namespace Qt::StringLiterals;
 // config [KEY [VALUE]]: the settings as every command gets them, or one of
 // them changed in the settings file. Exit status 2 for an unknown key, a bad
 // value or a settings file with mistakes; 1 when the file cannot be written.
+int ConfigCommand::Run(Invocation &run) const
+{
+    return RunConfig(run);
+}
+
 int RunConfig(Invocation &run)
 {
     const QStringList &values = run.Arguments;

@@ -1,10 +1,17 @@
-#include "cli/command.h"
+#include "cli/datacommand.h"
+
+#include "cli/help.h"
 
 #include "jobs/datajob.h"
 
 #include <QCoreApplication>
 
 using namespace Qt::StringLiterals;
+
+int DataCommand::Run(Invocation &run) const
+{
+    return RunData(run);
+}
 
 int RunData(Invocation &run)
 {

@@ -1,7 +1,9 @@
-#include "cli/command.h"
+#include "cli/pagecommand.h"
 
-#include "core/arguments.h"
+#include "cli/help.h"
+
 #include "jobs/pagejobs.h"
+#include "options/arguments.h"
 
 #include <QCoreApplication>
 
@@ -15,7 +17,7 @@ namespace {
 struct PageReport {
     Invocation &run;
     QString batch; // for the warnings of a batch run
-    bool dryRun = run.Parser.isSet(u"dry-run"_s);
+    bool dryRun;
     int removed = 0;
 
     void Hear(const QString &fileName, PageOutcome outcome)
@@ -65,7 +67,12 @@ PageJobOutput Output(Invocation &run, PageReport &report)
 
 } // namespace
 
-int RunPage(Invocation &run)
+int PageCommand::Run(Invocation &run) const
+{
+    return RunPage(run, *this);
+}
+
+int RunPage(Invocation &run, const PageCommand &page)
 {
     if (run.Arguments.size() != 3)
         return Fail(
@@ -78,13 +85,18 @@ int RunPage(Invocation &run)
             return Fail(UsageError,
                         {QCoreApplication::translate("CommandLine", "%1 is not valid UTF-8").arg(names[i])});
     }
-    PageReport report{run, {}};
+    PageReport report{run, {}, run.Parser.isSet(page.DryRun)};
     return run.Out.Finish(RunPageJob(run.Values.Source(),
                                      {run.Arguments[0].toUtf8(), run.Arguments[1].toUtf8(), run.Arguments[2].toUtf8()},
                                      Output(run, report)));
 }
 
-int RunGenerate(Invocation &run)
+int GenerateCommand::Run(Invocation &run) const
+{
+    return RunGenerate(run, *this);
+}
+
+int RunGenerate(Invocation &run, const GenerateCommand &generate)
 {
     if (run.Arguments.size() != 1 || !IsBatchName(run.Arguments.first()))
         return Fail(
@@ -92,10 +104,10 @@ int RunGenerate(Invocation &run)
             {QCoreApplication::translate("CommandLine", "generate takes one batch: town-road, towns or keywords"),
              HelpHint(u"generate"_s)});
 
-    BatchJob job{run.Arguments.first(), std::nullopt, run.Parser.isSet(u"prune"_s)};
-    if (run.Parser.isSet(u"places"_s))
-        job.Places = run.Parser.value(u"places"_s);
-    PageReport report{run, run.Arguments.first()};
+    BatchJob job{run.Arguments.first(), std::nullopt, run.Parser.isSet(generate.Prune)};
+    if (run.Parser.isSet(generate.Places))
+        job.Places = run.Parser.value(generate.Places);
+    PageReport report{run, run.Arguments.first(), run.Parser.isSet(generate.DryRun)};
     const int status = run.Out.Finish(RunBatchJob(run.Values.Source(), job, Output(run, report)));
     // Standard output lists the pages the batch makes; what a prune removed
     // is a note beside it.

@@ -1,4 +1,6 @@
-#include "cli/command.h"
+#include "cli/sitemapcommand.h"
+
+#include "cli/help.h"
 
 #include "jobs/sitemapjob.h"
 
@@ -7,18 +9,23 @@
 
 using namespace Qt::StringLiterals;
 
-int RunSitemap(Invocation &run)
+int SitemapCommand::Run(Invocation &run) const
+{
+    return RunSitemap(run, *this);
+}
+
+int RunSitemap(Invocation &run, const SitemapCommand &sitemap)
 {
     if (!run.Arguments.isEmpty())
         return Fail(UsageError,
                     {QCoreApplication::translate("CommandLine", "sitemap takes no arguments"), HelpHint(u"sitemap"_s)});
-    const QString formatName = run.Parser.isSet(u"format"_s) ? run.Parser.value(u"format"_s) : u"txt"_s;
+    const QString formatName = run.Parser.isSet(sitemap.Format) ? run.Parser.value(sitemap.Format) : u"txt"_s;
     if (formatName != u"txt"_s && formatName != u"xml"_s)
         return Fail(
             UsageError,
             {QCoreApplication::translate("CommandLine", "--format takes txt or xml, not %1").arg(Quoted(formatName)),
              HelpHint(u"sitemap"_s)});
-    const bool lastmod = run.Parser.isSet(u"lastmod"_s);
+    const bool lastmod = run.Parser.isSet(sitemap.Lastmod);
     if (lastmod && formatName != u"xml"_s)
         return Fail(UsageError,
                     {QCoreApplication::translate("CommandLine",
@@ -27,8 +34,8 @@ int RunSitemap(Invocation &run)
     job.Directory = run.Values.Directory;
     job.Format = formatName == u"xml"_s ? SitemapFormat::Xml : SitemapFormat::Text;
     job.LastModified = lastmod;
-    job.KeepOldWhenNoFolderRead = !run.Parser.isSet(u"allow-empty"_s);
-    job.DryRun = run.Parser.isSet(u"dry-run"_s);
+    job.KeepOldWhenNoFolderRead = !run.Parser.isSet(sitemap.AllowEmpty);
+    job.DryRun = run.Parser.isSet(sitemap.DryRun);
     // Unlike the window, a script wants to hear of a folder it expected, and
     // still gets the sitemap of the others. The paths go out as the window's
     // ListBox2 gets them, bytes untouched.

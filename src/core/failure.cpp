@@ -43,7 +43,7 @@ QString Escaped(QStringView text)
             shown.append(u"\\u%1"_s.arg(uint(c), 4, 16, QChar(u'0')));
         else if (c >= 0xDC80 && c <= 0xDCFF && (i == 0 || !text[i - 1].isHighSurrogate()))
             // A lone surrogate in this range carries a byte of an argument
-            // that is not UTF-8 (core/arguments.h).
+            // that is not UTF-8 (options/arguments.h).
             shown.append(u"\\x%1"_s.arg(uint(c) - 0xDC00, 2, 16, QChar(u'0')));
         else
             shown.append(QChar(c));

@@ -3,8 +3,8 @@
 #include "core/settings.h"
 
 #include <QCommandLineOption>
-#include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 
@@ -16,15 +16,19 @@ QList<QCommandLineOption> MakeSettingOptions();
 // The options that the window and every command share, before or after the
 // command: where files go, which settings file, and the settings themselves.
 struct CommonOptions {
-    QCommandLineOption Directory{{QStringLiteral("C"), QStringLiteral("directory")},
-                                 QCoreApplication::translate("CommandLine", "Write into DIR instead of the current folder."),
-                                 QStringLiteral("DIR")};
-    QCommandLineOption Config{QStringLiteral("config"), QCoreApplication::translate("CommandLine", "Read settings from FILE."),
+    QCommandLineOption Directory{
+        {QStringLiteral("C"), QStringLiteral("directory")},
+        QCoreApplication::translate("CommandLine", "Write into DIR instead of the current folder."),
+        QStringLiteral("DIR")};
+    QCommandLineOption Config{QStringLiteral("config"),
+                              QCoreApplication::translate("CommandLine", "Read settings from FILE."),
                               QStringLiteral("FILE")};
     // One for each setting (--base-url URL, ...), from the settings' table.
     QList<QCommandLineOption> SettingOptions = MakeSettingOptions();
-    QCommandLineOption Help{{QStringLiteral("h"), QStringLiteral("help")}, QCoreApplication::translate("CommandLine", "Show this help.")};
-    QCommandLineOption Version{{QStringLiteral("v"), QStringLiteral("version")}, QCoreApplication::translate("CommandLine", "Show the version.")};
+    QCommandLineOption Help{{QStringLiteral("h"), QStringLiteral("help")},
+                            QCoreApplication::translate("CommandLine", "Show this help.")};
+    QCommandLineOption Version{{QStringLiteral("v"), QStringLiteral("version")},
+                               QCoreApplication::translate("CommandLine", "Show the version.")};
 
     QList<QCommandLineOption> All() const
     {
@@ -41,6 +45,9 @@ struct CommonValues {
 
     SettingsSource Source() const { return {ConfigNamed ? std::optional(ConfigPath) : std::nullopt, Overrides}; }
 };
+
+// What no shared option gives: the current folder and the default settings file.
+CommonValues DefaultCommonValues();
 
 // Takes the shared options from a parser that has parsed them; returns the
 // usage error, if any: a folder for -C that is empty or does not exist, a

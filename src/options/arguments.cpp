@@ -1,4 +1,4 @@
-#include "core/arguments.h"
+#include "options/arguments.h"
 
 #include <fcntl.h>
 

@@ -1,7 +1,7 @@
-#include "core/commonoptions.h"
+#include "options/commonoptions.h"
 
-#include "core/arguments.h"
 #include "core/failure.h"
+#include "options/arguments.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -10,10 +10,17 @@
 
 using namespace Qt::StringLiterals;
 
+CommonValues DefaultCommonValues()
+{
+    CommonValues values;
+    values.ConfigPath = Settings::DefaultConfigPath();
+    return values;
+}
+
 std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const CommonOptions &options,
                                         CommonValues &values)
 {
-    values = {};
+    values = DefaultCommonValues();
     if (parser.isSet(options.Directory)) {
         const QString typed = parser.value(options.Directory);
         if (typed.isEmpty())
@@ -27,7 +34,6 @@ std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const 
     }
 
     values.ConfigNamed = parser.isSet(options.Config);
-    values.ConfigPath = Settings::DefaultConfigPath();
     if (values.ConfigNamed) {
         const QString typed = parser.value(options.Config);
         values.ConfigPath = UsablePath(typed);

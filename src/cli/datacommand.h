@@ -1,0 +1,25 @@
+#pragma once
+
+#include "cli/command.h"
+
+#include <QCoreApplication>
+
+// data export: the built-in site data as files to edit.
+struct DataCommand final : Command {
+    DataCommand()
+    {
+        Name = QStringLiteral("data");
+        Synopsis = QStringLiteral("[OPTIONS] export DIR");
+        Summary = QCoreApplication::translate("CommandLine", "write the built-in site data as files to edit");
+        Description = QCoreApplication::translate(
+            "CommandLine",
+            "Writes the built-in site data as files to edit: places.csv, town-road.csv,\n"
+            "towns.csv, keywords.csv and page.php, and prints their names. DIR is created\n"
+            "when missing; files of those names in it are replaced. Pages are then written\n"
+            "from the files with --data DIR or the DataFolder setting.");
+        ArgumentHelp = {QCoreApplication::translate("CommandLine", "DIR\tthe folder to write the files into")};
+    }
+    int Run(Invocation &run) const override;
+};
+
+int RunData(Invocation &run);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "core/failure.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+// Prints each line to standard error behind "landing-pages: " and returns status.
+int Fail(int status, const QStringList &lines);
+void Warn(const QString &line);
+
+// Prints the help or the version: the answer is the job, so a failure to
+// write it fails the run, except a reader that stopped early.
+int PrintAnswer(const QString &text);
+
+// Standard output carries the list of files a command wrote: a report for
+// whoever reads it, never the job itself. A reader that goes away (a closed
+// pipe) stops the list, not the work; any other failure to write it is told
+// once the work is done.
+class ListOutput
+{
+public:
+    void Line(QByteArrayView line);
+    void Line(const QByteArray &line) { Line(QByteArrayView(line)); }
+    void Line(const QString &line) { Line(QByteArrayView(line.toUtf8())); }
+    enum class Listing {
+        FilesWritten, // a report of work done
+        Answer, // the answer itself, as config gives it
+    };
+    // Flushes; returns the exit status for work that ended with failure (or
+    // none), saying why on standard error: 2 for a usage failure, else 1.
+    int Finish(const MaybeFailure &failure, Listing listing = Listing::FilesWritten);
+
+private:
+    void Flush();
+
+    QByteArray buffer;
+    int error = 0; // the first errno of a failed write, EPIPE included
+};

@@ -31,7 +31,7 @@
 // else is ever removed. (QSaveFile and QTemporaryFile pick random names that
 // say nothing of their writer, so a later run could not tell a dead writer's
 // file from a live one's; hence names and a clean-up of our own.)
-//
+
 namespace {
 
 constexpr std::string_view TemporaryPrefix = ".landing-pages-tmp-";

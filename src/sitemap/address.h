@@ -14,12 +14,3 @@ QByteArray EncodeBaseUrl(const QString &baseUrl);
 // as typed) encoded as above, followed by the page path percent-encoded (every byte but A-Z a-z 0-9 - . _ ~ ! $ & '
 // ( ) * + , ; = : @ /), then "&" and "'" escaped for XML.
 QByteArray SitemapLocation(QByteArrayView baseUrl, QByteArrayView pagePath);
-
-// For the run, which builds each page's address in one buffer: appends the
-// encoded base, then prefix "/" name percent-encoded and XML-escaped.
-void AppendLocation(QByteArray &out, QByteArrayView encodedBase, QByteArrayView prefix, QByteArrayView name);
-
-// The characters of an address as AppendLocation wrote it, counted as the
-// address itself: each "&amp;" or "&apos;" is one character, and so is each
-// UTF-8 sequence.
-qsizetype AddressLength(QByteArrayView written);

@@ -3,6 +3,7 @@
 #include "sitemap/sitemap.h"
 
 #include "sitemap/bufferedfile.h"
+#include "sitemap/pathencoding_p.h"
 #include "sitemap/xmlsitemap.h"
 
 #include <QCoreApplication>

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/failure.h"
+#include "core/filecomparison.h" // what a write would do, for dry runs
+#include "core/folderlimits.h" // the names and room a folder takes
+#include "core/temporaryfiles.h" // the clean-up after interrupted runs
 
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
-
-#include <optional>
-#include <vector>
 
 // What a write did with the file that holds the name.
 enum class WriteOutcome {
@@ -44,61 +44,6 @@ struct [[nodiscard]] WriteResult {
 // Nothing is synced to disk here: a batch writes over a thousand pages and a
 // sync per file costs about ten times the writing itself.
 WriteResult ReplaceFile(const QString &fileName, QByteArrayView content);
-
-// What ReplaceFile would do with these bytes, found without changing
-// anything: for a dry run.
-enum class WouldWrite {
-    New, // nothing holds the name
-    Changed, // something else holds it: other bytes, a link, an unreadable file
-    Unchanged, // a regular file holds exactly these bytes
-};
-struct [[nodiscard]] WriteForecast {
-    WouldWrite Outcome = WouldWrite::New;
-    // Set when the write could not succeed whatever the bytes: the folder is
-    // missing, or a folder holds the name.
-    MaybeFailure Failure;
-};
-WriteForecast ForecastReplaceFile(const QString &fileName, QByteArrayView content);
-
-// ForecastReplaceFile for bytes that come in pieces, such as a sitemap too
-// large to hold in memory: compares them with the file as they come, keeping
-// one piece at a time, and changes nothing.
-class FileComparison
-{
-public:
-    explicit FileComparison(const QString &fileName);
-    ~FileComparison();
-    FileComparison(const FileComparison &) = delete;
-    FileComparison &operator=(const FileComparison &) = delete;
-
-    void Write(QByteArrayView bytes);
-    // What writing every piece so far would do.
-    WriteForecast Result();
-
-private:
-    WriteForecast forecast;
-    int oldFd = -1; // the old file, while it still matches what came
-    std::vector<char> buffer;
-};
-
-// Whether a file of this name (bytes as the file system sees them, no folder
-// part) fits in folder: the system's limit on one name there
-// (pathconf(_PC_NAME_MAX)), 255 when the folder cannot tell. A name that fits
-// can always be replaced too: the temporary names are short and fixed.
-bool FileNameFits(const QString &folder, const QByteArray &fileName);
-
-// The longest file name, in bytes, that folder takes (empty: the current
-// folder); 255 when the folder cannot tell.
-qsizetype FileNameMax(const QString &folder);
-
-// The room left in the file system that holds folder (empty: the current
-// folder), as a writer without privileges may use it: statvfs's f_bavail
-// blocks of f_frsize bytes. nullopt when the folder cannot tell.
-struct FolderSpace {
-    qint64 FreeBytes = 0;
-    qint64 BlockBytes = 0; // the unit files take room in
-};
-std::optional<FolderSpace> FreeSpace(const QString &folder);
 
 // The same promises for a file written in pieces, such as a sitemap too large
 // to hold in memory: the file takes its name only at Commit, once every piece
@@ -142,22 +87,14 @@ private:
 
     void OpenNamedTemporary();
     void Discard();
-    void CompareWithOld(QByteArrayView bytes);
-    bool OldEndsHere(int which);
     WriteResult CommitAs(int which, Holder holder);
     MaybeFailure FailureUnder(const QString &name) const;
 
     QString names[2]; // the name, and the other one it may take (or empty)
     QByteArray temporary; // the named temporary file, if that way was taken
     int fd = -1;
-    int oldFds[2] = {-1, -1}; // the old file of each name, while it still matches what was written
+    OldFile olds[2]; // the old file of each name, while it still matches what was written
     // The first failure, told under the name the file was to take.
     int error = 0;
     bool errorWriting = false; // a write failed, rather than the creation
 };
-
-// Removes from folder what interrupted runs of this program left there: the
-// temporary files of writers that are gone. Done by every write before its
-// first file in a folder, once per folder and process; exposed for tests.
-// Returns how many files it removed.
-int RemoveStaleTemporaries(const QString &folder);

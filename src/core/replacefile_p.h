@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/replacefile.h"
+#include "core/temporaryfiles_p.h" // the names the clean-up tests make
 
 // The way ReplaceFile takes on file systems without unnamed temporary files:
 // a hidden temporary file in the same folder, renamed over the target.
@@ -9,9 +10,3 @@ WriteResult ReplaceFileThroughNamedTemporary(const QString &fileName, QByteArray
 
 // ReplaceFile by either way.
 WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, FileReplacement::Way way);
-
-// The name (no folder) of a temporary file that process pid, started
-// startTicks clock ticks after boot, would write on this system; and that
-// start time, 0 when it cannot be read. For the tests of the clean-up.
-QByteArray TemporaryFileName(qint64 pid, quint64 startTicks, quint32 counter);
-quint64 ProcessStartTicks(qint64 pid);

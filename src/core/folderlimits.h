@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// Whether a file of this name (bytes as the file system sees them, no folder
+// part) fits in folder: the system's limit on one name there
+// (pathconf(_PC_NAME_MAX)), 255 when the folder cannot tell. A name that fits
+// can always be replaced too: the temporary names are short and fixed.
+bool FileNameFits(const QString &folder, const QByteArray &fileName);
+
+// The longest file name, in bytes, that folder takes (empty: the current
+// folder); 255 when the folder cannot tell.
+qsizetype FileNameMax(const QString &folder);
+
+// The room left in the file system that holds folder (empty: the current
+// folder), as a writer without privileges may use it: statvfs's f_bavail
+// blocks of f_frsize bytes. nullopt when the folder cannot tell.
+struct FolderSpace {
+    qint64 FreeBytes = 0;
+    qint64 BlockBytes = 0; // the unit files take room in
+};
+std::optional<FolderSpace> FreeSpace(const QString &folder);

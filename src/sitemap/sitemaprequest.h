@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/failure.h"
+#include "core/replacefile.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <utility>
+
+enum class SitemapFormat {
+    Text, // sitemap.txt: the fragment pasted into the site's own sitemap: one
+          // <url> block of three CR LF lines per page, nothing around them; never split
+    Xml, // sitemap.xml: a urlset, or an index of parts past the limits
+};
+
+// What search engines take in one sitemap file.
+struct SitemapLimits {
+    qsizetype Urls = 50'000;
+    qsizetype Bytes = 52'428'800;
+    // Characters in one address, counted as the address is (percent-encoded,
+    // before the XML escapes of "&" and "'"). sitemap.xml leaves a longer one
+    // out, sitemap.txt keeps it; both warn.
+    qsizetype AddressCharacters = 2'048;
+};
+
+struct SitemapRequest {
+    QString SiteRoot; // checked with CheckSiteRoot beforehand
+    QString BaseUrl; // SiteBaseUrl as typed
+    QString Directory; // where the files go; empty: the current directory
+    SitemapFormat Format = SitemapFormat::Text;
+    bool LastModified = false; // xml: <lastmod> from each page file's time
+    bool KeepOldWhenNoFolderRead = false;
+    // Write and remove nothing: tell, in the outcome's Forecasts, what a real
+    // run would do with each file.
+    bool DryRun = false;
+    SitemapLimits Limits;
+};
+
+struct [[nodiscard]] SitemapOutcome {
+    MaybeFailure Failure; // the file that could not be written, and why
+    qsizetype Pages = 0; // pages listed (in xml, not those left out)
+    qsizetype Parts = 0; // xml parts written; 0 when sitemap.xml is one urlset
+    bool NoFolderRead = false; // none of the five folders could be read
+    bool Written = false; // false when the old file was kept
+    // Old parts that could not be removed, addresses over the limit.
+    QStringList Warnings;
+    // A dry run's: each file it would write, in writing order (Written means
+    // it would be written), and the old parts it would remove.
+    QList<std::pair<QString, WouldWrite>> Forecasts;
+    QStringList WouldRemove;
+};
+
+// The file a format is written to, in the current directory or in directory.
+QString SitemapFileName(const QString &directory = QString(), SitemapFormat format = SitemapFormat::Text);

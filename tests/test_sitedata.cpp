@@ -366,7 +366,10 @@ private Q_SLOTS:
         QTest::addColumn<QString>("where");
         const QList<std::pair<const char *, QByteArray>> ends{{"CR", "\r"}, {"mixed", {}}};
         const QList<std::pair<const char *, QByteArray>> inners{{"CR", "\r"}, {"LF", "\n"}, {"CR LF", "\r\n"}};
-        for (const auto &[endTag, end] : ends) {
+        for (const auto &lineEnd : ends) {
+            // Named apart: a lambda may not capture a structured binding in C++20.
+            const auto &endTag = lineEnd.first;
+            const auto &end = lineEnd.second;
             const auto row = [&](const QString &what, const QString &file, int line, const QByteArray &text,
                                  const QByteArray &inner, const QString &where) {
                 QTest::addRow("%s, %s", qPrintable(what), endTag) << file << end << line << text << inner << where;

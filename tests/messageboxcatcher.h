@@ -12,6 +12,7 @@ public:
     ~MessageBoxCatcher() override { qApp->removeEventFilter(this); }
 
     QStringList texts;
+    QStringList details; // the text behind Show Details, when there is one
     QStringList titles;
     QList<QMessageBox::Icon> icons;
 
@@ -21,6 +22,7 @@ protected:
         if (event->type() == QEvent::Show) {
             if (auto *box = qobject_cast<QMessageBox *>(watched)) {
                 texts << box->text();
+                details << box->detailedText();
                 titles << box->windowTitle();
                 icons << box->icon();
                 QMetaObject::invokeMethod(box, "accept", Qt::QueuedConnection);

@@ -290,6 +290,26 @@ private Q_SLOTS:
         QCOMPARE(form.StatusLine->text(), u"Sitemap: 2 pages listed in %1/sitemap.txt"_s.arg(QDir::currentPath()));
     }
 
+    // Many warnings: a box of five and a count, the whole list behind Show
+    // Details, so the box stays within the screen.
+    void windowWarnsOfManyLongAddressesInShort()
+    {
+        SetPageCount(7);
+        Settings settings = SiteSettings(u"site"_s);
+        settings.SiteBaseUrl.value = u"https://e.org/"_s + QString(2040, u'b') + u'/';
+        TForm1 form(settings);
+        MessageBoxCatcher boxes;
+        Press(form);
+        QCOMPARE(boxes.icons, QList{QMessageBox::Warning});
+        const QStringList lines = boxes.texts.first().split(u'\n');
+        QCOMPARE(lines.size(), 6);
+        QVERIFY2(lines[4].startsWith(u"the address of \"chacaras/p5.php\""_s), qPrintable(lines[4]));
+        QCOMPARE(lines[5], u"and 2 more, under Show Details"_s);
+        const QStringList details = boxes.details.first().split(u'\n');
+        QCOMPARE(details.size(), 7);
+        QVERIFY2(details[6].startsWith(u"the address of \"chacaras/p7.php\""_s), qPrintable(details[6]));
+    }
+
     void siteRootTypoKeepsTheSitemap_data()
     {
         QTest::addColumn<QString>("siteRoot");

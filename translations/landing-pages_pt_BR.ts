@@ -780,5 +780,12 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
         <source>Out of memory; the work was stopped.</source>
         <translation>Memória esgotada; o trabalho foi interrompido.</translation>
     </message>
+    <message numerus="yes">
+        <source>and %n more, under Show Details</source>
+        <translation>
+            <numerusform>e mais %n, em Mostrar detalhes</numerusform>
+            <numerusform>e mais %n, em Mostrar detalhes</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

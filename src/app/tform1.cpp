@@ -21,6 +21,23 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// A box a few lines high: past a handful of warnings (a long base address
+// warns of every page) the rest wait behind Show Details, so the box never
+// outgrows the screen and its OK button stays within reach.
+void ShowWarnings(QWidget *parent, const QStringList &warnings)
+{
+    constexpr qsizetype Shown = 5;
+    QString text = warnings.mid(0, Shown).join(u'\n');
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+    if (warnings.size() > Shown) {
+        const int more = static_cast<int>(warnings.size() - Shown);
+        box.setText(text + QChar(u'\n')
+                    + QCoreApplication::translate("TForm1", "and %n more, under Show Details", "", more));
+        box.setDetailedText(warnings.join(u'\n'));
+    }
+    box.exec();
+}
+
 // What each batch button runs, its places counted as --places counts them.
 const BatchJob Button1Job{u"towns"_s, std::nullopt}; // 16 places, 832 pages
 const BatchJob Button2Job{u"keywords"_s, std::nullopt}; // 380 pages
@@ -289,7 +306,7 @@ void TForm1::Button4Click()
     // Addresses too long for search engines: the file is written all the
     // same, so a box that warns, as the command line does on standard error.
     if (!result.Failure && !result.Warnings.isEmpty())
-        QMessageBox::warning(this, QCoreApplication::applicationName(), result.Warnings.join(u'\n'));
+        ShowWarnings(this, result.Warnings);
 }
 
 void TForm1::Button5Click()

@@ -144,44 +144,42 @@ QString Settings::DefaultConfigPath()
         + u"/landing-pages/landing-pages.ini"_s;
 }
 
-QString Settings::Load(const std::optional<QString> &namedFile, const QList<SettingOverride> &overrides)
+MaybeFailure Settings::Load(const std::optional<QString> &namedFile, const QList<SettingOverride> &overrides)
 {
     *this = Defaults();
     if (namedFile && namedFile->isEmpty())
-        return QCoreApplication::translate("Settings", "the settings file's name is empty");
-    if (QString problem = LoadFile(namedFile.value_or(DefaultConfigPath()), namedFile.has_value()); !problem.isEmpty())
-        return problem;
+        return Failure::Usage(QCoreApplication::translate("Settings", "the settings file's name is empty"));
+    if (MaybeFailure failure = LoadFile(namedFile.value_or(DefaultConfigPath()), namedFile.has_value()))
+        return failure;
     for (const SettingOverride &given : overrides) {
         const SettingDescription *setting = FindSetting(given.name);
         if (setting == nullptr)
-            return UnknownSettingMessage(given.name);
+            return Failure::Usage(UnknownSettingMessage(given.name));
         (*this)[*setting] = {given.value, given.source};
     }
-    return {};
+    return std::nullopt;
 }
 
-QString Settings::LoadFile(const QString &path, bool required)
+MaybeFailure Settings::LoadFile(const QString &path, bool required)
 {
     QByteArray bytes;
     bool exists = false;
-    if (QString problem = SettingsFileParts::ReadSettingsBytes(path, bytes, exists); !problem.isEmpty())
-        return exists || required ? problem : QString();
+    if (QString problem = SettingsFileParts::ReadSettingsBytes(path, bytes, exists); !problem.isEmpty()) {
+        if (!exists && !required)
+            return std::nullopt;
+        return Failure::Usage(problem);
+    }
     const SettingsFileParts::ParsedFile parsed = SettingsFileParts::ParseSettings(path, bytes);
     if (!parsed.error.isEmpty())
-        return parsed.error;
+        return Failure::Usage(parsed.error);
     for (const SettingsFileParts::FileEntry &entry : parsed.entries)
         (*this)[*entry.setting] = {entry.value, FileSource(path)};
-    return {};
+    return std::nullopt;
 }
 
-QString Settings::Validate() const
+MaybeFailure Settings::Validate() const
 {
-    QStringList problems;
-    for (const SettingDescription &setting : descriptions) {
-        if (QString problem = CheckSetting(setting, (*this)[setting]); !problem.isEmpty())
-            problems << problem;
-    }
-    return problems.join(u'\n');
+    return ValidateFor({});
 }
 
 MaybeFailure Settings::ValidateFor(QStringView command) const
@@ -191,68 +189,69 @@ MaybeFailure Settings::ValidateFor(QStringView command) const
     for (const SettingDescription &setting : descriptions) {
         if (use && !setting.UsedBy(*use))
             continue;
-        if (QString problem = CheckSetting(setting, (*this)[setting]); !problem.isEmpty())
-            problems << problem;
+        if (const MaybeFailure problem = CheckSetting(setting, (*this)[setting]))
+            problems << problem->CommandLine;
     }
     if (problems.isEmpty())
         return std::nullopt;
     return Failure::Usage(problems.join(u'\n'));
 }
 
-QString CheckSiteBaseUrl(const QString &value)
+MaybeFailure CheckSiteBaseUrl(const QString &value)
 {
     if (HasForbiddenCharacter(value))
-        return QCoreApplication::translate(
-            "Settings", "it must not contain quotes, angle brackets, whitespace or control characters");
+        return Failure::Usage(QCoreApplication::translate(
+            "Settings", "it must not contain quotes, angle brackets, whitespace or control characters"));
     if (ParseWebAddress(value).isEmpty() || !value.endsWith(u'/'))
-        return QCoreApplication::translate(
+        return Failure::Usage(QCoreApplication::translate(
             "Settings",
-            "it must be an absolute http or https address ending in \"/\", such as https://www.example.com/");
-    return {};
+            "it must be an absolute http or https address ending in \"/\", such as https://www.example.com/"));
+    return std::nullopt;
 }
 
-QString CheckCreditSiteUrl(const QString &value)
+MaybeFailure CheckCreditSiteUrl(const QString &value)
 {
     if (HasForbiddenCharacter(value))
-        return QCoreApplication::translate(
-            "Settings", "it must not contain quotes, angle brackets, whitespace or control characters");
+        return Failure::Usage(QCoreApplication::translate(
+            "Settings", "it must not contain quotes, angle brackets, whitespace or control characters"));
     const QUrl url = ParseWebAddress(value);
     if (url.isEmpty() || !url.path().isEmpty())
-        return QCoreApplication::translate("Settings",
-                                           "it must be an absolute http or https address with no path and no trailing "
-                                           "\"/\", such as https://www.example.com");
-    return {};
+        return Failure::Usage(
+            QCoreApplication::translate("Settings",
+                                        "it must be an absolute http or https address with no path and no trailing "
+                                        "\"/\", such as https://www.example.com"));
+    return std::nullopt;
 }
 
 // Whether the folder exists is a question for the sitemap, when it is made:
 // the built-in value names a folder of another machine.
-QString CheckSiteRoot(const QString &value)
+MaybeFailure CheckSiteRoot(const QString &value)
 {
     if (value.isEmpty())
-        return QCoreApplication::translate("Settings", "it must name a folder");
+        return Failure::Usage(QCoreApplication::translate("Settings", "it must name a folder"));
     if (HasControlCharacter(value))
-        return QCoreApplication::translate("Settings", "it must not contain control characters");
-    return {};
+        return Failure::Usage(QCoreApplication::translate("Settings", "it must not contain control characters"));
+    return std::nullopt;
 }
 
-QString CheckFolderName(const QString &value)
+MaybeFailure CheckFolderName(const QString &value)
 {
     if (HasControlCharacter(value))
-        return QCoreApplication::translate("Settings", "it must not contain control characters");
-    return {};
+        return Failure::Usage(QCoreApplication::translate("Settings", "it must not contain control characters"));
+    return std::nullopt;
 }
 
-QString CheckSetting(const SettingDescription &setting, const SettingValue &value)
+MaybeFailure CheckSetting(const SettingDescription &setting, const SettingValue &value)
 {
     // Arguments carry bytes that are not UTF-8 as lone surrogates; such a
     // value can go neither into a page nor into the settings file.
-    QString problem = value.value.isValidUtf16()
+    const MaybeFailure problem = value.value.isValidUtf16()
         ? setting.check(value.value)
-        : QCoreApplication::translate("Settings", "it is not valid UTF-8 text");
-    if (problem.isEmpty())
-        return {};
-    return QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4")
-        .arg(setting.Name(), Quoted(value.value), value.source, problem);
+        : Failure::Usage(QCoreApplication::translate("Settings", "it is not valid UTF-8 text"));
+    if (!problem)
+        return std::nullopt;
+    return Failure::Usage(QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4")
+                              .arg(setting.Name(), Quoted(value.value), value.source, problem->CommandLine));
 }
 
 bool IsValidUtf8(QByteArrayView bytes)

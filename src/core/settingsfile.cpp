@@ -197,34 +197,39 @@ SettingsFile::SettingsFile(const QString &path, QObject *parent)
     , path(path)
 {}
 
-QString SettingsFile::Check(QStringView name, const QString &value, const QString &source) const
+MaybeFailure SettingsFile::Check(QStringView name, const QString &value, const QString &source) const
 {
     const SettingDescription *setting = FindSetting(name);
     if (setting == nullptr)
-        return UnknownSettingMessage(name);
-    if (QString problem = CheckSetting(*setting, {value, source}); !problem.isEmpty())
-        return problem;
+        return Failure::Usage(UnknownSettingMessage(name));
+    if (MaybeFailure failure = CheckSetting(*setting, {value, source}))
+        return failure;
     if (QString problem = CheckStorable(value); !problem.isEmpty())
-        return QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4")
-            .arg(setting->Name(), Quoted(value), source, problem);
+        return Failure::Usage(QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4")
+                                  .arg(setting->Name(), Quoted(value), source, problem));
     // The file must read cleanly first: a change is no place to guess.
     QByteArray bytes;
     bool exists = false;
-    if (QString problem = ReadSettingsBytes(path, bytes, exists); !problem.isEmpty())
-        return exists ? problem : QString();
-    return ParseSettings(path, bytes).error;
+    if (QString problem = ReadSettingsBytes(path, bytes, exists); !problem.isEmpty()) {
+        if (!exists)
+            return std::nullopt;
+        return Failure::Usage(problem);
+    }
+    if (QString problem = ParseSettings(path, bytes).error; !problem.isEmpty())
+        return Failure::Usage(problem);
+    return std::nullopt;
 }
 
-QString SettingsFile::Save(QStringView name, const QString &value, const QString &source)
+MaybeFailure SettingsFile::Save(QStringView name, const QString &value, const QString &source)
 {
-    if (QString problem = Check(name, value, source); !problem.isEmpty())
-        return problem;
+    if (MaybeFailure failure = Check(name, value, source))
+        return failure;
     const SettingDescription *setting = FindSetting(name);
     // Check has read the file: it is missing, a regular file, or a link to one.
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
         if (QString problem = MakeFolders(info.absolutePath()); !problem.isEmpty())
-            return problem;
+            return Failure::Plain(problem);
     }
     // A settings file kept elsewhere and linked here stays linked.
     const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
@@ -232,21 +237,22 @@ QString SettingsFile::Save(QStringView name, const QString &value, const QString
     // land, not the later one undo the earlier.
     ReplacedFileLock lock(target, Links::Refuse);
     if (!lock.IsLocked())
-        return QCoreApplication::translate("Settings", "cannot open the settings file \"%1\" to change it: %2")
-            .arg(FullPath(target), lock.Reason());
+        return Failure::Plain(
+            QCoreApplication::translate("Settings", "cannot open the settings file \"%1\" to change it: %2")
+                .arg(FullPath(target), lock.Reason()));
     QByteArray bytes;
     if (!lock.ReadAll(bytes, SettingsFileLimit))
-        return CannotRead(path, lock.Reason());
+        return Failure::Plain(CannotRead(path, lock.Reason()));
     const ParsedFile parsed = ParseSettings(path, bytes);
     if (!parsed.error.isEmpty()) {
         lock.RemoveIfCreatedEmpty();
-        return parsed.error;
+        return Failure::Usage(parsed.error);
     }
     const QByteArray content = ChangedContent(bytes, parsed, *setting, value);
-    if (const MaybeFailure failure = ReplaceFile(target, content)) {
+    if (MaybeFailure failure = ReplaceFile(target, content)) {
         lock.RemoveIfCreatedEmpty();
-        return failure->CommandLine;
+        return failure;
     }
     Q_EMIT Changed(setting->Name(), value);
-    return {};
+    return std::nullopt;
 }

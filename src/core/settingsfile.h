@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/failure.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringView>
@@ -19,14 +21,16 @@ public:
     // place of the key's line, or under [General] (added when missing). The
     // file and its folder are created when missing; the file is read again,
     // changed and replaced atomically under a lock on it, so two changes at
-    // once both land. Returns an empty string, or what is wrong; on failure the
-    // file is unchanged.
+    // once both land. Returns nothing, or what is wrong: Check's usage
+    // failures, a work failure when the file or its folder cannot be written;
+    // on failure the file is unchanged.
     // source says where value came from, for the message of a bad value.
-    [[nodiscard]] QString Save(QStringView name, const QString &value, const QString &source);
+    [[nodiscard]] MaybeFailure Save(QStringView name, const QString &value, const QString &source);
 
     // What Save would refuse before writing (an unknown key, a bad value, a
-    // file with mistakes), so that a caller can tell it from a failed write.
-    [[nodiscard]] QString Check(QStringView name, const QString &value, const QString &source) const;
+    // file with mistakes), as a usage failure, so that a caller can tell it
+    // from a failed write.
+    [[nodiscard]] MaybeFailure Check(QStringView name, const QString &value, const QString &source) const;
 
 Q_SIGNALS:
     // After a successful Save.

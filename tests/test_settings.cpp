@@ -2,6 +2,7 @@
 #include "core/settings.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -295,6 +296,40 @@ private Q_SLOTS:
         Settings settings;
         QCOMPARE(UsageText(settings.Load(path)), QString());
         QCOMPARE(settings.SiteRoot.value, u"/new"_s);
+    }
+
+    // Save tells what the user must mend (usage) from a file it could not
+    // write (work), and leaves the file as it was either way.
+    void saveFailureKinds_data()
+    {
+        QTest::addColumn<QString>("file"); // under the temporary folder
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("usage");
+
+        QTest::newRow("unknown key") << u"s.ini"_s << u"Colour"_s << u"red"_s << true;
+        QTest::newRow("bad value") << u"s.ini"_s << u"SiteBaseUrl"_s << u"ftp://x/"_s << true;
+        QTest::newRow("line break") << u"s.ini"_s << u"SiteRoot"_s << u"/a\nb"_s << true;
+        // A file where the settings file's folder should be.
+        QTest::newRow("folder cannot be made") << u"plain/sub/s.ini"_s << u"SiteRoot"_s << u"/new"_s << false;
+    }
+
+    void saveFailureKinds()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, usage);
+        QTemporaryDir dir;
+        QVERIFY(WriteBytes(dir.filePath(u"plain"_s), "x"));
+        QVERIFY(WriteBytes(dir.filePath(u"s.ini"_s), "[General]\nSiteRoot=/old\n"));
+        SettingsFile settingsFile(dir.filePath(file));
+        const MaybeFailure failure = settingsFile.Save(key, value, u"test"_s);
+        QVERIFY(failure);
+        QCOMPARE(failure->Kind, usage ? FailureKind::Usage : FailureKind::Work);
+        QVERIFY(!failure->CommandLine.isEmpty());
+        QCOMPARE(ReadBytes(dir.filePath(u"s.ini"_s)), QByteArray("[General]\nSiteRoot=/old\n"));
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"plain/sub"_s)));
     }
 
     // How messages show a value from outside: control characters escaped,

@@ -2,10 +2,24 @@
 #include "core/settings.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+
+namespace {
+
+// A check's failure as the command line shows it; empty when it passed. Every
+// settings failure but a file that cannot be written is the user's to mend.
+QString UsageText(const MaybeFailure &failure)
+{
+    if (failure && failure->Kind != FailureKind::Usage)
+        return u"(not a usage failure) "_s + failure->CommandLine;
+    return failure ? failure->CommandLine : QString();
+}
+
+} // namespace
 
 class SettingsTest : public QObject
 {
@@ -41,14 +55,14 @@ private Q_SLOTS:
         QFETCH(QString, value);
         QFETCH(bool, baseOk);
         QFETCH(bool, creditOk);
-        QCOMPARE(CheckSiteBaseUrl(value).isEmpty(), baseOk);
-        QCOMPARE(CheckCreditSiteUrl(value).isEmpty(), creditOk);
+        QCOMPARE(UsageText(CheckSiteBaseUrl(value)).isEmpty(), baseOk);
+        QCOMPARE(UsageText(CheckCreditSiteUrl(value)).isEmpty(), creditOk);
     }
 
     void defaultsAreSound()
     {
         const Settings settings = Settings::Defaults();
-        QCOMPARE(settings.Validate(), QString());
+        QCOMPARE(UsageText(settings.Validate()), QString());
         QCOMPARE(settings.SiteRoot.value, u"d:/ubo/zelvora/site/"_s);
     }
 
@@ -91,11 +105,11 @@ private Q_SLOTS:
         QVERIFY(
             WriteBytes(path, "[General]\nSiteBaseUrl=https://site.example/\nCreditSiteUrl=https://site.example/\n"));
         Settings settings = Settings::Defaults();
-        QCOMPARE(settings.LoadFile(path, true), QString());
+        QCOMPARE(UsageText(settings.LoadFile(path, true)), QString());
         QCOMPARE(settings.SiteBaseUrl.value, u"https://site.example/"_s);
         QCOMPARE(settings.SiteRoot.value, u"d:/ubo/zelvora/site/"_s);
 
-        const QString problem = settings.Validate();
+        const QString problem = UsageText(settings.Validate());
         QVERIFY2(problem.startsWith(u"Invalid CreditSiteUrl \"https://site.example/\" (settings file %1)"_s.arg(path)),
                  qPrintable(problem));
         QVERIFY(!problem.contains(u"SiteBaseUrl"_s));
@@ -145,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(content.isNull() ? QDir().mkdir(path) : WriteBytes(path, content));
 
         Settings settings;
-        const QString problem = settings.Load(path);
+        const QString problem = UsageText(settings.Load(path));
         QVERIFY2(problem.startsWith(path + where + u' '), qPrintable(problem));
         QVERIFY2(problem.contains(reason), qPrintable(problem));
         QVERIFY(!problem.contains(u'\n'));
@@ -175,7 +189,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(u"s.ini"_s);
         QVERIFY(WriteBytes(path, content));
         Settings settings;
-        QCOMPARE(settings.Load(path), QString());
+        QCOMPARE(UsageText(settings.Load(path)), QString());
         QCOMPARE(settings.SiteRoot.value, value);
         QCOMPARE(settings.SiteRoot.source, u"settings file %1"_s.arg(path));
         QCOMPARE(settings.SiteBaseUrl.value, Settings::Defaults().SiteBaseUrl.value);
@@ -212,7 +226,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(u"s.ini"_s);
         QVERIFY(WriteBytes(path, content));
         Settings settings;
-        const QString problem = settings.Load(path);
+        const QString problem = UsageText(settings.Load(path));
         if (siteRoot.isNull()) {
             QVERIFY2(problem.startsWith(path + where + u" unknown setting \"Colour\""_s), qPrintable(problem));
             return;
@@ -247,7 +261,7 @@ private Q_SLOTS:
         const QString path = dir.filePath(u"s.ini"_s);
         QVERIFY(WriteBytes(path, "[General]\n; comment\n" + line + "\n"));
         Settings settings;
-        const QString problem = settings.Load(path);
+        const QString problem = UsageText(settings.Load(path));
         const QString key = QString::fromUtf8(line.first(line.indexOf('=')));
         QCOMPARE(problem, u"%1:3: the value of %2 holds a control character: %3"_s.arg(path, key, shown));
     }
@@ -277,11 +291,45 @@ private Q_SLOTS:
         const QString path = dir.filePath(u"s.ini"_s);
         QVERIFY(WriteBytes(path, before));
         SettingsFile file(path);
-        QCOMPARE(file.Save(key, u"/new"_s, u"test"_s), QString());
+        QCOMPARE(UsageText(file.Save(key, u"/new"_s, u"test"_s)), QString());
         QCOMPARE(ReadBytes(path), after);
         Settings settings;
-        QCOMPARE(settings.Load(path), QString());
+        QCOMPARE(UsageText(settings.Load(path)), QString());
         QCOMPARE(settings.SiteRoot.value, u"/new"_s);
+    }
+
+    // Save tells what the user must mend (usage) from a file it could not
+    // write (work), and leaves the file as it was either way.
+    void saveFailureKinds_data()
+    {
+        QTest::addColumn<QString>("file"); // under the temporary folder
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<bool>("usage");
+
+        QTest::newRow("unknown key") << u"s.ini"_s << u"Colour"_s << u"red"_s << true;
+        QTest::newRow("bad value") << u"s.ini"_s << u"SiteBaseUrl"_s << u"ftp://x/"_s << true;
+        QTest::newRow("line break") << u"s.ini"_s << u"SiteRoot"_s << u"/a\nb"_s << true;
+        // A file where the settings file's folder should be.
+        QTest::newRow("folder cannot be made") << u"plain/sub/s.ini"_s << u"SiteRoot"_s << u"/new"_s << false;
+    }
+
+    void saveFailureKinds()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, key);
+        QFETCH(QString, value);
+        QFETCH(bool, usage);
+        QTemporaryDir dir;
+        QVERIFY(WriteBytes(dir.filePath(u"plain"_s), "x"));
+        QVERIFY(WriteBytes(dir.filePath(u"s.ini"_s), "[General]\nSiteRoot=/old\n"));
+        SettingsFile settingsFile(dir.filePath(file));
+        const MaybeFailure failure = settingsFile.Save(key, value, u"test"_s);
+        QVERIFY(failure);
+        QCOMPARE(failure->Kind, usage ? FailureKind::Usage : FailureKind::Work);
+        QVERIFY(!failure->CommandLine.isEmpty());
+        QCOMPARE(ReadBytes(dir.filePath(u"s.ini"_s)), QByteArray("[General]\nSiteRoot=/old\n"));
+        QVERIFY(!QFileInfo::exists(dir.filePath(u"plain/sub"_s)));
     }
 
     // How messages show a value from outside: control characters escaped,
@@ -325,8 +373,8 @@ private Q_SLOTS:
     void missingFile()
     {
         Settings settings = Settings::Defaults();
-        QCOMPARE(settings.LoadFile(u"/nonexistent/x.ini"_s, false), QString());
-        QVERIFY(settings.LoadFile(u"/nonexistent/x.ini"_s, true).contains(u"/nonexistent/x.ini"_s));
+        QCOMPARE(UsageText(settings.LoadFile(u"/nonexistent/x.ini"_s, false)), QString());
+        QVERIFY(UsageText(settings.LoadFile(u"/nonexistent/x.ini"_s, true)).startsWith(u"/nonexistent/x.ini"_s));
     }
 
     void defaultPathFollowsXdg()

@@ -24,7 +24,7 @@ SettingsDialog::SettingsDialog(SettingsFile &file, const QString &problem, QWidg
 
     // What the file holds now, or the built-in values where it says nothing.
     Settings current = Settings::Defaults();
-    if (!current.LoadFile(file.Path(), false).isEmpty())
+    if (current.LoadFile(file.Path(), false))
         current = Settings::Defaults();
 
     auto *form = new QFormLayout;
@@ -87,8 +87,9 @@ void SettingsDialog::accept()
     for (auto it = fields.cbegin(); it != fields.cend(); ++it) {
         if (it.value()->text() == loaded.value(it.key()))
             continue;
-        if (const QString problem = file.Check(it.key(), it.value()->text(), source); !problem.isEmpty()) {
-            error->setText(tr("%1: %2").arg(it.key(), problem));
+        // The dialog names the file and the reason, as the command line does.
+        if (const MaybeFailure failure = file.Check(it.key(), it.value()->text(), source)) {
+            error->setText(tr("%1: %2").arg(it.key(), failure->CommandLine));
             error->setVisible(true);
             it.value()->setFocus();
             return;
@@ -96,8 +97,8 @@ void SettingsDialog::accept()
         changed << it.key();
     }
     for (const QString &name : changed) {
-        if (const QString problem = file.Save(name, fields.value(name)->text(), source); !problem.isEmpty()) {
-            error->setText(tr("%1: %2").arg(name, problem));
+        if (const MaybeFailure failure = file.Save(name, fields.value(name)->text(), source)) {
+            error->setText(tr("%1: %2").arg(name, failure->CommandLine));
             error->setVisible(true);
             fields.value(name)->setFocus();
             return;

@@ -42,8 +42,8 @@ int RunCommand(const Command &command, QStringList arguments)
         return PrintAnswer(CommandHelp(command));
     if (run.Parser.isSet(run.Common.Version))
         return PrintAnswer(u"landing-pages %1\n"_s.arg(QCoreApplication::applicationVersion()));
-    if (const std::optional<QString> problem = TakeCommonValues(run.Parser, run.Common, run.Values))
-        return Fail(UsageError, {*problem});
+    if (const MaybeFailure problem = TakeCommonValues(run.Parser, run.Common, run.Values))
+        return Fail(UsageError, {problem->CommandLine});
     run.Arguments = run.Parser.positionalArguments();
     return command.Run(run);
 }
@@ -53,14 +53,15 @@ int RunWithoutCommand(const QStringList &arguments, std::optional<CommonValues> 
     QCommandLineParser parser;
     const CommonOptions common;
     CommonValues values;
-    const std::optional<QString> problem = ParseSharedOptions(arguments, parser, common, values);
+    const MaybeFailure problem = ParseSharedOptions(arguments, parser, common, values);
     if (parser.isSet(common.Help))
         return PrintGeneralHelp();
     if (parser.isSet(common.Version))
         return PrintAnswer(u"landing-pages %1\n"_s.arg(QCoreApplication::applicationVersion()));
     if (problem)
-        return Fail(UsageError,
-                    {*problem, QCoreApplication::translate("CommandLine", "run 'landing-pages --help' for usage")});
+        return Fail(
+            UsageError,
+            {problem->CommandLine, QCoreApplication::translate("CommandLine", "run 'landing-pages --help' for usage")});
     *window = values;
     return Success;
 }

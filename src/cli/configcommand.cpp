@@ -28,10 +28,12 @@ int RunConfig(Invocation &run)
     if (values.size() == 2) {
         SettingsFile file(run.Values.ConfigPath);
         const QString source = QCoreApplication::translate("CommandLine", "command line");
-        if (const QString problem = file.Check(values[0], values[1], source); !problem.isEmpty())
-            return Fail(UsageError, problem.split(u'\n'));
-        if (const QString problem = file.Save(values[0], values[1], source); !problem.isEmpty())
-            return Fail(WorkFailed, {problem});
+        if (const MaybeFailure failure = file.Check(values[0], values[1], source))
+            return Fail(UsageError, failure->CommandLine.split(u'\n'));
+        // Checked just before: what goes wrong now is the writing's, whatever
+        // its kind (another run may have changed the file meanwhile).
+        if (const MaybeFailure failure = file.Save(values[0], values[1], source))
+            return Fail(WorkFailed, {failure->CommandLine});
         return Success;
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/failure.h"
+#include "core/settingsfile.h"
 
 #include <QByteArrayView>
 #include <QList>
@@ -38,7 +39,7 @@ std::optional<SettingUse> SettingUseOf(QStringView command);
 struct SettingDescription {
     const char *name; // the key in the settings file, e.g. "SiteBaseUrl"
     const char *builtIn; // the value when nothing else gives one (UTF-8)
-    QString (*check)(const QString &value); // empty when sound, else what is wrong
+    MaybeFailure (*check)(const QString &value); // nothing when sound, else what is wrong (usage)
     const char *help; // one line
     const char *option; // the command line's option, without "--"; nullptr: none
     const char *valueName; // the option's value, as the help shows it
@@ -91,21 +92,24 @@ struct Settings {
 
     // Built-in values, then the settings file, then the overrides. With no
     // file named, the default file, which need not exist; a named file must.
-    // Returns an empty string, or the first problem, as "FILE:LINE: reason"
-    // for a mistake in the file.
-    [[nodiscard]] QString Load(const std::optional<QString> &namedFile, const QList<SettingOverride> &overrides = {});
+    // Returns nothing, or the first problem as a usage failure, worded
+    // "FILE:LINE: reason" for a mistake in the file.
+    [[nodiscard]] MaybeFailure Load(const std::optional<QString> &namedFile,
+                                    const QList<SettingOverride> &overrides = {});
 
     // Takes the keys of the settings file over the current values. A missing
-    // file is an error only when required (the user named it).
-    [[nodiscard]] QString LoadFile(const QString &path, bool required);
+    // file is an error only when required (the user named it). A failure is
+    // a usage failure.
+    [[nodiscard]] MaybeFailure LoadFile(const QString &path, bool required);
 
     // The value of the setting described by setting.
     SettingValue &operator[](const SettingDescription &setting) { return this->*setting.field; }
     const SettingValue &operator[](const SettingDescription &setting) const { return this->*setting.field; }
 
-    // Empty when every value is sound, else one line per bad value:
+    // Nothing when every value is sound, else a usage failure of one line
+    // per bad value:
     //   Invalid NAME "value" (source): reason
-    [[nodiscard]] QString Validate() const;
+    [[nodiscard]] MaybeFailure Validate() const;
 
     // The same for only the settings that command uses ("page", "sitemap",
     // ...), as a usage failure, one line per problem; a name that is no such
@@ -113,49 +117,18 @@ struct Settings {
     [[nodiscard]] MaybeFailure ValidateFor(QStringView command) const;
 };
 
-// Each check returns an empty string for a sound value, else what is wrong.
-QString CheckSiteBaseUrl(const QString &value);
-QString CheckCreditSiteUrl(const QString &value);
-QString CheckSiteRoot(const QString &value);
+// Each check returns nothing for a sound value, else what is wrong as a
+// usage failure (the reason alone; CheckSetting names the setting).
+[[nodiscard]] MaybeFailure CheckSiteBaseUrl(const QString &value);
+[[nodiscard]] MaybeFailure CheckCreditSiteUrl(const QString &value);
+[[nodiscard]] MaybeFailure CheckSiteRoot(const QString &value);
 // A folder that may be empty (meaning: the default).
-QString CheckFolderName(const QString &value);
+[[nodiscard]] MaybeFailure CheckFolderName(const QString &value);
 
 // The message for one value as every command checks it (the setting's own
-// check, and text that did not come from bytes that are not UTF-8); empty
-// when sound.
-QString CheckSetting(const SettingDescription &setting, const SettingValue &value);
+// check, and text that did not come from bytes that are not UTF-8): nothing
+// when sound, else a usage failure "Invalid NAME "value" (source): reason".
+[[nodiscard]] MaybeFailure CheckSetting(const SettingDescription &setting, const SettingValue &value);
 
 // True when bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(QByteArrayView bytes);
-
-// The settings file as the config command and the settings dialog change it:
-// one key at a time, the rest of the file kept byte for byte.
-class SettingsFile : public QObject
-{
-    Q_OBJECT
-
-public:
-    explicit SettingsFile(const QString &path, QObject *parent = nullptr);
-
-    QString Path() const { return path; }
-
-    // Checks value as every command does, then writes it into the file in
-    // place of the key's line, or under [General] (added when missing). The
-    // file and its folder are created when missing; the file is read again,
-    // changed and replaced atomically under a lock on it, so two changes at
-    // once both land. Returns an empty string, or what is wrong; on failure the
-    // file is unchanged.
-    // source says where value came from, for the message of a bad value.
-    [[nodiscard]] QString Save(QStringView name, const QString &value, const QString &source);
-
-    // What Save would refuse before writing (an unknown key, a bad value, a
-    // file with mistakes), so that a caller can tell it from a failed write.
-    [[nodiscard]] QString Check(QStringView name, const QString &value, const QString &source) const;
-
-Q_SIGNALS:
-    // After a successful Save.
-    void Changed(const QString &name, const QString &value);
-
-private:
-    QString path;
-};

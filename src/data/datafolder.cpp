@@ -251,16 +251,20 @@ private:
         if ((rule & Required) && cell.isEmpty())
             return QCoreApplication::translate("SiteData", "is empty");
         if (rule & PhpText) {
-            if (QString problem = CheckPhpText(cell); !problem.isEmpty())
-                return problem;
+            if (const MaybeFailure problem = CheckPhpText(cell))
+                return problem->CommandLine;
         }
         // Only a whole name can be too long or "."; the checks of the pages
         // see those.
-        if (rule & NamePiece)
-            return CheckNamePiece(cell);
+        if (rule & NamePiece) {
+            const MaybeFailure problem = CheckNamePiece(cell);
+            return problem ? problem->CommandLine : QString();
+        }
         // How long a name may be depends on the folder the pages go to.
-        if (rule & FileName)
-            return CheckBaseName(cell, std::numeric_limits<qsizetype>::max());
+        if (rule & FileName) {
+            const MaybeFailure problem = CheckBaseName(cell, std::numeric_limits<qsizetype>::max());
+            return problem ? problem->CommandLine : QString();
+        }
         return {};
     }
 

@@ -5,16 +5,9 @@
 CheckedSettings LoadJobSettings(const SettingsSource &source, QStringView command)
 {
     CheckedSettings checked;
-    if (const QString problem = checked.Value.Load(source.NamedFile, source.Overrides); !problem.isEmpty()) {
-        checked.Failure = Failure::Usage(problem);
-        return checked;
-    }
-    if (command.isEmpty()) {
-        if (const QString problem = checked.Value.Validate(); !problem.isEmpty())
-            checked.Failure = Failure::Usage(problem);
-    } else {
-        checked.Failure = checked.Value.ValidateFor(command);
-    }
+    checked.Failure = checked.Value.Load(source.NamedFile, source.Overrides);
+    if (!checked.Failure)
+        checked.Failure = command.isEmpty() ? checked.Value.Validate() : checked.Value.ValidateFor(command);
     return checked;
 }
 

@@ -17,19 +17,19 @@ CommonValues DefaultCommonValues()
     return values;
 }
 
-std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const CommonOptions &options,
-                                        CommonValues &values)
+MaybeFailure TakeCommonValues(const QCommandLineParser &parser, const CommonOptions &options, CommonValues &values)
 {
     values = DefaultCommonValues();
     if (parser.isSet(options.Directory)) {
         const QString typed = parser.value(options.Directory);
         if (typed.isEmpty())
-            return QCoreApplication::translate("CommandLine", "-C needs a folder name, not an empty one");
+            return Failure::Usage(
+                QCoreApplication::translate("CommandLine", "-C needs a folder name, not an empty one"));
         const QString path = UsablePath(typed);
         if (path.isEmpty() || !QFileInfo(path).exists())
-            return QCoreApplication::translate("CommandLine", "no such folder: %1").arg(Escaped(typed));
+            return Failure::Usage(QCoreApplication::translate("CommandLine", "no such folder: %1").arg(Escaped(typed)));
         if (!QFileInfo(path).isDir())
-            return QCoreApplication::translate("CommandLine", "not a folder: %1").arg(Escaped(typed));
+            return Failure::Usage(QCoreApplication::translate("CommandLine", "not a folder: %1").arg(Escaped(typed)));
         values.Directory = path;
     }
 
@@ -38,8 +38,8 @@ std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const 
         const QString typed = parser.value(options.Config);
         values.ConfigPath = UsablePath(typed);
         if (values.ConfigPath.isEmpty())
-            return QCoreApplication::translate("CommandLine", "cannot read settings file \"%1\": %2")
-                .arg(Escaped(typed), SystemText(errno));
+            return Failure::Usage(QCoreApplication::translate("CommandLine", "cannot read settings file \"%1\": %2")
+                                      .arg(Escaped(typed), SystemText(errno)));
     }
 
     for (const SettingDescription &setting : SettingDescriptions()) {
@@ -53,7 +53,7 @@ std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const 
             if (!path.isEmpty())
                 value = path;
         } else if (HasUndecodableBytes(value)) {
-            return QCoreApplication::translate("CommandLine", "--%1 is not valid UTF-8").arg(name);
+            return Failure::Usage(QCoreApplication::translate("CommandLine", "--%1 is not valid UTF-8").arg(name));
         }
         values.Overrides.append(
             {setting.Name(), value, QCoreApplication::translate("CommandLine", "command line --%1").arg(name)});
@@ -73,15 +73,15 @@ QList<QCommandLineOption> MakeSettingOptions()
     return options;
 }
 
-std::optional<QString> ParseSharedOptions(const QStringList &arguments, QCommandLineParser &parser,
-                                          const CommonOptions &options, CommonValues &values)
+MaybeFailure ParseSharedOptions(const QStringList &arguments, QCommandLineParser &parser, const CommonOptions &options,
+                                CommonValues &values)
 {
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     parser.addOptions(options.All());
     if (!parser.parse(arguments))
-        return parser.errorText();
+        return Failure::Usage(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
-        return QCoreApplication::translate("CommandLine", "unexpected argument %1")
-            .arg(Quoted(parser.positionalArguments().constFirst()));
+        return Failure::Usage(QCoreApplication::translate("CommandLine", "unexpected argument %1")
+                                  .arg(Quoted(parser.positionalArguments().constFirst())));
     return TakeCommonValues(parser, options, values);
 }

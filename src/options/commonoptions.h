@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/failure.h"
 #include "core/settings.h"
 
 #include <QCommandLineOption>
@@ -50,13 +51,13 @@ struct CommonValues {
 CommonValues DefaultCommonValues();
 
 // Takes the shared options from a parser that has parsed them; returns the
-// usage error, if any: a folder for -C that is empty or does not exist, a
+// usage failure, if any: a folder for -C that is empty or does not exist, a
 // path that cannot be opened, a setting that is not UTF-8.
-std::optional<QString> TakeCommonValues(const QCommandLineParser &parser, const CommonOptions &options,
-                                        CommonValues &values);
+[[nodiscard]] MaybeFailure TakeCommonValues(const QCommandLineParser &parser, const CommonOptions &options,
+                                            CommonValues &values);
 
 // Parses arguments (the program first) that hold shared options alone, as
 // for the window; the caller may then ask parser for --help and --version.
-// Returns the usage error, if any.
-std::optional<QString> ParseSharedOptions(const QStringList &arguments, QCommandLineParser &parser,
-                                          const CommonOptions &options, CommonValues &values);
+// Returns the usage failure, if any.
+[[nodiscard]] MaybeFailure ParseSharedOptions(const QStringList &arguments, QCommandLineParser &parser,
+                                              const CommonOptions &options, CommonValues &values);

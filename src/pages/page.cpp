@@ -120,48 +120,50 @@ PageTextNames PageTextNames::Data()
     return {u"title"_s, u"sql_key"_s, QCoreApplication::translate("Pages", "file name")};
 }
 
-QString CheckPhpText(QByteArrayView text)
+MaybeFailure CheckPhpText(QByteArrayView text)
 {
     // A line break would end the PHP line; other control characters would
     // reach the page's HTML and every message that shows the text.
     if (std::any_of(text.begin(), text.end(), IsControl))
-        return QCoreApplication::translate(
-            "Pages", "must not contain control characters, such as a tab, a line break or an escape");
+        return Failure::Usage(QCoreApplication::translate(
+            "Pages", "must not contain control characters, such as a tab, a line break or an escape"));
     for (const char c : text) {
         if (c == '"' || c == '\\' || c == '$')
-            return QCoreApplication::translate("Pages", "must not contain a double quote, backslash or dollar sign");
+            return Failure::Usage(
+                QCoreApplication::translate("Pages", "must not contain a double quote, backslash or dollar sign"));
     }
-    return {};
+    return std::nullopt;
 }
 
-QString CheckNamePiece(QByteArrayView piece)
+MaybeFailure CheckNamePiece(QByteArrayView piece)
 {
     // Control characters would split the lists of names that the program
     // prints and the sitemap.
     const bool control = std::any_of(piece.begin(), piece.end(), IsControl);
     if (control || piece.contains('/'))
-        return QCoreApplication::translate("Pages",
-                                           "must not contain a \"/\" or control characters: it is part of a file name");
-    return {};
+        return Failure::Usage(QCoreApplication::translate(
+            "Pages", "must not contain a \"/\" or control characters: it is part of a file name"));
+    return std::nullopt;
 }
 
-QString CheckBaseName(QByteArrayView name, qsizetype nameMax)
+MaybeFailure CheckBaseName(QByteArrayView name, qsizetype nameMax)
 {
     const std::string_view plain(name.data(), static_cast<size_t>(name.size()));
-    if (plain.empty() || plain == "." || plain == ".." || !CheckNamePiece(name).isEmpty())
-        return QCoreApplication::translate(
+    if (plain.empty() || plain == "." || plain == ".." || CheckNamePiece(name))
+        return Failure::Usage(QCoreApplication::translate(
             "Pages",
             "must be a plain file name: not empty, not \".\" or \"..\", with no \"/\" and no control"
-            " characters");
+            " characters"));
     const qsizetype length = name.size() + 4; // ".php"
     if (length > nameMax)
-        return QCoreApplication::translate(
-                   "Pages",
-                   "is too long for the folder: with \".php\" it is %1 bytes, and the folder takes names of at"
-                   " most %2")
-            .arg(length)
-            .arg(nameMax);
-    return {};
+        return Failure::Usage(
+            QCoreApplication::translate(
+                "Pages",
+                "is too long for the folder: with \".php\" it is %1 bytes, and the folder takes names of at"
+                " most %2")
+                .arg(length)
+                .arg(nameMax));
+    return std::nullopt;
 }
 
 MaybeFailure CheckPages(QList<Page> pages, const QString &folder, CheckedPages &checked, const PageTextNames &names)
@@ -175,12 +177,12 @@ MaybeFailure CheckPages(QList<Page> pages, const QString &folder, CheckedPages &
         const auto fail = [&](const QString &what, QByteArrayView text, const QString &problem) {
             return Failure::Plain(Problem(page, u"%1 %2 %3"_s.arg(what, Quoted(Shown(text)), problem)));
         };
-        if (QString problem = CheckPhpText(page.Title); !problem.isEmpty())
-            return fail(names.Title, page.Title, problem);
-        if (QString problem = CheckPhpText(page.SqlKey); !problem.isEmpty())
-            return fail(names.SqlKey, page.SqlKey, problem);
-        if (QString problem = CheckBaseName(page.BaseName, nameMax); !problem.isEmpty())
-            return fail(names.BaseName, page.BaseName, problem);
+        if (const MaybeFailure problem = CheckPhpText(page.Title))
+            return fail(names.Title, page.Title, problem->CommandLine);
+        if (const MaybeFailure problem = CheckPhpText(page.SqlKey))
+            return fail(names.SqlKey, page.SqlKey, problem->CommandLine);
+        if (const MaybeFailure problem = CheckBaseName(page.BaseName, nameMax))
+            return fail(names.BaseName, page.BaseName, problem->CommandLine);
         QByteArrayView key = page.BaseName;
         if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; })) {
             foldedNames.append(Shown(key).toCaseFolded().toUtf8());

@@ -40,20 +40,19 @@ struct PageTextNames {
 
 // Title and key go between PHP double quotes unchanged, so nothing that could
 // end the string or the line, and no control character (below U+0020, U+007F),
-// may be in them. Empty when text is sound, else what is wrong ("must not
-// contain ...").
-// what is wrong ("must not contain ...").
-QString CheckPhpText(QByteArrayView text);
+// may be in them. Nothing when text is sound, else what is wrong ("must not
+// contain ...") as a usage failure.
+[[nodiscard]] MaybeFailure CheckPhpText(QByteArrayView text);
 
 // A piece of a base name (a slug, a prefix) must not take the name out of the
-// output folder or hold control characters. Empty when piece is sound, else
-// what is wrong.
-QString CheckNamePiece(QByteArrayView piece);
+// output folder or hold control characters. Nothing when piece is sound,
+// else what is wrong as a usage failure.
+[[nodiscard]] MaybeFailure CheckNamePiece(QByteArrayView piece);
 
 // A page's base name must name a file directly in the output folder, and with
-// ".php" fit the folder's limit on a name's length (nameMax bytes). Empty when
-// name is sound, else what is wrong.
-QString CheckBaseName(QByteArrayView name, qsizetype nameMax);
+// ".php" fit the folder's limit on a name's length (nameMax bytes). Nothing
+// when name is sound, else what is wrong as a usage failure.
+[[nodiscard]] MaybeFailure CheckBaseName(QByteArrayView name, qsizetype nameMax);
 
 // Pages that passed CheckPages: the page writer takes nothing else, so every
 // page is checked whatever its source.

@@ -1,0 +1,258 @@
+// The settings file is read by a small reader of its own rather than by
+// QSettings: QSettings's INI dialect changes values on the way in (";" starts
+// a comment, "\" escapes, "," makes a list, quotes are removed) and ignores
+// what it does not understand, so a misspelt key silently falls back to the
+// built-in value. People write this file by hand, so it is read the way they
+// write it: "[General]", then "Key=value" lines, the value taken literally,
+// and every mistake refused with the file and line. Saving changes one line
+// and keeps the rest byte for byte, which QSettings cannot do either.
+
+#include "core/settingsfile.h"
+
+#include "core/failure.h"
+#include "core/regularfile.h"
+#include "core/replacefile.h"
+#include "core/settings.h"
+#include "core/settingsfile_p.h"
+#include "core/textlines.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <sys/stat.h>
+
+using namespace Qt::StringLiterals;
+using namespace SettingsFileParts;
+
+namespace {
+
+bool IsBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// Only spaces and tabs: anything else around a value is part of it.
+QString TrimBlanks(QStringView text)
+{
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && IsBlank(text[begin]))
+        ++begin;
+    while (end > begin && IsBlank(text[end - 1]))
+        --end;
+    return text.sliced(begin, end - begin).toString();
+}
+
+// A file of a handful of lines, written by hand: anything near this size is
+// not one.
+constexpr qint64 SettingsFileLimit = 1024 * 1024;
+
+QString CannotRead(const QString &path, const QString &reason)
+{
+    return QCoreApplication::translate("Settings", "%1: cannot read the settings file: %2").arg(Escaped(path), reason);
+}
+
+// Creates folder and the folders above it that are missing; returns an empty
+// string, or which one could not be made and why (QDir::mkpath says neither).
+QString MakeFolders(const QString &folder)
+{
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
+    qsizetype at = 0;
+    while (at < path.size()) {
+        qsizetype end = path.indexOf('/', at + 1);
+        if (end < 0)
+            end = path.size();
+        at = end;
+        const QByteArray step = path.first(end);
+        if (step == "/" || ::mkdir(step.constData(), 0777) == 0 || errno == EEXIST)
+            continue;
+        return QCoreApplication::translate("Settings", "cannot create the folder \"%1\" for the settings file: %2")
+            .arg(QFile::decodeName(step), SystemText(errno));
+    }
+    return {};
+}
+
+// What the file's own format cannot hold: surrounding blanks are trimmed and
+// a line break ends the value.
+QString CheckStorable(const QString &value)
+{
+    if (value.contains(u'\n') || value.contains(u'\r'))
+        return QCoreApplication::translate("Settings", "a value in the settings file cannot hold a line break");
+    if (TrimBlanks(value) != value)
+        return QCoreApplication::translate("Settings", "a value in the settings file cannot begin or end with a blank");
+    return {};
+}
+
+// bytes with the content of line number (1-based, its line ending kept)
+// replaced by text.
+QByteArray ReplaceLine(const QByteArray &bytes, int number, const QByteArray &text)
+{
+    auto line = TextLines(bytes).begin();
+    std::advance(line, number - 1);
+    QByteArray result = bytes;
+    return result.replace(line->Start, line->Length, text);
+}
+
+// The file's bytes with the setting's line set to value: in place of the
+// key's line, or under [General] (added when missing).
+QByteArray ChangedContent(const QByteArray &bytes, const ParsedFile &parsed, const SettingDescription &setting,
+                          const QString &value)
+{
+    // Lines added end as the file's first line does.
+    const TextLine first = *TextLines(bytes).begin();
+    const QByteArray newline = first.EndLength > 0 ? bytes.mid(first.Start + first.Length, first.EndLength) : "\n";
+    const QByteArray line = setting.name + QByteArray("=") + value.toUtf8();
+    const auto entry = std::find_if(parsed.entries.begin(), parsed.entries.end(),
+                                    [&](const FileEntry &e) { return e.setting == &setting; });
+    if (entry != parsed.entries.end())
+        return ReplaceLine(bytes, entry->line, line);
+    QByteArray content = bytes;
+    if (!content.isEmpty() && !content.endsWith('\n') && !content.endsWith('\r'))
+        content += newline;
+    if (!parsed.hasGeneral)
+        content += "[General]" + newline;
+    return content + line + newline;
+}
+
+} // namespace
+
+// Reads the whole file. A missing file is not an error here (exists says so,
+// and the problem then says why it is missing); a link to nothing is not a
+// missing file but a mistake.
+QString SettingsFileParts::ReadSettingsBytes(const QString &path, QByteArray &bytes, bool &exists)
+{
+    FileContent content = ReadRegularFile(path, SettingsFileLimit);
+    exists = !content.Missing || QFileInfo(path).isSymLink();
+    if (!content.Problem.isEmpty())
+        return CannotRead(path, content.Problem);
+    bytes = std::move(content.Bytes);
+    return {};
+}
+
+ParsedFile SettingsFileParts::ParseSettings(const QString &path, QByteArrayView bytes)
+{
+    ParsedFile parsed;
+    const auto refuse = [&](int line, const QString &reason) {
+        parsed.error = u"%1:%2: %3"_s.arg(Escaped(path), QString::number(line), reason);
+        return parsed;
+    };
+    bool inGeneral = false;
+    int number = 0;
+    for (const TextLine &line : TextLines(bytes)) {
+        QByteArrayView raw = bytes.sliced(line.Start, line.Length);
+        ++number;
+        if (number == 1 && raw.startsWith("\xEF\xBB\xBF"))
+            raw = raw.sliced(3); // the mark some editors put first
+        if (!IsValidUtf8(raw) || raw.contains('\0'))
+            return refuse(number, QCoreApplication::translate("Settings", "the file is not UTF-8 text"));
+
+        const QString text = TrimBlanks(QString::fromUtf8(raw));
+        if (text.isEmpty() || text.startsWith(u';') || text.startsWith(u'#'))
+            continue;
+        if (text.startsWith(u'[')) {
+            if (text != u"[General]"_s)
+                return refuse(number,
+                              QCoreApplication::translate("Settings", "unknown section %1; settings go under [General]")
+                                  .arg(Quoted(text)));
+            inGeneral = parsed.hasGeneral = true;
+            continue;
+        }
+        const qsizetype equals = text.indexOf(u'=');
+        const QString key = equals < 0 ? QString() : TrimBlanks(QStringView(text).first(equals));
+        if (key.isEmpty())
+            return refuse(number,
+                          QCoreApplication::translate("Settings", "expected Key=value, found %1").arg(Quoted(text)));
+        if (!inGeneral)
+            return refuse(
+                number,
+                QCoreApplication::translate("Settings", "%1 is outside the [General] section").arg(Quoted(key)));
+        const SettingDescription *setting = FindSetting(key);
+        if (setting == nullptr)
+            return refuse(number, UnknownSettingMessage(key));
+        for (const FileEntry &earlier : std::as_const(parsed.entries)) {
+            if (earlier.setting == setting)
+                return refuse(number,
+                              QCoreApplication::translate("Settings", "%1 is set again (first on line %2)")
+                                  .arg(Quoted(key), QString::number(earlier.line)));
+        }
+        const QString value = TrimBlanks(QStringView(text).sliced(equals + 1));
+        // A page or an address has no room for them, and a message would show
+        // them only escaped.
+        if (HasControlCharacter(value))
+            return refuse(number,
+                          QCoreApplication::translate("Settings", "the value of %1 holds a control character: %2")
+                              .arg(setting->Name(), Quoted(value)));
+        parsed.entries.append({setting, value, number});
+    }
+    return parsed;
+}
+
+SettingsFile::SettingsFile(const QString &path, QObject *parent)
+    : QObject(parent)
+    , path(path)
+{}
+
+MaybeFailure SettingsFile::Check(QStringView name, const QString &value, const QString &source) const
+{
+    const SettingDescription *setting = FindSetting(name);
+    if (setting == nullptr)
+        return Failure::Usage(UnknownSettingMessage(name));
+    if (MaybeFailure failure = CheckSetting(*setting, {value, source}))
+        return failure;
+    if (QString problem = CheckStorable(value); !problem.isEmpty())
+        return Failure::Usage(QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4")
+                                  .arg(setting->Name(), Quoted(value), source, problem));
+    // The file must read cleanly first: a change is no place to guess.
+    QByteArray bytes;
+    bool exists = false;
+    if (QString problem = ReadSettingsBytes(path, bytes, exists); !problem.isEmpty()) {
+        if (!exists)
+            return std::nullopt;
+        return Failure::Usage(problem);
+    }
+    if (QString problem = ParseSettings(path, bytes).error; !problem.isEmpty())
+        return Failure::Usage(problem);
+    return std::nullopt;
+}
+
+MaybeFailure SettingsFile::Save(QStringView name, const QString &value, const QString &source)
+{
+    if (MaybeFailure failure = Check(name, value, source))
+        return failure;
+    const SettingDescription *setting = FindSetting(name);
+    // Check has read the file: it is missing, a regular file, or a link to one.
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink()) {
+        if (QString problem = MakeFolders(info.absolutePath()); !problem.isEmpty())
+            return Failure::Plain(problem);
+    }
+    // A settings file kept elsewhere and linked here stays linked.
+    const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
+    // Read again and changed under a lock: two changes at once must both
+    // land, not the later one undo the earlier.
+    ReplacedFileLock lock(target, Links::Refuse);
+    if (!lock.IsLocked())
+        return Failure::Plain(
+            QCoreApplication::translate("Settings", "cannot open the settings file \"%1\" to change it: %2")
+                .arg(FullPath(target), lock.Reason()));
+    QByteArray bytes;
+    if (!lock.ReadAll(bytes, SettingsFileLimit))
+        return Failure::Plain(CannotRead(path, lock.Reason()));
+    const ParsedFile parsed = ParseSettings(path, bytes);
+    if (!parsed.error.isEmpty()) {
+        lock.RemoveIfCreatedEmpty();
+        return Failure::Usage(parsed.error);
+    }
+    const QByteArray content = ChangedContent(bytes, parsed, *setting, value);
+    if (MaybeFailure failure = ReplaceFile(target, content)) {
+        lock.RemoveIfCreatedEmpty();
+        return failure;
+    }
+    Q_EMIT Changed(setting->Name(), value);
+    return std::nullopt;
+}

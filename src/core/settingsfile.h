@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/failure.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringView>
+
+// The settings file as the config command and the settings dialog change it:
+// one key at a time, the rest of the file kept byte for byte.
+class SettingsFile : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit SettingsFile(const QString &path, QObject *parent = nullptr);
+
+    QString Path() const { return path; }
+
+    // Checks value as every command does, then writes it into the file in
+    // place of the key's line, or under [General] (added when missing). The
+    // file and its folder are created when missing; the file is read again,
+    // changed and replaced atomically under a lock on it, so two changes at
+    // once both land. Returns nothing, or what is wrong: Check's usage
+    // failures, a work failure when the file or its folder cannot be written;
+    // on failure the file is unchanged.
+    // source says where value came from, for the message of a bad value.
+    [[nodiscard]] MaybeFailure Save(QStringView name, const QString &value, const QString &source);
+
+    // What Save would refuse before writing (an unknown key, a bad value, a
+    // file with mistakes), as a usage failure, so that a caller can tell it
+    // from a failed write.
+    [[nodiscard]] MaybeFailure Check(QStringView name, const QString &value, const QString &source) const;
+
+Q_SIGNALS:
+    // After a successful Save.
+    void Changed(const QString &name, const QString &value);
+
+private:
+    QString path;
+};

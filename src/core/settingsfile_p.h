@@ -1,0 +1,39 @@
+#pragma once
+
+// The settings file's reader, as Settings::LoadFile shares it with
+// SettingsFile; no other caller.
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+#include <QStringView>
+
+struct SettingDescription;
+
+namespace SettingsFileParts {
+
+struct FileEntry {
+    const SettingDescription *setting;
+    QString value;
+    int line;
+};
+
+struct ParsedFile {
+    QString error; // "FILE:LINE: reason"
+    QList<FileEntry> entries;
+    bool hasGeneral = false;
+};
+
+// Reads the whole file. A missing file is not an error here (exists says so,
+// and the problem then says why it is missing); a link to nothing is not a
+// missing file but a mistake.
+QString ReadSettingsBytes(const QString &path, QByteArray &bytes, bool &exists);
+
+// The file's entries, or its first mistake.
+ParsedFile ParseSettings(const QString &path, QByteArrayView bytes);
+
+// Below U+0020, U+007F, and the C1 range U+0080-U+009F.
+bool HasControlCharacter(QStringView value);
+
+} // namespace SettingsFileParts

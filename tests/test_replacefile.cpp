@@ -52,6 +52,29 @@ void AddWays()
     QTest::newRow("streamed") << u"streamed"_s;
 }
 
+// A process that ran and is gone, as a killed writer is: its pid and start
+// time, which its temporary names carry. start is 0 when that failed.
+struct DeadProcess {
+    pid_t pid = -1;
+    quint64 start = 0;
+};
+
+DeadProcess StartAndKill()
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        pause();
+        _exit(0);
+    }
+    if (child < 0)
+        return {};
+    const quint64 start = ProcessStartTicks(child);
+    kill(child, SIGKILL);
+    if (waitpid(child, nullptr, 0) != child)
+        return {};
+    return {child, start};
+}
+
 } // namespace
 
 class ReplaceFileTest : public QObject
@@ -97,17 +120,10 @@ private Q_SLOTS:
     void staleTemporariesRemoved()
     {
         QFETCH(QString, way);
-        // A process that ran and is gone.
-        const pid_t child = fork();
-        if (child == 0) {
-            pause();
-            _exit(0);
-        }
-        QVERIFY(child > 0);
-        const quint64 childStart = ProcessStartTicks(child);
-        kill(child, SIGKILL);
-        QCOMPARE(waitpid(child, nullptr, 0), child);
-        QVERIFY(childStart != 0);
+        const DeadProcess gone = StartAndKill();
+        QVERIFY(gone.start != 0);
+        const pid_t child = gone.pid;
+        const quint64 childStart = gone.start;
 
         const quint64 ourStart = ProcessStartTicks(getpid());
         const QByteArray dead = TemporaryFileName(child, childStart, 7);
@@ -144,16 +160,10 @@ private Q_SLOTS:
     {
         QFETCH(QString, pid);
         QFETCH(bool, otherBoot);
-        const pid_t child = fork();
-        if (child == 0) {
-            pause();
-            _exit(0);
-        }
-        QVERIFY(child > 0);
-        const quint64 childStart = ProcessStartTicks(child);
-        kill(child, SIGKILL);
-        QCOMPARE(waitpid(child, nullptr, 0), child);
-        QVERIFY(childStart != 0);
+        const DeadProcess gone = StartAndKill();
+        QVERIFY(gone.start != 0);
+        const pid_t child = gone.pid;
+        const quint64 childStart = gone.start;
         const quint64 ourStart = ProcessStartTicks(getpid());
 
         // Ours first: the same name with our machine's tag is removed.

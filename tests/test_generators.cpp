@@ -188,7 +188,7 @@ private Q_SLOTS:
         const QString three = dir->filePath(u"three"_s);
         const QString five = dir->filePath(u"five"_s);
         QVERIFY(QDir().mkdir(three) && QDir().mkdir(five));
-        const Outcome first = Generate(three, Which::TownRoad, FirstTownRoads.Places);
+        const Outcome first = Generate(three, Which::TownRoad, TownRoadFirstPlaceCount);
         const Outcome all = Generate(five, Which::TownRoad);
         QCOMPARE(first.names, all.names.mid(0, 1216));
         for (const QString &name : first.names)

@@ -193,7 +193,7 @@ private Q_SLOTS:
         QStringList names;
         const PageOutput output{dir.path(), "https://www.example.com",
                                 [&](const QString &name, PageOutcome) { names << name; }};
-        QCOMPARE(Text(GenerateBatch(output, SiteData::BuiltIn(), AllKeywords)), QString());
+        QCOMPARE(Text(GenerateBatch(output, SiteData::BuiltIn(), *FindBatch("keywords"))), QString());
         QCOMPARE(names.size(), 380);
         QCOMPARE(names.first(), u"chacara_a1.php"_s);
         QCOMPARE(names.last(), u"areas-industriais-a-venda.php"_s);
@@ -202,7 +202,7 @@ private Q_SLOTS:
                     .contains("\t$chave = \"area ind\xC3\xBAstrial\";\r\n\t$chave_sql = \"\xC3\xA1rea\";\r\n"));
 
         const QByteArray before = ReadBytes(dir.filePath(u"chacara_a1.php"_s));
-        QCOMPARE(Text(GenerateBatch(output, SiteData::BuiltIn(), AllKeywords)), QString());
+        QCOMPARE(Text(GenerateBatch(output, SiteData::BuiltIn(), *FindBatch("keywords"))), QString());
         QCOMPARE(names.size(), 760);
         QCOMPARE(ReadBytes(dir.filePath(u"chacara_a1.php"_s)), before);
 
@@ -214,7 +214,7 @@ private Q_SLOTS:
                                     if (outcome != PageOutcome::Failed)
                                         some << n;
                                 }};
-        QVERIFY(Text(GenerateBatch(second, SiteData::BuiltIn(), AllKeywords)).startsWith(u"Cannot create file"_s));
+        QVERIFY(Text(GenerateBatch(second, SiteData::BuiltIn(), *FindBatch("keywords"))).startsWith(u"Cannot create file"_s));
         QCOMPARE(some, names.mid(0, 199));
         QCOMPARE(Entries(blocked.path()).size(), 200);
     }

@@ -8,10 +8,10 @@
 #include <functional>
 #include <memory>
 
+#include <csignal>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <csignal>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -88,8 +88,11 @@ private Q_SLOTS:
 
         const QList<QByteArray> lines = SplitCrLf(page.mid(3));
         QCOMPARE(lines.size(), 55);
-        QCOMPARE(lines[1], QByteArray::fromHex("09 24 63 68 61 76 65 20 3D 20 22 43 68 C3 A1 63 61 72 61 20 61 20 76 65 6E 64 61 20 49 62 69 C3 BA 6E 61 22 3B"));
-        QCOMPARE(lines[2], QByteArray::fromHex("09 24 63 68 61 76 65 5F 73 71 6C 20 3D 20 22 49 62 69 C3 BA 6E 61 22 3B"));
+        QCOMPARE(lines[1],
+                 QByteArray::fromHex("09 24 63 68 61 76 65 20 3D 20 22 43 68 C3 A1 63 61 72 61 20 61 20 76 65 6E 64 61 "
+                                     "20 49 62 69 C3 BA 6E 61 22 3B"));
+        QCOMPARE(lines[2],
+                 QByteArray::fromHex("09 24 63 68 61 76 65 5F 73 71 6C 20 3D 20 22 49 62 69 C3 BA 6E 61 22 3B"));
         QList<int> empty;
         for (int i = 0; i < lines.size(); ++i) {
             if (lines[i].isEmpty())
@@ -105,9 +108,10 @@ private Q_SLOTS:
         QCOMPARE(lines[25], QByteArray("\t\t  \tinclude_once( \"top_noflash_seo.php\" );"));
         QCOMPARE(lines[26], QByteArray("            Busca_comum_SP( $chave );"));
         QCOMPARE(lines[47], QByteArray("  \t<td bgcolor=\"#FFFFFF\">&nbsp;</td>"));
-        QCOMPARE(lines[52], QByteArray("<p align=\"Right\"><a href=\"https://www.example.com\" target=\"_Blank\" "
-                                       "STYLE=\"text-decoration: none\" ><img src=\"https://www.example.com/"
-                                       "ubo_dark.png\" width=\"124\" height=\"25\" border=\"0\"></a></p>"));
+        QCOMPARE(lines[52],
+                 QByteArray("<p align=\"Right\"><a href=\"https://www.example.com\" target=\"_Blank\" "
+                            "STYLE=\"text-decoration: none\" ><img src=\"https://www.example.com/"
+                            "ubo_dark.png\" width=\"124\" height=\"25\" border=\"0\"></a></p>"));
     }
 
     void emptyTitleLine()
@@ -141,9 +145,19 @@ private Q_SLOTS:
         const QByteArray old(5000, 'o'); // longer than any new content
         QVERIFY(WriteBytes(path, old));
 
-        QCOMPARE(Text(SaveUtf8WithBom(path, lines)), QString());
+        // A dry run tells what the save will do and changes nothing.
+        const PageResult forecast = SaveUtf8WithBom(path, lines, true);
+        QCOMPARE(forecast.Outcome, expected.isNull() ? PageOutcome::Unchanged : PageOutcome::Changed);
+        QCOMPARE(ReadBytes(path), old);
+
+        const PageResult first = SaveUtf8WithBom(path, lines);
+        QCOMPARE(Text(first), QString());
+        QCOMPARE(first.Outcome, expected.isNull() ? PageOutcome::Unchanged : PageOutcome::Written);
         QCOMPARE(ReadBytes(path), expected.isNull() ? old : expected);
-        QCOMPARE(Text(SaveUtf8WithBom(path, lines)), QString());
+        QCOMPARE(first.Content, expected.isNull() ? QByteArray() : expected);
+        const PageResult again = SaveUtf8WithBom(path, lines);
+        QCOMPARE(Text(again), QString());
+        QCOMPARE(again.Outcome, PageOutcome::Unchanged);
         QCOMPARE(ReadBytes(path), expected.isNull() ? old : expected);
         QCOMPARE(Entries(dir->path()), QStringList{u"page.php"_s});
     }
@@ -170,8 +184,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("folder");
         QTest::addColumn<QString>("message");
         QTest::newRow("folder in the way") << QString() << u"Cannot create file \"%1/p.php\". Is a directory"_s;
-        QTest::newRow("missing folder")
-            << u"missing"_s << u"Cannot create file \"%1/missing/p.php\". No such file or directory"_s;
+        QTest::newRow("missing folder") << u"missing"_s
+                                        << u"Cannot create file \"%1/missing/p.php\". No such file or directory"_s;
     }
 
     void failures()

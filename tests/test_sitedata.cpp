@@ -22,6 +22,17 @@ struct Written {
     QHash<QString, QByteArray> files;
 };
 
+// A batch and how many of its places to take (0: all), as the window's
+// buttons run them.
+struct BatchChoice {
+    std::string_view Batch;
+    int Places;
+};
+constexpr BatchChoice AllTowns{"towns", 0}; // 16 places, 832 pages
+constexpr BatchChoice AllKeywords{"keywords", 0}; // 380 pages
+constexpr BatchChoice FirstTownRoads{"town-road", TownRoadFirstPlaceCount}; // 1,216 pages
+constexpr BatchChoice AllTownRoads{"town-road", 0}; // 22 places, 1,408 pages
+
 // Writes a batch (a window button's) into a new folder under parent.
 Written Generate(const QString &folder, const SiteData &data, const BatchChoice &button)
 {
@@ -29,7 +40,8 @@ Written Generate(const QString &folder, const SiteData &data, const BatchChoice 
     if (!QDir().mkpath(folder))
         return {u"no folder"_s, {}, {}};
     const PageOutput output{folder, Credit, [&](const QString &name, PageOutcome) { written.names << name; }};
-    written.error = Text(GenerateBatch(output, data, button));
+    const Batch *batch = FindBatch(QLatin1StringView(button.Batch.data(), qsizetype(button.Batch.size())));
+    written.error = Text(GenerateBatch(output, data, *batch, button.Places));
     for (const QString &name : Entries(folder))
         written.files.insert(name, ReadBytes(folder + u'/' + name));
     return written;

@@ -41,7 +41,7 @@ void ShowWarnings(QWidget *parent, const QStringList &warnings)
 // What each batch button runs, its places counted as --places counts them.
 const BatchJob Button1Job{u"towns"_s, std::nullopt}; // 16 places, 832 pages
 const BatchJob Button2Job{u"keywords"_s, std::nullopt}; // 380 pages
-const BatchJob Button3Job{u"town-road"_s, u"19"_s}; // 1,216 pages
+const BatchJob Button3Job{u"town-road"_s, QString::number(TownRoadFirstPlaces())}; // 19 places, 1,216 pages
 const BatchJob Button5Job{u"town-road"_s, std::nullopt}; // 22 places, 1,408 pages
 
 // The window as designed: outer frame at 192, 114, 732 x 500.

@@ -20,19 +20,20 @@ int RunSitemap(Invocation &run, const SitemapCommand &sitemap)
         return Fail(UsageError,
                     {QCoreApplication::translate("CommandLine", "sitemap takes no arguments"), HelpHint(u"sitemap"_s)});
     const QString formatName = run.Parser.isSet(sitemap.Format) ? run.Parser.value(sitemap.Format) : u"txt"_s;
-    if (formatName != u"txt"_s && formatName != u"xml"_s)
+    const SitemapFormatDescription *format = FindSitemapFormat(formatName);
+    if (format == nullptr)
         return Fail(
             UsageError,
             {QCoreApplication::translate("CommandLine", "--format takes txt or xml, not %1").arg(Quoted(formatName)),
              HelpHint(u"sitemap"_s)});
     const bool lastmod = run.Parser.isSet(sitemap.Lastmod);
-    if (lastmod && formatName != u"xml"_s)
+    if (lastmod && !format->Times)
         return Fail(UsageError,
                     {QCoreApplication::translate("CommandLine",
                                                  "--lastmod needs --format xml: sitemap.txt has no room for it")});
     SitemapJob job;
     job.Directory = run.Values.Directory;
-    job.Format = formatName == u"xml"_s ? SitemapFormat::Xml : SitemapFormat::Text;
+    job.Format = format->Format;
     job.LastModified = lastmod;
     job.KeepOldWhenNoFolderRead = !run.Parser.isSet(sitemap.AllowEmpty);
     job.DryRun = run.Parser.isSet(sitemap.DryRun);
@@ -58,7 +59,7 @@ int RunSitemap(Invocation &run, const SitemapCommand &sitemap)
         Warn(warning);
     for (const auto &[name, forecast] : result.Forecasts)
         run.Out.Line(DryRunWord(forecast).toByteArray() + '\t' + name.toUtf8());
-    if (job.Format == SitemapFormat::Text && result.Pages > result.UrlLimit)
+    if (!format->Splits && result.Pages > result.UrlLimit)
         Warn(QCoreApplication::translate(
                  "CommandLine",
                  "\"%1\" lists %2 pages, more than the %3 search engines take from one sitemap file;"

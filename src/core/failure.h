@@ -14,7 +14,7 @@ QString WithFullStop(const QString &message);
 // The program's exit statuses, the window's included.
 inline constexpr int Success = 0;
 inline constexpr int WorkFailed = 1; // the work failed: what was done before stays
-inline constexpr int UsageError = 2; // a usage error or a bad setting: nothing was written
+inline constexpr int UsageError = 2; // a usage error, a bad setting, or no way to start: nothing was written
 
 // Why a job failed, which decides the exit status: Usage for what the user
 // gave (arguments, settings, data files), checked before anything is written;

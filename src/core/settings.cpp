@@ -164,14 +164,11 @@ MaybeFailure Settings::LoadFile(const QString &path, bool required)
 {
     QByteArray bytes;
     bool exists = false;
-    if (QString problem = SettingsFileParts::ReadSettingsBytes(path, bytes, exists); !problem.isEmpty()) {
-        if (!exists && !required)
-            return std::nullopt;
-        return Failure::Usage(problem);
-    }
+    if (MaybeFailure problem = SettingsFileParts::ReadSettingsBytes(path, bytes, exists))
+        return exists || required ? problem : std::nullopt;
     const SettingsFileParts::ParsedFile parsed = SettingsFileParts::ParseSettings(path, bytes);
-    if (!parsed.error.isEmpty())
-        return Failure::Usage(parsed.error);
+    if (parsed.failure)
+        return parsed.failure;
     for (const SettingsFileParts::FileEntry &entry : parsed.entries)
         (*this)[*entry.setting] = {entry.value, FileSource(path)};
     return std::nullopt;

@@ -52,14 +52,15 @@ QString TrimBlanks(QStringView text)
 // not one.
 constexpr qint64 SettingsFileLimit = 1024 * 1024;
 
-QString CannotRead(const QString &path, const QString &reason)
+Failure CannotRead(const QString &path, const QString &reason)
 {
-    return QCoreApplication::translate("Settings", "%1: cannot read the settings file: %2").arg(Escaped(path), reason);
+    return Failure::Usage(
+        QCoreApplication::translate("Settings", "%1: cannot read the settings file: %2").arg(Escaped(path), reason));
 }
 
-// Creates folder and the folders above it that are missing; returns an empty
-// string, or which one could not be made and why (QDir::mkpath says neither).
-QString MakeFolders(const QString &folder)
+// Creates folder and the folders above it that are missing; a failure says
+// which one could not be made and why (QDir::mkpath says neither).
+MaybeFailure MakeFolders(const QString &folder)
 {
     const QByteArray path = QFile::encodeName(QDir::cleanPath(QFileInfo(folder).absoluteFilePath()));
     qsizetype at = 0;
@@ -71,21 +72,25 @@ QString MakeFolders(const QString &folder)
         const QByteArray step = path.first(end);
         if (step == "/" || ::mkdir(step.constData(), 0777) == 0 || errno == EEXIST)
             continue;
-        return QCoreApplication::translate("Settings", "cannot create the folder \"%1\" for the settings file: %2")
-            .arg(QFile::decodeName(step), SystemText(errno));
+        return Failure::Plain(
+            QCoreApplication::translate("Settings", "cannot create the folder \"%1\" for the settings file: %2")
+                .arg(QFile::decodeName(step), SystemText(errno)));
     }
-    return {};
+    return std::nullopt;
 }
 
 // What the file's own format cannot hold: surrounding blanks are trimmed and
-// a line break ends the value.
-QString CheckStorable(const QString &value)
+// a line break ends the value. The failure's text says why, to follow the
+// value.
+MaybeFailure CheckStorable(const QString &value)
 {
     if (value.contains(u'\n') || value.contains(u'\r'))
-        return QCoreApplication::translate("Settings", "a value in the settings file cannot hold a line break");
+        return Failure::Usage(
+            QCoreApplication::translate("Settings", "a value in the settings file cannot hold a line break"));
     if (TrimBlanks(value) != value)
-        return QCoreApplication::translate("Settings", "a value in the settings file cannot begin or end with a blank");
-    return {};
+        return Failure::Usage(
+            QCoreApplication::translate("Settings", "a value in the settings file cannot begin or end with a blank"));
+    return std::nullopt;
 }
 
 // bytes with the content of line number (1-based, its line ending kept)
@@ -124,21 +129,21 @@ QByteArray ChangedContent(const QByteArray &bytes, const ParsedFile &parsed, con
 // Reads the whole file. A missing file is not an error here (exists says so,
 // and the problem then says why it is missing); a link to nothing is not a
 // missing file but a mistake.
-QString SettingsFileParts::ReadSettingsBytes(const QString &path, QByteArray &bytes, bool &exists)
+MaybeFailure SettingsFileParts::ReadSettingsBytes(const QString &path, QByteArray &bytes, bool &exists)
 {
     FileContent content = ReadRegularFile(path, SettingsFileLimit);
     exists = !content.Missing || QFileInfo(path).isSymLink();
     if (!content.Problem.isEmpty())
         return CannotRead(path, content.Problem);
     bytes = std::move(content.Bytes);
-    return {};
+    return std::nullopt;
 }
 
 ParsedFile SettingsFileParts::ParseSettings(const QString &path, QByteArrayView bytes)
 {
     ParsedFile parsed;
     const auto refuse = [&](int line, const QString &reason) {
-        parsed.error = u"%1:%2: %3"_s.arg(Escaped(path), QString::number(line), reason);
+        parsed.failure = Failure::Usage(u"%1:%2: %3"_s.arg(Escaped(path), QString::number(line), reason));
         return parsed;
     };
     bool inGeneral = false;
@@ -204,20 +209,15 @@ MaybeFailure SettingsFile::Check(QStringView name, const QString &value, const Q
         return Failure::Usage(UnknownSettingMessage(name));
     if (MaybeFailure failure = CheckSetting(*setting, {value, source}))
         return failure;
-    if (QString problem = CheckStorable(value); !problem.isEmpty())
+    if (MaybeFailure problem = CheckStorable(value))
         return Failure::Usage(QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4")
-                                  .arg(setting->Name(), Quoted(value), source, problem));
+                                  .arg(setting->Name(), Quoted(value), source, problem->CommandLine));
     // The file must read cleanly first: a change is no place to guess.
     QByteArray bytes;
     bool exists = false;
-    if (QString problem = ReadSettingsBytes(path, bytes, exists); !problem.isEmpty()) {
-        if (!exists)
-            return std::nullopt;
-        return Failure::Usage(problem);
-    }
-    if (QString problem = ParseSettings(path, bytes).error; !problem.isEmpty())
-        return Failure::Usage(problem);
-    return std::nullopt;
+    if (MaybeFailure problem = ReadSettingsBytes(path, bytes, exists))
+        return exists ? problem : std::nullopt;
+    return ParseSettings(path, bytes).failure;
 }
 
 MaybeFailure SettingsFile::Save(QStringView name, const QString &value, const QString &source)
@@ -228,8 +228,8 @@ MaybeFailure SettingsFile::Save(QStringView name, const QString &value, const QS
     // Check has read the file: it is missing, a regular file, or a link to one.
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink()) {
-        if (QString problem = MakeFolders(info.absolutePath()); !problem.isEmpty())
-            return Failure::Plain(problem);
+        if (MaybeFailure problem = MakeFolders(info.absolutePath()))
+            return problem;
     }
     // A settings file kept elsewhere and linked here stays linked.
     const QString target = info.isSymLink() ? info.canonicalFilePath() : path;
@@ -242,11 +242,11 @@ MaybeFailure SettingsFile::Save(QStringView name, const QString &value, const QS
                 .arg(FullPath(target), lock.Reason()));
     QByteArray bytes;
     if (!lock.ReadAll(bytes, SettingsFileLimit))
-        return Failure::Plain(CannotRead(path, lock.Reason()));
+        return CannotRead(path, lock.Reason()).As(FailureKind::Work);
     const ParsedFile parsed = ParseSettings(path, bytes);
-    if (!parsed.error.isEmpty()) {
+    if (parsed.failure) {
         lock.RemoveIfCreatedEmpty();
-        return Failure::Usage(parsed.error);
+        return parsed.failure;
     }
     const QByteArray content = ChangedContent(bytes, parsed, *setting, value);
     if (MaybeFailure failure = ReplaceFile(target, content)) {

@@ -3,6 +3,8 @@
 // The settings file's reader, as Settings::LoadFile shares it with
 // SettingsFile; no other caller.
 
+#include "core/failure.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
@@ -20,7 +22,7 @@ struct FileEntry {
 };
 
 struct ParsedFile {
-    QString error; // "FILE:LINE: reason"
+    MaybeFailure failure; // a usage failure: "FILE:LINE: reason"
     QList<FileEntry> entries;
     bool hasGeneral = false;
 };
@@ -28,7 +30,7 @@ struct ParsedFile {
 // Reads the whole file. A missing file is not an error here (exists says so,
 // and the problem then says why it is missing); a link to nothing is not a
 // missing file but a mistake.
-QString ReadSettingsBytes(const QString &path, QByteArray &bytes, bool &exists);
+[[nodiscard]] MaybeFailure ReadSettingsBytes(const QString &path, QByteArray &bytes, bool &exists);
 
 // The file's entries, or its first mistake.
 ParsedFile ParseSettings(const QString &path, QByteArrayView bytes);

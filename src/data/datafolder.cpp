@@ -40,7 +40,7 @@ template <typename Row> struct Column {
     const char *Name;
     unsigned Rule;
     QByteArray Row::*Member;
-    QString (*Read)(const QByteArray &cell, Row &row) = nullptr;
+    MaybeFailure (*Read)(const QByteArray &cell, Row &row) = nullptr;
     QByteArray (*Write)(const Row &row) = nullptr;
 };
 
@@ -61,20 +61,20 @@ QString PlaceBatchNames()
 
 // A place's batches cell: the names of the batches that take it, separated
 // by spaces.
-QString ReadBatches(const QByteArray &cell, SitePlace &place)
+MaybeFailure ReadBatches(const QByteArray &cell, SitePlace &place)
 {
     for (const QByteArray &name : cell.simplified().split(' ')) {
         if (name.isEmpty())
             continue;
         const Batch *batch = FindBatch(QString::fromUtf8(name));
         if (batch == nullptr || !batch->TakesPlaces())
-            return QCoreApplication::translate("SiteData",
-                                               "batches names %1, which is no batch of places; the batches that take"
-                                               " places are %2")
-                .arg(Quoted(QString::fromUtf8(name)), PlaceBatchNames());
+            return Failure::Plain(QCoreApplication::translate("SiteData",
+                                                              "batches names %1, which is no batch of places; the"
+                                                              " batches that take places are %2")
+                                      .arg(Quoted(QString::fromUtf8(name)), PlaceBatchNames()));
         place.Batches << QString::fromUtf8(name);
     }
-    return {};
+    return std::nullopt;
 }
 
 QByteArray WriteBatches(const SitePlace &place)
@@ -125,9 +125,10 @@ QString BatchFileName(const Batch &batch)
     return QString::fromLatin1(batch.File.data(), static_cast<qsizetype>(batch.File.size()));
 }
 
-QString Fail(const QString &where, const QString &problem)
+// A problem in a data file, after the place it was found: "FILE:LINE: ...".
+Failure Fail(const QString &where, const QString &problem)
 {
-    return where + u": "_s + problem;
+    return Failure::Plain(where + u": "_s + problem);
 }
 
 // One data file: its path as messages show it and its lines, checked.
@@ -147,7 +148,7 @@ public:
     }
 
     // The file's bytes, which must be UTF-8 text.
-    QString Read(QByteArray &bytes) const
+    MaybeFailure Read(QByteArray &bytes) const
     {
         FileContent content = ReadRegularFile(path, DataFileLimit);
         if (content.Missing)
@@ -162,7 +163,7 @@ public:
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         (void)QString(utf8(bytes));
         if (!utf8.hasError())
-            return {};
+            return std::nullopt;
         int number = 0;
         for (const TextLine &line : TextLines(bytes)) {
             ++number;
@@ -179,10 +180,10 @@ public:
     // The rows after the header, each with exactly the columns' fields, each
     // cell meeting its column's rule, each turned into a row.
     template <typename Row, size_t N>
-    QString ReadRows(const std::array<Column<Row>, N> &columns, QList<Row> &rows) const
+    MaybeFailure ReadRows(const std::array<Column<Row>, N> &columns, QList<Row> &rows) const
     {
         QList<CsvRecord> records;
-        if (QString problem = ReadCsv(columns, records); !problem.isEmpty())
+        if (MaybeFailure problem = ReadCsv(columns, records))
             return problem;
         rows.reserve(records.size());
         for (const CsvRecord &record : records) {
@@ -192,24 +193,24 @@ public:
                 const QByteArray &cell = record.Fields[field++];
                 if (column.Member != nullptr)
                     row.*column.Member = cell;
-                else if (QString problem = column.Read(cell, row); !problem.isEmpty())
-                    return Fail(Where(record.Line), problem);
+                else if (MaybeFailure problem = column.Read(cell, row))
+                    return Fail(Where(record.Line), problem->CommandLine);
             }
             row.Source = At(record.Line);
             rows.append(std::move(row));
         }
-        return {};
+        return std::nullopt;
     }
 
 private:
     // Every record is checked before any is read into a row, so the first
     // cell at fault is named whatever column it is in.
     template <typename Row, size_t N>
-    QString ReadCsv(const std::array<Column<Row>, N> &description, QList<CsvRecord> &rows) const
+    MaybeFailure ReadCsv(const std::array<Column<Row>, N> &description, QList<CsvRecord> &rows) const
     {
         const QByteArrayList columns = Header(description);
         QByteArray bytes;
-        if (QString problem = Read(bytes); !problem.isEmpty())
+        if (MaybeFailure problem = Read(bytes))
             return problem;
         CsvText csv = ParseCsv(bytes);
         if (csv.ErrorLine > 0)
@@ -234,38 +235,36 @@ private:
                                 .arg(header));
             for (qsizetype column = 0; column < columns.size(); ++column) {
                 const QByteArray &cell = row.Fields[column];
-                if (QString problem = CheckCell(cell, description[static_cast<size_t>(column)].Rule);
-                    !problem.isEmpty())
+                if (MaybeFailure problem = CheckCell(cell, description[static_cast<size_t>(column)].Rule)) {
+                    const QString name = QString::fromUtf8(columns[column]);
                     return Fail(Where(row.Line),
-                                cell.isEmpty() ? u"%1 %2"_s.arg(QString::fromUtf8(columns[column]), problem)
-                                               : u"%1 %2 %3"_s.arg(QString::fromUtf8(columns[column]),
-                                                                   Quoted(QString::fromUtf8(cell)), problem));
+                                cell.isEmpty()
+                                    ? u"%1 %2"_s.arg(name, problem->CommandLine)
+                                    : u"%1 %2 %3"_s.arg(name, Quoted(QString::fromUtf8(cell)), problem->CommandLine));
+                }
             }
         }
         rows = std::move(csv.Records);
-        return {};
+        return std::nullopt;
     }
 
-    static QString CheckCell(const QByteArray &cell, unsigned rule)
+    // What is wrong with a cell, worded to follow its column's name.
+    static MaybeFailure CheckCell(const QByteArray &cell, unsigned rule)
     {
         if ((rule & Required) && cell.isEmpty())
-            return QCoreApplication::translate("SiteData", "is empty");
+            return Failure::Plain(QCoreApplication::translate("SiteData", "is empty"));
         if (rule & PhpText) {
-            if (const MaybeFailure problem = CheckPhpText(cell))
-                return problem->CommandLine;
+            if (MaybeFailure problem = CheckPhpText(cell))
+                return problem;
         }
         // Only a whole name can be too long or "."; the checks of the pages
         // see those.
-        if (rule & NamePiece) {
-            const MaybeFailure problem = CheckNamePiece(cell);
-            return problem ? problem->CommandLine : QString();
-        }
+        if (rule & NamePiece)
+            return CheckNamePiece(cell);
         // How long a name may be depends on the folder the pages go to.
-        if (rule & FileName) {
-            const MaybeFailure problem = CheckBaseName(cell, std::numeric_limits<qsizetype>::max());
-            return problem ? problem->CommandLine : QString();
-        }
-        return {};
+        if (rule & FileName)
+            return CheckBaseName(cell, std::numeric_limits<qsizetype>::max());
+        return std::nullopt;
     }
 
     QString name;
@@ -273,8 +272,8 @@ private:
 };
 
 template <typename Row, size_t N>
-QString LoadRows(const QString &folder, const QString &name, const std::array<Column<Row>, N> &columns,
-                 QList<Row> &rows)
+MaybeFailure LoadRows(const QString &folder, const QString &name, const std::array<Column<Row>, N> &columns,
+                      QList<Row> &rows)
 {
     return DataFile(folder, name).ReadRows(columns, rows);
 }
@@ -295,11 +294,11 @@ template <typename Row, size_t N> QByteArray CsvFile(const std::array<Column<Row
     return text;
 }
 
-QString LoadTemplate(const QString &folder, PageTemplate &pageTemplate)
+MaybeFailure LoadTemplate(const QString &folder, PageTemplate &pageTemplate)
 {
     const DataFile file(folder, TemplateFile);
     QByteArray bytes;
-    if (QString problem = file.Read(bytes); !problem.isEmpty())
+    if (MaybeFailure problem = file.Read(bytes))
         return problem;
     PageTemplate::Problem problem;
     PageTemplate parsed = PageTemplate::Parse(bytes, problem);
@@ -310,7 +309,7 @@ QString LoadTemplate(const QString &folder, PageTemplate &pageTemplate)
         return Fail(where, problem.Text);
     }
     pageTemplate = std::move(parsed);
-    return {};
+    return std::nullopt;
 }
 
 } // namespace
@@ -322,18 +321,18 @@ MaybeFailure LoadSiteData(const QString &folder, SiteData &data)
         return std::nullopt;
     }
     SiteData loaded;
-    QString problem = LoadRows(folder, PlacesFile, PlaceColumns, loaded.Places);
+    MaybeFailure problem = LoadRows(folder, PlacesFile, PlaceColumns, loaded.Places);
     for (const Batch &batch : Batches) {
-        if (!problem.isEmpty())
+        if (problem)
             break;
         problem = WithBatchFile(batch, RowsOf(loaded, batch), [&](auto columns, auto &rows) {
             return LoadRows(folder, BatchFileName(batch), columns, rows);
         });
     }
-    if (problem.isEmpty())
+    if (!problem)
         problem = LoadTemplate(folder, loaded.Template);
-    if (!problem.isEmpty())
-        return Failure::Plain(problem);
+    if (problem)
+        return problem;
     data = std::move(loaded);
     return std::nullopt;
 }

@@ -144,15 +144,8 @@ MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, 
     } else {
         const QList<SiteVariant> &variants = rows.Variants;
         const qsizetype available = PlaceCount(data, batch);
-        if (places > available)
-            return Failure::Plain(QCoreApplication::translate(
-                                      "SiteData",
-                                      "%1 takes the first %2 places of the place table, but only %3 places name %1"
-                                      " in their batches")
-                                      .arg(BatchName(batch))
-                                      .arg(places)
-                                      .arg(available));
-        const qsizetype taken = places > 0 ? places : available;
+        Q_ASSERT(places <= available);
+        const qsizetype taken = places > 0 ? std::min<qsizetype>(places, available) : available;
         pages.reserve(taken * variants.size());
         qsizetype count = 0;
         for (const SitePlace &place : data.Places) {
@@ -236,19 +229,14 @@ MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const Chec
 MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const Batch &batch, int places,
                            PruneMode mode)
 {
+    // Before the page list is built: a batch too big for the disk would
+    // spend the memory first.
     if (MaybeFailure failure = CheckBatchRoom(output, data, batch, places))
-        return failure;
+        return failure->As(FailureKind::Work);
     CheckedPages pages;
     if (MaybeFailure failure = PrepareBatch(data, batch, places, output.Directory, pages))
-        return failure;
+        return failure->As(FailureKind::Usage);
     PageOutput templated = output;
     templated.Template = data.Template;
     return WriteBatch(templated, batch, pages, mode);
-}
-
-MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const BatchChoice &choice)
-{
-    const Batch *batch = FindBatch(QLatin1StringView(choice.Batch.data(), static_cast<qsizetype>(choice.Batch.size())));
-    Q_ASSERT(batch);
-    return GenerateBatch(output, data, *batch, choice.Places);
 }

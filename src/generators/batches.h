@@ -81,18 +81,6 @@ SiteBatchRows &RowsOf(SiteData &data, const Batch &batch);
 // How many places a place batch takes at most: those whose batches name it.
 qsizetype PlaceCount(const SiteData &data, const Batch &batch);
 
-// A batch and how many of its places to take; Places 0: every place that
-// takes it.
-struct BatchChoice {
-    std::string_view Batch;
-    int Places;
-};
-// The runs the window's batch buttons offer.
-inline constexpr BatchChoice AllTowns{"towns", 0}; // 16 places, 832 pages
-inline constexpr BatchChoice AllKeywords{"keywords", 0}; // 380 pages
-inline constexpr BatchChoice FirstTownRoads{"town-road", TownRoadFirstPlaceCount}; // 1,216 pages
-inline constexpr BatchChoice AllTownRoads{"town-road", 0}; // 22 places, 1,408 pages
-
 // How many pages a batch makes and the most room one of them takes, from the
 // data alone, before the page list is built: a batch far too big for its
 // disk is then found out before anything is spent on it. PageBytes is the
@@ -117,9 +105,10 @@ BatchSize MeasureBatch(const SiteData &data, const Batch &batch, int places, QBy
 
 // The pages of a batch, in writing order, checked for the folder they go to:
 // its places (in data order, the first `places` of them unless 0) each with
-// every pattern in order, or its rows. Fails, writing nothing, when
-// there are fewer places than asked, when the batch has no pages, or when a
-// page fails CheckPages.
+// every pattern in order, or its rows. places is at most PlaceCount: the
+// batch job checks what was asked for against the data, in the words of the
+// front end that asked. Fails, writing nothing, when the batch has no pages
+// or when a page fails CheckPages.
 [[nodiscard]] MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, const QString &folder,
                                         CheckedPages &pages);
 
@@ -139,10 +128,7 @@ BatchSize MeasureBatch(const SiteData &data, const Batch &batch, int places, QBy
 [[nodiscard]] MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const CheckedPages &pages,
                                       PruneMode mode = PruneMode::Keep);
 
-// CheckBatchRoom, PrepareBatch, then WriteBatch into output, in data's
-// template.
+// CheckBatchRoom (a work failure: the disk), PrepareBatch (a usage failure:
+// the data), then WriteBatch into output, in data's template.
 [[nodiscard]] MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const Batch &batch,
                                          int places = 0, PruneMode mode = PruneMode::Keep);
-// A chosen run of a batch, as the window's buttons make them; the window
-// never prunes.
-[[nodiscard]] MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const BatchChoice &choice);

@@ -74,6 +74,11 @@ JobResult RunPageJob(const JobSettings &settings, const PageJob &job, const Page
                 .Failure};
 }
 
+int TownRoadFirstPlaces()
+{
+    return TownRoadFirstPlaceCount;
+}
+
 bool IsBatchName(QStringView name)
 {
     return FindBatch(name) != nullptr;
@@ -94,13 +99,6 @@ JobResult RunBatchJob(const JobSettings &settings, const BatchJob &job, const Pa
     const SiteData &data = loaded.Context.Data;
     if (MaybeFailure failure = CheckPlaceCount(data, *batch, job.Batch, places.Count))
         return {failure};
-    const PageOutput output = Output(loaded.Context, jobOutput);
-    // Before the page list is built: a batch too big for the disk would
-    // spend the memory first.
-    if (MaybeFailure failure = CheckBatchRoom(output, data, *batch, places.Count))
-        return {failure->As(FailureKind::Work)};
-    CheckedPages pages;
-    if (MaybeFailure failure = PrepareBatch(data, *batch, places.Count, output.Directory, pages))
-        return {failure->As(FailureKind::Usage)};
-    return {WriteBatch(output, *batch, pages, job.Prune ? PruneMode::Prune : PruneMode::Keep)};
+    return {GenerateBatch(Output(loaded.Context, jobOutput), data, *batch, places.Count,
+                          job.Prune ? PruneMode::Prune : PruneMode::Keep)};
 }

@@ -38,6 +38,10 @@ struct BatchJob {
     bool Prune = false;
 };
 
+// How many places town-road's shorter run takes: the first of the place
+// table, the towns nearest the site's own.
+int TownRoadFirstPlaces();
+
 // Checks the places asked for, reads the settings and data, checks the count
 // against the data and the room on the disk, then writes the batch's pages
 // and its record (WriteBatch), pruning when asked.

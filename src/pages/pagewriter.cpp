@@ -13,13 +13,18 @@ QByteArray Bytes(std::string_view text)
     return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
+std::string_view View(const QByteArray &bytes)
+{
+    return {bytes.constData(), static_cast<size_t>(bytes.size())};
+}
+
 } // namespace
 
-QByteArrayList PageLines(QByteArrayView creditSiteUrl, std::string_view title, std::string_view sqlKey)
+QByteArrayList PageLines(QByteArrayView creditSiteUrl, std::string_view title, std::string_view sqlKey,
+                         const PageTemplate &pageTemplate)
 {
-    static const PageTemplate site;
-    return site.Lines(creditSiteUrl, QByteArrayView(title.data(), static_cast<qsizetype>(title.size())),
-                      QByteArrayView(sqlKey.data(), static_cast<qsizetype>(sqlKey.size())));
+    return pageTemplate.Lines(creditSiteUrl, QByteArrayView(title.data(), static_cast<qsizetype>(title.size())),
+                              QByteArrayView(sqlKey.data(), static_cast<qsizetype>(sqlKey.size())));
 }
 
 QByteArrayView DryRunWord(PageOutcome outcome)
@@ -72,40 +77,42 @@ bool Blank(const QByteArray &content)
 
 } // namespace
 
-WriteResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines)
+PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines, bool dryRun)
 {
-    const QByteArray content = Utf8WithBom(lines);
+    QByteArray content = Utf8WithBom(lines);
     if (Blank(content))
-        return {WriteOutcome::Unchanged, std::nullopt};
-    return ReplaceFile(fileName, content);
+        return {PageOutcome::Unchanged, std::nullopt};
+    if (dryRun) {
+        const WriteForecast forecast = ForecastReplaceFile(fileName, content);
+        if (forecast.Failure)
+            return {PageOutcome::Failed, forecast.Failure};
+        return {ForecastOutcome(forecast.Outcome), std::nullopt, std::move(content)};
+    }
+    const WriteResult written = ReplaceFile(fileName, content);
+    if (written.Failure)
+        return {PageOutcome::Failed, written.Failure};
+    return {written.Outcome == WriteOutcome::Unchanged ? PageOutcome::Unchanged : PageOutcome::Written, std::nullopt,
+            std::move(content)};
 }
 
 namespace {
 
-// Writes (or, in a dry run, forecasts) one page at path; a page made is added
+// Saves (or, in a dry run, forecasts) one page at path; a page made is added
 // to made with its digest.
 PageResult WriteOne(const PageOutput &output, const Page &page, const QString &fileName, const QString &path,
                     const RecordedPages *known, QList<MadePage> &made)
 {
-    const QByteArray content = Utf8WithBom(output.Template.Lines(output.CreditSiteUrl, page.Title, page.SqlKey));
-    // Nothing to write: any file of the name stays as it is. Not made, so
-    // never recorded, nor ever pruned.
-    if (Blank(content))
-        return {PageOutcome::Unchanged, std::nullopt};
-    if (output.DryRun) {
-        const WriteForecast forecast = ForecastReplaceFile(path, content);
-        if (forecast.Failure)
-            return {PageOutcome::Failed, forecast.Failure};
-        return {ForecastOutcome(forecast.Outcome), std::nullopt};
-    }
-    const WriteResult written = ReplaceFile(path, content);
-    if (written.Failure)
-        return {PageOutcome::Failed, written.Failure};
+    const PageResult saved = SaveUtf8WithBom(
+        path, PageLines(output.CreditSiteUrl, View(page.Title), View(page.SqlKey), output.Template), output.DryRun);
+    // Blank lines write nothing and leave any file of the name as it is: not
+    // made, so never recorded, nor ever pruned.
+    if (output.DryRun || saved.Failure || saved.Content.isEmpty())
+        return saved;
     // Written or left alone, the file holds these bytes now.
-    const bool unchanged = written.Outcome == WriteOutcome::Unchanged;
+    const bool unchanged = saved.Outcome == PageOutcome::Unchanged;
     const auto recorded = known && unchanged ? known->constFind(fileName) : RecordedPages::const_iterator();
-    made.append({fileName, known && unchanged && recorded != known->cend() ? *recorded : PageDigest(content)});
-    return {unchanged ? PageOutcome::Unchanged : PageOutcome::Written, std::nullopt};
+    made.append({fileName, known && unchanged && recorded != known->cend() ? *recorded : PageDigest(saved.Content)});
+    return saved;
 }
 
 } // namespace

@@ -44,7 +44,7 @@ using PageSink = std::function<void(const QString &fileName, PageOutcome outcome
 
 // Where pages go, how they read and who hears of them.
 struct PageOutput {
-    QString Directory;       // empty: the current directory
+    QString Directory; // empty: the current directory
     QByteArray CreditSiteUrl; // scheme and host, no trailing "/"
     PageSink Sink; // may be empty
     PageTemplate Template = PageTemplate(); // the site's own unless the data folder has one
@@ -55,10 +55,13 @@ struct PageOutput {
     std::function<void()> Waiting = {};
 };
 
-// What writing one page did; Failure is set when Outcome is Failed.
+// What saving one page did; Failure is set when Outcome is Failed. Content
+// is the file's bytes as saved or due (empty when the lines were blank), for
+// the batch record's digest.
 struct [[nodiscard]] PageResult {
     PageOutcome Outcome = PageOutcome::Written;
     MaybeFailure Failure;
+    QByteArray Content = {};
 
     operator MaybeFailure() const { return Failure; }
 };
@@ -73,17 +76,20 @@ struct [[nodiscard]] PagesResult {
     operator MaybeFailure() const { return Failure; }
 };
 
-// The 55 lines of the site's landing page for one title and SQL key, in UTF-8.
-QByteArrayList PageLines(QByteArrayView creditSiteUrl, std::string_view title, std::string_view sqlKey);
+// The lines of the landing page for one title and SQL key, in UTF-8: the
+// template's, which is the site's own 55 lines unless a data folder has one.
+QByteArrayList PageLines(QByteArrayView creditSiteUrl, std::string_view title, std::string_view sqlKey,
+                         const PageTemplate &pageTemplate = PageTemplate());
 
 // Lines as UTF-8 with a byte-order mark, each line followed by CR LF.
 QByteArray Utf8WithBom(const QByteArrayList &lines);
 
-// Saves lines as Utf8WithBom, leaving a file that holds those bytes already
-// alone (Unchanged). Lines that hold nothing but bytes of value 32 or less
-// write nothing and leave any file of that name untouched (Unchanged too). On
-// failure any old file stays as it was.
-WriteResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines);
+// Saves lines as Utf8WithBom: Written, or Unchanged when the file holds those
+// bytes already and is left alone. Lines that hold nothing but bytes of value
+// 32 or less write nothing and leave any file of that name untouched
+// (Unchanged too). On failure (Failed) any old file stays as it was. In a dry
+// run, forecasts instead (New, Changed or Unchanged) and changes nothing.
+PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines, bool dryRun = false);
 
 // Writes the pages in order, each as its base name + ".php", and tells the
 // sink each page's outcome once it is known. Stops at the first page that

@@ -24,7 +24,7 @@ SitemapOutcome WriteSitemap(const SitemapRequest &request, const FolderReport &r
 {
     const QByteArray base = EncodeBaseUrl(request.BaseUrl);
     const bool xml = request.Format == SitemapFormat::Xml;
-    const bool times = xml && request.LastModified;
+    const bool times = DescriptionOf(request.Format).Times && request.LastModified;
     std::optional<BufferedFile> text;
     std::optional<XmlSitemap> sitemap;
     if (xml) {
@@ -113,8 +113,27 @@ SitemapOutcome WriteSitemap(const SitemapRequest &request, const FolderReport &r
     return outcome;
 }
 
+const SitemapFormatDescription *FindSitemapFormat(QStringView name)
+{
+    for (const SitemapFormatDescription &format : SitemapFormats) {
+        if (name == QLatin1StringView(format.Name.data(), static_cast<qsizetype>(format.Name.size())))
+            return &format;
+    }
+    return nullptr;
+}
+
+const SitemapFormatDescription &DescriptionOf(SitemapFormat format)
+{
+    for (const SitemapFormatDescription &description : SitemapFormats) {
+        if (description.Format == format)
+            return description;
+    }
+    Q_UNREACHABLE();
+}
+
 QString SitemapFileName(const QString &directory, SitemapFormat format)
 {
-    const QString name = format == SitemapFormat::Xml ? u"sitemap.xml"_s : u"sitemap.txt"_s;
+    const std::string_view file = DescriptionOf(format).File;
+    const QString name = QString::fromLatin1(file.data(), static_cast<qsizetype>(file.size()));
     return directory.isEmpty() ? name : directory + u'/' + name;
 }

@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
+#include <string_view>
 #include <utility>
 
 enum class SitemapFormat {
@@ -14,6 +16,25 @@ enum class SitemapFormat {
           // <url> block of three CR LF lines per page, nothing around them; never split
     Xml, // sitemap.xml: a urlset, or an index of parts past the limits
 };
+
+// The formats, as the command line names them and the files they are written
+// to; the writer and the front ends go by this table.
+struct SitemapFormatDescription {
+    SitemapFormat Format;
+    std::string_view Name; // --format's value
+    std::string_view File;
+    bool Times; // can give each page's modification time (--lastmod)
+    bool Splits; // past the limits, split into parts under an index
+};
+
+inline constexpr std::array<SitemapFormatDescription, 2> SitemapFormats{{
+    {SitemapFormat::Text, "txt", "sitemap.txt", false, false},
+    {SitemapFormat::Xml, "xml", "sitemap.xml", true, true},
+}};
+
+// Null for a name that is no format's.
+const SitemapFormatDescription *FindSitemapFormat(QStringView name);
+const SitemapFormatDescription &DescriptionOf(SitemapFormat format);
 
 // What search engines take in one sitemap file.
 struct SitemapLimits {

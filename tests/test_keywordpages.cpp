@@ -180,8 +180,8 @@ private Q_SLOTS:
         for (const char *name : {"towns", "town-road"}) {
             CheckedPages pages;
             QVERIFY(!PrepareBatch(SiteData::BuiltIn(), *FindBatch(QLatin1StringView(name)), 0, QString(), pages));
-            for (const Page &page : pages.Pages())
-                townNames.insert(QString::fromUtf8(page.BaseName).toLower());
+            for (qsizetype i = 0; i < pages.Count(); ++i)
+                townNames.insert(QString::fromUtf8(pages.At(i).BaseName).toLower());
         }
         for (const KeywordRow &page : KeywordPages)
             QVERIFY2(!townNames.contains(Text(page.BaseName).toLower()), page.BaseName.data());

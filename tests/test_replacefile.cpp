@@ -37,6 +37,10 @@ WriteResult Replace(const QString &way, const QString &path, const QByteArray &b
         return ReplaceFileThroughNamedTemporary(path, bytes);
     if (way == u"unnamed")
         return ReplaceFile(path, bytes);
+    // A caller that found the name free, which may no longer hold: every
+    // promise stands all the same.
+    if (way == u"said free")
+        return ReplaceFile(path, bytes, NameWas::Free);
     FileReplacement file(path);
     const qsizetype half = bytes.size() / 2;
     if (file.Write(bytes.first(half)))
@@ -49,6 +53,7 @@ void AddWays()
     QTest::addColumn<QString>("way");
     QTest::newRow("unnamed") << u"unnamed"_s;
     QTest::newRow("named") << u"named"_s;
+    QTest::newRow("said free") << u"said free"_s;
     QTest::newRow("streamed") << u"streamed"_s;
 }
 

@@ -143,11 +143,12 @@ private Q_SLOTS:
             CheckedPages fromFiles;
             QVERIFY(!PrepareBatch(SiteData::BuiltIn(), batch, 0, QString(), builtIn));
             QVERIFY(!PrepareBatch(files, batch, 0, QString(), fromFiles));
-            QVERIFY2(!builtIn.Pages().isEmpty(), qPrintable(name));
-            QCOMPARE(fromFiles.Pages().size(), builtIn.Pages().size());
-            for (qsizetype i = 0; i < builtIn.Pages().size(); ++i) {
-                const Page &expected = builtIn.Pages()[i];
-                const Page &actual = fromFiles.Pages()[i];
+            QVERIFY2(builtIn.Count() > 0, qPrintable(name));
+            QCOMPARE(fromFiles.Count(), builtIn.Count());
+            for (qsizetype i = 0; i < builtIn.Count(); ++i) {
+                const Page expected = builtIn.At(i);
+                const Page actual = fromFiles.At(i);
+                QCOMPARE(fromFiles.FileName(i), expected.BaseName + ".php");
                 QCOMPARE(actual.Title, expected.Title);
                 QCOMPARE(actual.SqlKey, expected.SqlKey);
                 QCOMPARE(actual.BaseName, expected.BaseName);

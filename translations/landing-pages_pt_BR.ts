@@ -453,6 +453,10 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <source>must not contain a double quote, backslash or dollar sign</source>
         <translation>não pode conter aspas duplas, barra invertida nem cifrão</translation>
     </message>
+    <message>
+        <source>too many pages in one run</source>
+        <translation>páginas demais numa só execução</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>

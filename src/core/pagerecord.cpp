@@ -33,11 +33,8 @@ QByteArray Checksum(QByteArrayView bytes)
 
 // Names keep their letters; only what would break a line or a field is
 // encoded.
-QByteArray Encoded(const QString &name)
+void AppendEncoded(QByteArray &out, QByteArrayView utf8)
 {
-    const QByteArray utf8 = name.toUtf8();
-    QByteArray out;
-    out.reserve(utf8.size());
     for (const char c : utf8) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte < 0x20 || byte == 0x7F || c == '%') {
@@ -49,6 +46,12 @@ QByteArray Encoded(const QString &name)
             out += c;
         }
     }
+}
+
+QByteArray Encoded(const QString &name)
+{
+    QByteArray out;
+    AppendEncoded(out, name.toUtf8());
     return out;
 }
 
@@ -124,11 +127,31 @@ bool SameFile(const struct stat &a, const struct stat &b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-PrunePlan PlanPruneIn(int folderFd, const PageRecord &record, const QString &batch, const QList<MadePage> &made)
+// Finds names among the pages a run made, by bytes.
+class MadeNames
 {
-    QSet<QString> madeNames;
-    for (const MadePage &page : made)
-        madeNames.insert(page.FileName);
+public:
+    explicit MadeNames(const MadePages &made)
+        : made(made)
+        , order(made.ByName())
+    {}
+    bool Contains(const QString &name) const
+    {
+        const QByteArray wanted = name.toUtf8();
+        const auto found =
+            std::lower_bound(order.cbegin(), order.cend(), wanted,
+                             [this](std::uint32_t i, const QByteArray &w) { return made.FileName(i) < w; });
+        return found != order.cend() && made.FileName(*found) == wanted;
+    }
+
+private:
+    const MadePages &made;
+    std::vector<std::uint32_t> order;
+};
+
+PrunePlan PlanPruneIn(int folderFd, const PageRecord &record, const QString &batch, const MadePages &made)
+{
+    const MadeNames madeNames(made);
     QSet<QString> othersPages;
     for (auto other = record.cbegin(); other != record.cend(); ++other) {
         if (other.key() != batch) {
@@ -141,7 +164,7 @@ PrunePlan PlanPruneIn(int folderFd, const PageRecord &record, const QString &bat
     const RecordedPages recorded = record.value(batch);
     for (auto page = recorded.cbegin(); page != recorded.cend(); ++page) {
         const QString &name = page.key();
-        if (madeNames.contains(name) || othersPages.contains(name) || !IsPageFileName(name))
+        if (madeNames.Contains(name) || othersPages.contains(name) || !IsPageFileName(name))
             continue;
         if (const std::optional<QByteArray> digest = DigestIn(folderFd, name); digest && *digest == page.value())
             plan.Remove << name;
@@ -181,11 +204,119 @@ int LockExclusive(int fd, const std::function<void()> &waiting, bool &told)
     return 0;
 }
 
+// The record's text, written as it is made: a batch's record can run to
+// tens of megabytes, which need not be held at once. The batch's lines are
+// its pages kept from before (kept) and those made, merged in name order.
+class RecordWriter
+{
+public:
+    explicit RecordWriter(const QString &path)
+        : file(path)
+        , buffer(Header.toByteArray())
+    {}
+
+    void Line(QByteArrayView batch, QByteArrayView name, QByteArrayView digest)
+    {
+        AppendEncoded(buffer, batch);
+        buffer += '\t';
+        AppendEncoded(buffer, name);
+        buffer += '\t';
+        buffer += digest.toByteArray().toHex();
+        buffer += '\n';
+        if (buffer.size() >= 64 * 1024)
+            Flush();
+    }
+
+    WriteResult Commit()
+    {
+        Flush();
+        const QByteArray end = EndTag.toByteArray() + checksum.result().toHex() + '\n';
+        (void)file.Write(end);
+        return file.Commit();
+    }
+
+private:
+    void Flush()
+    {
+        checksum.addData(buffer);
+        (void)file.Write(buffer);
+        buffer.resize(0);
+    }
+
+    FileReplacement file;
+    QCryptographicHash checksum{QCryptographicHash::Sha256};
+    QByteArray buffer;
+};
+
+WriteResult SaveRecord(const QString &path, const PageRecord &others, const QString &batch, const RecordedPages &kept,
+                       const MadePages &made)
+{
+    RecordWriter writer(path);
+    QStringList batches = others.keys();
+    if (!kept.isEmpty() || made.size() > 0) {
+        batches << batch;
+        std::sort(batches.begin(), batches.end());
+    }
+    for (const QString &name : std::as_const(batches)) {
+        const QByteArray batchName = name.toUtf8();
+        if (name != batch) {
+            const RecordedPages &pages = others[name];
+            for (auto page = pages.cbegin(); page != pages.cend(); ++page)
+                writer.Line(batchName, page.key().toUtf8(), page.value());
+            continue;
+        }
+        const std::vector<std::uint32_t> order = made.ByName();
+        auto next = order.cbegin();
+        for (auto page = kept.cbegin(); page != kept.cend(); ++page) {
+            const QByteArray keptName = page.key().toUtf8();
+            for (; next != order.cend() && made.FileName(*next) < keptName; ++next)
+                writer.Line(batchName, made.FileName(*next), made.Digest(*next));
+            writer.Line(batchName, keptName, page.value());
+        }
+        for (; next != order.cend(); ++next)
+            writer.Line(batchName, made.FileName(*next), made.Digest(*next));
+    }
+    return writer.Commit();
+}
+
 } // namespace
 
 QByteArray PageDigest(QByteArrayView bytes)
 {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+}
+
+MadePages::MadePages(std::initializer_list<MadePage> pages)
+    : MadePages(QList<MadePage>(pages))
+{}
+
+MadePages::MadePages(const QList<MadePage> &pages)
+{
+    for (const MadePage &page : pages) {
+        if (!Add(page.FileName.toUtf8(), page.Digest))
+            break;
+    }
+}
+
+bool MadePages::Add(QByteArrayView fileName, QByteArrayView digest)
+{
+    if (!names.Add(fileName))
+        return false;
+    if (digest.size() == DigestSize)
+        digests.append(digest);
+    else
+        digests.append(DigestSize, '\0');
+    return true;
+}
+
+std::vector<std::uint32_t> MadePages::ByName() const
+{
+    std::vector<std::uint32_t> order(static_cast<size_t>(size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<std::uint32_t>(i);
+    std::sort(order.begin(), order.end(),
+              [this](std::uint32_t a, std::uint32_t b) { return FileName(a) < FileName(b); });
+    return order;
 }
 
 QByteArray PageRecordText(const PageRecord &record)
@@ -266,7 +397,7 @@ MaybeFailure CheckPageRecord(const QString &folder)
     return CannotReadRecord(path, record.Reason());
 }
 
-PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QString &batch, const QList<MadePage> &made)
+PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QString &batch, const MadePages &made)
 {
     const int folderFd = OpenFolder(folder);
     if (folderFd < 0)
@@ -300,9 +431,9 @@ PageRecordLock::PageRecordLock(const QString &folder, const std::function<void()
         }
         struct stat locked {};
         if (::fstat(fd, &locked) == 0 && !S_ISREG(locked.st_mode)) {
-            failure = CannotReadRecord(recordPath,
-                                       QCoreApplication::translate("Files", "it is %1, not a regular file")
-                                           .arg(FileKindText(locked.st_mode)));
+            failure = CannotReadRecord(
+                recordPath,
+                QCoreApplication::translate("Files", "it is %1, not a regular file").arg(FileKindText(locked.st_mode)));
             Release();
             return;
         }
@@ -314,9 +445,11 @@ PageRecordLock::PageRecordLock(const QString &folder, const std::function<void()
         struct stat current {};
         if (::fstatat(folderFd, PageRecordFileName, &current, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(locked, current)) {
             if (current.st_size > RecordLimit) {
-                failure = CannotReadRecord(recordPath, QCoreApplication::translate("Files", "it holds %1 bytes, more than the %2 bytes allowed")
-                                                           .arg(current.st_size)
-                                                           .arg(RecordLimit));
+                failure = CannotReadRecord(
+                    recordPath,
+                    QCoreApplication::translate("Files", "it holds %1 bytes, more than the %2 bytes allowed")
+                        .arg(current.st_size)
+                        .arg(RecordLimit));
                 Release();
                 return;
             }
@@ -354,7 +487,7 @@ void PageRecordLock::Release()
     created = false;
 }
 
-RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const QList<MadePage> &made, PruneMode mode)
+RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const MadePages &made, PruneMode mode)
 {
     RecordResult result;
     if (lock.Failure()) {
@@ -366,9 +499,12 @@ RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const 
     result.Dropped = DropForeignNames(record);
     result.Plan = PlanPruneIn(lock.folderFd, record, batch, made);
 
-    RecordedPages &pages = record[batch];
-    for (const MadePage &page : made)
-        pages[page.FileName] = page.Digest;
+    // This batch's pages that the run did not make but the record keeps; the
+    // pages made go straight from made into the text.
+    RecordedPages pages = record.take(batch);
+    const MadeNames madeNames(made);
+    for (auto page = pages.begin(); page != pages.end();)
+        page = madeNames.Contains(page.key()) ? pages.erase(page) : std::next(page);
     for (const QString &name : std::as_const(result.Plan.Gone))
         pages.remove(name);
     if (mode == PruneMode::Prune) {
@@ -382,8 +518,6 @@ RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const 
             }
         }
     }
-    if (pages.isEmpty())
-        record.remove(batch);
 
     // The record is saved by its path: should that no longer lead to the
     // folder this run opened, it would land in another folder.
@@ -400,14 +534,14 @@ RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const 
                                                 .arg(FullPath(folder.isEmpty() ? u"."_s : folder)));
         return result;
     }
-    const MaybeFailure saved = ReplaceFile(recordPath, PageRecordText(record));
+    const MaybeFailure saved = SaveRecord(recordPath, record, batch, pages, made);
     lock.replaced = lock.replaced || !saved;
     if (saved && !result.Failure)
         result.Failure = saved;
     return result;
 }
 
-RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const QList<MadePage> &made, PruneMode mode)
+RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const MadePages &made, PruneMode mode)
 {
     PageRecordLock lock(folder);
     return UpdatePageRecord(lock, batch, made, mode);

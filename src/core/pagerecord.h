@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/failure.h"
+#include "core/namestore.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -9,8 +10,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <optional>
+#include <vector>
 
 // The record of the pages each batch has written into a folder, so that a
 // later run can remove the pages a batch no longer makes, and only those.
@@ -46,6 +50,32 @@ QByteArray PageDigest(QByteArrayView bytes);
 struct MadePage {
     QString FileName;
     QByteArray Digest;
+};
+
+// The pages a run made, in writing order, kept compactly: a batch can make
+// hundreds of thousands, so the names share large blocks (NameStore) and the
+// digests one array, some 70 bytes a page in all.
+class MadePages
+{
+public:
+    static constexpr qsizetype DigestSize = 20;
+
+    MadePages() = default;
+    MadePages(std::initializer_list<MadePage> pages);
+    MadePages(const QList<MadePage> &pages);
+
+    // fileName: UTF-8. A digest of another size (a dry run's, none) is kept
+    // as zero bytes.
+    [[nodiscard]] bool Add(QByteArrayView fileName, QByteArrayView digest);
+    qsizetype size() const { return names.size(); }
+    QByteArrayView FileName(qsizetype i) const { return names.Name(i); }
+    QByteArrayView Digest(qsizetype i) const { return QByteArrayView(digests).sliced(i * DigestSize, DigestSize); }
+    // The pages' indexes in byte order of their names.
+    std::vector<std::uint32_t> ByName() const;
+
+private:
+    NameStore names;
+    QByteArray digests;
 };
 
 // The record: for each batch name, file name to digest.
@@ -88,7 +118,7 @@ struct PrunePlan {
 // Sorts a batch's recorded pages that are not in made, reading each page;
 // changes nothing. A page that another batch's record also holds is left out:
 // it is that batch's page now, and so is a name that is not IsPageFileName.
-PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QString &batch, const QList<MadePage> &made);
+PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QString &batch, const MadePages &made);
 
 enum class PruneMode {
     Keep, // remember this run's pages, remove nothing
@@ -137,7 +167,7 @@ public:
     const QByteArray &Text() const { return text; }
 
 private:
-    friend RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const QList<MadePage> &made,
+    friend RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const MadePages &made,
                                          PruneMode mode);
     void Release();
 
@@ -159,6 +189,6 @@ private:
 // run does not forget the pages of a larger one. made lists every page the
 // run made, unchanged ones included; prune only after a run that made all
 // its pages, since a page a failed run did not reach would look dropped.
-RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const QList<MadePage> &made, PruneMode mode);
+RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const MadePages &made, PruneMode mode);
 // The same, taking the lock for just this update.
-RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const QList<MadePage> &made, PruneMode mode);
+RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const MadePages &made, PruneMode mode);

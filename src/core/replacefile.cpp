@@ -262,12 +262,22 @@ WriteResult FileReplacement::CommitAs(int which, Holder holder)
     return {WriteOutcome::Written, FailureUnder(fileName)};
 }
 
-WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, FileReplacement::Way way)
+WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, FileReplacement::Way way,
+                           NameWas namedBefore)
 {
-    // Compared whole before anything is created: an unchanged page then costs
-    // one open, fstat and read.
     const TargetPath target(fileName);
     CleanFolderOnce(target.folder);
+    // A name found free is taken only while it still is; one taken since
+    // goes the usual way below.
+    if (namedBefore == NameWas::Free) {
+        FileReplacement file(fileName, QString(), way, false);
+        (void)file.Write(content);
+        WriteResult taken = file.Commit(FileReplacement::Holder::Keep);
+        if (!taken.Failure || file.error != EEXIST || file.errorWriting)
+            return taken;
+    }
+    // Compared whole before anything is created: an unchanged page then costs
+    // one open, fstat and read.
     if (HoldsExactly(target.path.constData(), content))
         return {WriteOutcome::Unchanged, std::nullopt};
     FileReplacement file(fileName, QString(), way, false);
@@ -275,9 +285,9 @@ WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, File
     return file.Commit();
 }
 
-WriteResult ReplaceFile(const QString &fileName, QByteArrayView content)
+WriteResult ReplaceFile(const QString &fileName, QByteArrayView content, NameWas namedBefore)
 {
-    return ReplaceFileWay(fileName, content, FileReplacement::Way::Unnamed);
+    return ReplaceFileWay(fileName, content, FileReplacement::Way::Unnamed, namedBefore);
 }
 
 WriteResult ReplaceFileThroughNamedTemporary(const QString &fileName, QByteArrayView content)

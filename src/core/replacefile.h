@@ -43,7 +43,16 @@ struct [[nodiscard]] WriteResult {
 //
 // Nothing is synced to disk here: a batch writes over a thousand pages and a
 // sync per file costs about ten times the writing itself.
-WriteResult ReplaceFile(const QString &fileName, QByteArrayView content);
+//
+// namedBefore: what the caller found of the name (a batch lists its folder
+// once). NameWasFree spares the look at an old file that is not there, a
+// failed open for every new page; should something hold the name after all,
+// it is looked at as ever.
+enum class NameWas {
+    Unknown,
+    Free,
+};
+WriteResult ReplaceFile(const QString &fileName, QByteArrayView content, NameWas namedBefore = NameWas::Unknown);
 
 // The same promises for a file written in pieces, such as a sitemap too large
 // to hold in memory: the file takes its name only at Commit, once every piece
@@ -83,7 +92,7 @@ public:
 private:
     // compareWithOld false: the caller knows the old file differs.
     FileReplacement(const QString &fileName, const QString &otherName, Way way, bool compareWithOld);
-    friend WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, Way way);
+    friend WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, Way way, NameWas namedBefore);
 
     void OpenNamedTemporary();
     void Discard();

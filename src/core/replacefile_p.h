@@ -9,4 +9,5 @@
 WriteResult ReplaceFileThroughNamedTemporary(const QString &fileName, QByteArrayView content);
 
 // ReplaceFile by either way.
-WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, FileReplacement::Way way);
+WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, FileReplacement::Way way,
+                           NameWas namedBefore = NameWas::Unknown);

@@ -131,41 +131,66 @@ MaybeFailure CheckBatchRoom(const PageOutput &output, const SiteData &data, cons
                  FullPath(output.Directory.isEmpty() ? u"."_s : output.Directory)));
 }
 
+namespace {
+
+// A batch's pages, made one at a time from the data: for a batch of places,
+// page i is place i / patterns with pattern i % patterns.
+class BatchPages final : public PageSource
+{
+public:
+    BatchPages(const SiteData &data, const Batch &batch, int places)
+        : rows(RowsOf(data, batch))
+        , perRow(!batch.TakesPlaces())
+    {
+        if (perRow) {
+            count = rows.Pages.size();
+            return;
+        }
+        const QString name = BatchName(batch);
+        for (const SitePlace &place : data.Places) {
+            if (places > 0 && taken.size() == places)
+                break;
+            if (Takes(place, name))
+                taken.append(place);
+        }
+        count = taken.size() * rows.Variants.size();
+    }
+
+    qsizetype Count() const override { return count; }
+
+    Page At(qsizetype i) const override
+    {
+        if (perRow) {
+            const SiteKeyword &row = rows.Pages[i];
+            return {row.Title, row.SqlKey, row.BaseName, {row.Source}};
+        }
+        const SitePlace &place = taken[i / rows.Variants.size()];
+        const SiteVariant &variant = rows.Variants[i % rows.Variants.size()];
+        // The place's suffix always goes last, after the variant's infix.
+        return {Joined({variant.TitlePrefix, place.DisplayName, variant.TitleSuffix}),
+                place.SqlKey,
+                Joined({variant.FilePrefix, place.Slug, variant.FileInfix, place.Suffix}),
+                {place.Source, variant.Source}};
+    }
+
+private:
+    SiteBatchRows rows; // shared with the data, not copied
+    QList<SitePlace> taken; // likewise
+    bool perRow;
+    qsizetype count = 0;
+};
+
+} // namespace
+
 MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, const QString &folder,
                           CheckedPages &checked)
 {
-    QList<Page> pages;
-    const SiteBatchRows &rows = RowsOf(data, batch);
-    const QString name = BatchName(batch);
-    if (!batch.TakesPlaces()) {
-        pages.reserve(rows.Pages.size());
-        for (const SiteKeyword &row : rows.Pages)
-            pages.append({row.Title, row.SqlKey, row.BaseName, {row.Source}});
-    } else {
-        const QList<SiteVariant> &variants = rows.Variants;
-        const qsizetype available = PlaceCount(data, batch);
-        Q_ASSERT(places <= available);
-        const qsizetype taken = places > 0 ? std::min<qsizetype>(places, available) : available;
-        pages.reserve(taken * variants.size());
-        qsizetype count = 0;
-        for (const SitePlace &place : data.Places) {
-            if (count == taken)
-                break;
-            if (!Takes(place, name))
-                continue;
-            ++count;
-            // The place's suffix always goes last, after the variant's infix.
-            for (const SiteVariant &variant : variants)
-                pages.append({Joined({variant.TitlePrefix, place.DisplayName, variant.TitleSuffix}),
-                              place.SqlKey,
-                              Joined({variant.FilePrefix, place.Slug, variant.FileInfix, place.Suffix}),
-                              {place.Source, variant.Source}});
-        }
-    }
-    if (pages.isEmpty())
+    Q_ASSERT(places <= PlaceCount(data, batch));
+    auto pages = std::make_shared<const BatchPages>(data, batch, places);
+    if (pages->Count() == 0)
         return Failure::Plain(
             QCoreApplication::translate("SiteData", "%1 has no pages: %2")
-                .arg(name,
+                .arg(BatchName(batch),
                      batch.TakesPlaces()
                          ? QCoreApplication::translate("SiteData", "it needs at least one place and one variant")
                          : QCoreApplication::translate("SiteData", "there are no keyword rows")));
@@ -188,10 +213,11 @@ MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const Chec
         if (MaybeFailure failure = WritePages(output, pages).Failure)
             return failure;
         if (mode == PruneMode::Prune) {
-            QList<MadePage> made;
-            made.reserve(pages.Pages().size());
-            for (const Page &page : pages.Pages())
-                made.append({QString::fromUtf8(page.BaseName) + u".php"_s, {}});
+            MadePages made;
+            for (qsizetype i = 0; i < pages.Count(); ++i) {
+                if (!made.Add(pages.FileName(i), {}))
+                    break;
+            }
             PageRecord record = LoadPageRecord(output.Directory);
             const QStringList dropped = DropForeignNames(record);
             const PrunePlan plan = PlanPrune(output.Directory, record, BatchName(batch), made);

@@ -3,11 +3,12 @@
 #include "core/replacefile.h"
 
 #include <QCoreApplication>
+#include <QHash>
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
-#include <unordered_map>
-
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -89,25 +90,6 @@ char AsciiLower(char c)
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-// Names compared with ASCII letter case aside; a name with other letters is
-// case-folded before it is looked up, so that the comparison covers them too.
-struct FoldedHash {
-    size_t operator()(std::string_view name) const
-    {
-        size_t hash = 14695981039346656037ull; // FNV-1a
-        for (const char c : name)
-            hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
-        return hash;
-    }
-};
-struct FoldedEqual {
-    bool operator()(std::string_view a, std::string_view b) const
-    {
-        return a.size() == b.size()
-            && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return AsciiLower(x) == AsciiLower(y); });
-    }
-};
-
 } // namespace
 
 QString SourceLine::Text() const
@@ -166,32 +148,78 @@ MaybeFailure CheckBaseName(QByteArrayView name, qsizetype nameMax)
     return std::nullopt;
 }
 
-MaybeFailure CheckPages(QList<Page> pages, const QString &folder, CheckedPages &checked, const PageTextNames &names)
+MaybeFailure CheckPages(std::shared_ptr<const PageSource> source, const QString &folder, CheckedPages &checked,
+                        const PageTextNames &names)
 {
     const qsizetype nameMax = FileNameMax(folder);
-    std::unordered_map<std::string_view, qsizetype, FoldedHash, FoldedEqual> seen;
-    seen.reserve(static_cast<size_t>(pages.size()));
-    QByteArrayList foldedNames; // keep the folded names that seen points into
-    for (qsizetype i = 0; i < pages.size(); ++i) {
-        const Page &page = pages[i];
+    const qsizetype count = source->Count();
+    NameStore fileNames;
+    // Names with letters beyond ASCII are compared case-folded, so that the
+    // comparison covers those letters too; the rest fold as they compare.
+    QHash<qsizetype, QByteArray> folded;
+    QByteArray fileName;
+    // The first page at fault is told: one whose texts are wrong, or the
+    // later of two of one name, whichever comes first. The names are known
+    // only once every page has been made.
+    MaybeFailure textFailure;
+    for (qsizetype i = 0; i < count && !textFailure; ++i) {
+        const Page page = source->At(i);
         const auto fail = [&](const QString &what, QByteArrayView text, const QString &problem) {
             return Failure::Plain(Problem(page, u"%1 %2 %3"_s.arg(what, Quoted(Shown(text)), problem)));
         };
         if (const MaybeFailure problem = CheckPhpText(page.Title))
-            return fail(names.Title, page.Title, problem->CommandLine);
-        if (const MaybeFailure problem = CheckPhpText(page.SqlKey))
-            return fail(names.SqlKey, page.SqlKey, problem->CommandLine);
-        if (const MaybeFailure problem = CheckBaseName(page.BaseName, nameMax))
-            return fail(names.BaseName, page.BaseName, problem->CommandLine);
-        QByteArrayView key = page.BaseName;
-        if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; })) {
-            foldedNames.append(Shown(key).toCaseFolded().toUtf8());
-            key = foldedNames.constLast();
-        }
-        const auto [at, added] = seen.try_emplace(std::string_view(key.data(), static_cast<size_t>(key.size())), i);
-        if (!added)
-            return Failure::Plain(Duplicate(pages[at->second], page));
+            textFailure = fail(names.Title, page.Title, problem->CommandLine);
+        else if (const MaybeFailure problem = CheckPhpText(page.SqlKey))
+            textFailure = fail(names.SqlKey, page.SqlKey, problem->CommandLine);
+        else if (const MaybeFailure problem = CheckBaseName(page.BaseName, nameMax))
+            textFailure = fail(names.BaseName, page.BaseName, problem->CommandLine);
+        if (textFailure)
+            break;
+        fileName.resize(0);
+        fileName.append(page.BaseName).append(".php");
+        if (!fileNames.Add(fileName))
+            return Failure::Plain(QCoreApplication::translate("Pages", "too many pages in one run"));
+        const QByteArrayView key = page.BaseName;
+        if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; }))
+            folded.insert(i, Shown(key).toCaseFolded().toUtf8());
     }
-    checked.pages = std::move(pages);
+
+    // Two pages of one file name, letter case aside: sorted by the folded
+    // name, the pages of one name stand together, earliest first.
+    const auto keyOf = [&](qsizetype i) {
+        const auto found = folded.constFind(i);
+        return found != folded.cend() ? QByteArrayView(*found) : fileNames.Name(i).chopped(4);
+    };
+    const auto foldedLess = [](QByteArrayView a, QByteArrayView b) {
+        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
+                                            [](char x, char y) { return AsciiLower(x) < AsciiLower(y); });
+    };
+    std::vector<std::uint32_t> order(static_cast<size_t>(fileNames.size()));
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = static_cast<std::uint32_t>(i);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return foldedLess(keyOf(a), keyOf(b)); });
+    // The pair told is the one whose later page comes first in writing order.
+    std::optional<std::pair<qsizetype, qsizetype>> clash;
+    size_t group = 0; // where the run of equal names that order[i] is in starts
+    for (size_t i = 1; i < order.size(); ++i) {
+        if (foldedLess(keyOf(order[i - 1]), keyOf(order[i]))) {
+            group = i;
+            continue;
+        }
+        if (i == group + 1 && (!clash || order[i] < clash->second))
+            clash = {order[group], order[i]};
+    }
+    if (clash)
+        return Failure::Plain(Duplicate(source->At(clash->first), source->At(clash->second)));
+    if (textFailure)
+        return textFailure;
+    checked.source = std::move(source);
+    checked.names = std::move(fileNames);
     return std::nullopt;
+}
+
+MaybeFailure CheckPages(QList<Page> pages, const QString &folder, CheckedPages &checked, const PageTextNames &names)
+{
+    return CheckPages(std::make_shared<const PageList>(std::move(pages)), folder, checked, names);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/failure.h"
+#include "core/namestore.h"
 
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <array>
+#include <memory>
 #include <span>
 
 // A line of a data file that a page's texts came from, for messages.
@@ -54,23 +56,55 @@ struct PageTextNames {
 // when name is sound, else what is wrong as a usage failure.
 [[nodiscard]] MaybeFailure CheckBaseName(QByteArrayView name, qsizetype nameMax);
 
+// The pages of a run in writing order, each made when asked for: a batch
+// from data files can have hundreds of thousands, which need not be held at
+// once. At(i) makes the same page every time it is asked.
+class PageSource
+{
+public:
+    virtual ~PageSource() = default;
+    virtual qsizetype Count() const = 0;
+    virtual Page At(qsizetype i) const = 0;
+};
+
+// Pages held in a list: the page command's one, and tests'.
+class PageList final : public PageSource
+{
+public:
+    explicit PageList(QList<Page> pages)
+        : pages(std::move(pages))
+    {}
+    qsizetype Count() const override { return pages.size(); }
+    Page At(qsizetype i) const override { return pages[i]; }
+
+private:
+    QList<Page> pages;
+};
+
 // Pages that passed CheckPages: the page writer takes nothing else, so every
-// page is checked whatever its source.
+// page is checked whatever its source. Holds the source and the pages' file
+// names (base name + ".php"), compactly, in writing order.
 class CheckedPages
 {
 public:
-    const QList<Page> &Pages() const { return pages; }
+    qsizetype Count() const { return names.size(); }
+    Page At(qsizetype i) const { return source->At(i); }
+    QByteArrayView FileName(qsizetype i) const { return names.Name(i); }
 
 private:
-    friend MaybeFailure CheckPages(QList<Page> pages, const QString &folder, CheckedPages &checked,
-                                   const PageTextNames &names);
-    QList<Page> pages;
+    friend MaybeFailure CheckPages(std::shared_ptr<const PageSource> source, const QString &folder,
+                                   CheckedPages &checked, const PageTextNames &names);
+    std::shared_ptr<const PageSource> source;
+    NameStore names;
 };
 
 // Checks every page's title and key (CheckPhpText) and base name
 // (CheckBaseName, against the folder the pages go to), and that no two pages
 // share a file name, letter case aside: on a disk that ignores letter case the
-// later page would silently replace the earlier one. On success the pages go
+// later page would silently replace the earlier one. Each page is made and
+// let go in turn; what is kept is its file name. On success the pages go
 // into checked; on failure the message names the page's sources.
+[[nodiscard]] MaybeFailure CheckPages(std::shared_ptr<const PageSource> source, const QString &folder,
+                                      CheckedPages &checked, const PageTextNames &names = PageTextNames::Data());
 [[nodiscard]] MaybeFailure CheckPages(QList<Page> pages, const QString &folder, CheckedPages &checked,
                                       const PageTextNames &names = PageTextNames::Data());

@@ -1,6 +1,9 @@
 #include "pages/pagewriter.h"
 
+#include "core/namestore.h"
 #include "core/replacefile.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -77,7 +80,7 @@ bool Blank(const QByteArray &content)
 
 } // namespace
 
-PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines, bool dryRun)
+PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines, bool dryRun, NameWas namedBefore)
 {
     QByteArray content = Utf8WithBom(lines);
     if (Blank(content))
@@ -88,7 +91,7 @@ PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines,
             return {PageOutcome::Failed, forecast.Failure};
         return {ForecastOutcome(forecast.Outcome), std::nullopt, std::move(content)};
     }
-    const WriteResult written = ReplaceFile(fileName, content);
+    const WriteResult written = ReplaceFile(fileName, content, namedBefore);
     if (written.Failure)
         return {PageOutcome::Failed, written.Failure};
     return {written.Outcome == WriteOutcome::Unchanged ? PageOutcome::Unchanged : PageOutcome::Written, std::nullopt,
@@ -99,19 +102,24 @@ namespace {
 
 // Saves (or, in a dry run, forecasts) one page at path; a page made is added
 // to made with its digest.
-PageResult WriteOne(const PageOutput &output, const Page &page, const QString &fileName, const QString &path,
-                    const RecordedPages *known, QList<MadePage> &made)
+PageResult WriteOne(const PageOutput &output, const Page &page, QByteArrayView fileName, const QString &path,
+                    NameWas namedBefore, const RecordedPages *known, MadePages &made)
 {
-    const PageResult saved = SaveUtf8WithBom(
-        path, PageLines(output.CreditSiteUrl, View(page.Title), View(page.SqlKey), output.Template), output.DryRun);
+    const PageResult saved =
+        SaveUtf8WithBom(path, PageLines(output.CreditSiteUrl, View(page.Title), View(page.SqlKey), output.Template),
+                        output.DryRun, namedBefore);
     // Blank lines write nothing and leave any file of the name as it is: not
     // made, so never recorded, nor ever pruned.
     if (output.DryRun || saved.Failure || saved.Content.isEmpty())
         return saved;
     // Written or left alone, the file holds these bytes now.
-    const bool unchanged = saved.Outcome == PageOutcome::Unchanged;
-    const auto recorded = known && unchanged ? known->constFind(fileName) : RecordedPages::const_iterator();
-    made.append({fileName, known && unchanged && recorded != known->cend() ? *recorded : PageDigest(saved.Content)});
+    QByteArray digest;
+    if (known && saved.Outcome == PageOutcome::Unchanged)
+        digest = known->value(QString::fromUtf8(fileName));
+    if (digest.isEmpty())
+        digest = PageDigest(saved.Content);
+    if (!made.Add(fileName, digest))
+        return {PageOutcome::Failed, Failure::Plain(QCoreApplication::translate("Pages", "too many pages in one run"))};
     return saved;
 }
 
@@ -120,14 +128,18 @@ PageResult WriteOne(const PageOutput &output, const Page &page, const QString &f
 PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedPages *known)
 {
     PagesResult result;
-    if (!output.DryRun)
-        result.Made.reserve(pages.Pages().size());
-    for (const Page &page : pages.Pages()) {
-        const QString fileName = QString::fromUtf8(page.BaseName) + u".php"_s;
-        const QString path = output.Directory.isEmpty() ? fileName : output.Directory + u'/' + fileName;
-        const PageResult done = WriteOne(output, page, fileName, path, known, result.Made);
+    // One listing instead of a failed open per new page; a folder that
+    // cannot be listed leaves every name to be looked at.
+    NameStore present;
+    const bool listed = ListFolder(output.Directory, ".php", present) == 0;
+    const QString prefix = output.Directory.isEmpty() ? QString() : output.Directory + u'/';
+    for (qsizetype i = 0; i < pages.Count(); ++i) {
+        const QByteArrayView fileName = pages.FileName(i);
+        const QString name = QString::fromUtf8(fileName);
+        const NameWas namedBefore = listed && !present.Contains(fileName) ? NameWas::Free : NameWas::Unknown;
+        const PageResult done = WriteOne(output, pages.At(i), fileName, prefix + name, namedBefore, known, result.Made);
         if (output.Sink)
-            output.Sink(fileName, done.Outcome);
+            output.Sink(name, done.Outcome);
         if (done.Failure) {
             result.Failure = done.Failure;
             return result;

@@ -71,7 +71,7 @@ struct [[nodiscard]] PageResult {
 // digest of its bytes for the batch record.
 struct [[nodiscard]] PagesResult {
     MaybeFailure Failure;
-    QList<MadePage> Made;
+    MadePages Made;
 
     operator MaybeFailure() const { return Failure; }
 };
@@ -89,10 +89,14 @@ QByteArray Utf8WithBom(const QByteArrayList &lines);
 // 32 or less write nothing and leave any file of that name untouched
 // (Unchanged too). On failure (Failed) any old file stays as it was. In a dry
 // run, forecasts instead (New, Changed or Unchanged) and changes nothing.
-PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines, bool dryRun = false);
+// namedBefore: what a listing of the folder found of the name (ReplaceFile).
+PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines, bool dryRun = false,
+                           NameWas namedBefore = NameWas::Unknown);
 
 // Writes the pages in order, each as its base name + ".php", and tells the
-// sink each page's outcome once it is known. Stops at the first page that
+// sink each page's outcome once it is known. Each page is made, written and
+// let go in turn. The folder is listed once first, so a page whose name is
+// free costs no look at an old file. Stops at the first page that
 // cannot be written (told as Failed) and returns its failure; the pages before
 // it stay written and told. In a dry run, forecasts instead and changes nothing.
 //

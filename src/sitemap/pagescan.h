@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/namestore.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QByteArrayView>
@@ -22,34 +24,8 @@ struct PageFolder {
 // A relative siteRoot is taken against the current directory.
 std::array<PageFolder, 5> PageFolders(const QString &siteRoot);
 
-struct FolderScan;
-FolderScan AddPhpFiles(const QByteArray &folderPath, QByteArrayView listPrefix, bool times = false);
-
-// The names of one folder's pages, kept compactly: a folder can hold a
-// million pages, so each name is one NUL-terminated run of bytes in large
-// shared blocks, found through a 4-byte reference, with no allocation per name.
-class PageNames
-{
-public:
-    qsizetype size() const { return static_cast<qsizetype>(refs.size()); }
-    bool empty() const { return refs.empty(); }
-    // The file name, bytes as on disk.
-    QByteArrayView Name(qsizetype i) const;
-    // The file's modification time in seconds since 1970 (UTC), when the
-    // scan was asked for times; else 0.
-    qint64 Modified(qsizetype i) const;
-
-private:
-    friend FolderScan AddPhpFiles(const QByteArray &, QByteArrayView, bool);
-    bool Add(const char *name, size_t length, qint64 modified);
-    void Sort();
-    const char *At(std::uint32_t ref) const;
-
-    std::vector<std::unique_ptr<char[]>> blocks;
-    size_t used = 0; // bytes taken in the last block
-    std::vector<std::uint32_t> refs; // block number << 20 | offset of the name
-    bool times = false; // each name is preceded by its 8-byte time
-};
+// The names of one folder's pages.
+using PageNames = NameStore;
 
 // What one folder gave.
 struct FolderScan {
@@ -71,7 +47,7 @@ struct FolderScan {
 // Pages come in name order: ASCII letters folded to lower case, ties broken
 // by plain byte order ("A.php" before "a.php"), so that two runs over the
 // same files agree whatever order the file system hands them out in.
-FolderScan AddPhpFiles(const QByteArray &folderPath, QByteArrayView listPrefix, bool times);
+FolderScan AddPhpFiles(const QByteArray &folderPath, QByteArrayView listPrefix, bool times = false);
 
 // Told of each folder as soon as it is scanned, before its pages are written
 // out: the window lists them, the command line prints them and warns of a

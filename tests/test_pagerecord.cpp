@@ -322,6 +322,37 @@ private Q_SLOTS:
             QCOMPARE(pages.size(), 30);
     }
 
+    // The record is written as it is made: this batch's pages made and kept
+    // merged by name among the other batches' lines, byte for byte the text
+    // of the record it stands for. Names that need encoding and made pages
+    // given out of name order included.
+    void writtenRecordIsItsText()
+    {
+        QList<MadePage> first = Run(1, 6);
+        first.append({u"tab\there.php"_s, PageDigest("tab")});
+        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"town-road"_s, first, PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"a-batch"_s, Run(3, 4), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"zz%batch"_s, Run(5, 5), PruneMode::Keep).Failure), QString());
+        QList<MadePage> second = Run(8, 9);
+        second.prepend({PageName(2), PageDigest("edited")});
+        second.append({u"%.php"_s, PageDigest("percent")});
+        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"town-road"_s, MadePages(second), PruneMode::Keep).Failure),
+                 QString());
+
+        PageRecord expected;
+        for (const MadePage &page : Run(3, 4))
+            expected[u"a-batch"_s][page.FileName] = page.Digest;
+        expected[u"zz%batch"_s][PageName(5)] = PageDigest(PageBytes(5));
+        for (const QList<MadePage> &run : {first, second}) {
+            for (const MadePage &page : run)
+                expected[u"town-road"_s][page.FileName] = page.Digest;
+        }
+        // The tab's page was never written, so it is gone from the folder.
+        expected[u"town-road"_s].remove(u"tab\there.php"_s);
+        QCOMPARE(ReadBytes(RecordPath()), PageRecordText(expected));
+        QCOMPARE(LoadPageRecord(dir->path()), expected);
+    }
+
 private:
     // A run writes pages first..last into the folder; returns what it made.
     QList<MadePage> Run(int first, int last)

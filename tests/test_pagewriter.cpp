@@ -168,6 +168,45 @@ private Q_SLOTS:
         QVERIFY(Entries(dir->path()).isEmpty());
     }
 
+    // Of several pages at fault, the first in writing order is told: one
+    // with a bad text, or the later page of two that share a file name,
+    // letter case aside (letters beyond ASCII too).
+    void firstPageAtFaultIsTold_data()
+    {
+        QTest::addColumn<QByteArrayList>("names"); // base names; "!" in one gives it a bad title
+        QTest::addColumn<QString>("said"); // empty: no fault
+
+        const QString same = u"two pages give the same file name, letter case aside: %1 and %2"_s;
+        QTest::newRow("none") << QByteArrayList{"a", "b", "ab"} << QString();
+        QTest::newRow("clash before bad text")
+            << QByteArrayList{"a", "A", "b!"} << same.arg(u"\"a.php\""_s, u"\"A.php\""_s);
+        QTest::newRow("bad text before clash") << QByteArrayList{"a", "b!", "A"} << u"title \"b\"\""_s;
+        QTest::newRow("three of one name")
+            << QByteArrayList{"x", "b", "X", "x"} << same.arg(u"\"x.php\""_s, u"\"X.php\""_s);
+        QTest::newRow("earliest later page")
+            << QByteArrayList{"a", "b", "B", "A"} << same.arg(u"\"b.php\""_s, u"\"B.php\""_s);
+        QTest::newRow("beyond ascii") << QByteArrayList{"\xC3\x87\xC3\xA3o", "z", "\xC3\xA7\xC3\x83o"}
+                                      << same.arg(u"\"Ção.php\""_s, u"\"çÃo.php\""_s);
+    }
+
+    void firstPageAtFaultIsTold()
+    {
+        QFETCH(QByteArrayList, names);
+        QFETCH(QString, said);
+        QList<Page> pages;
+        for (const QByteArray &name : names) {
+            const bool bad = name.endsWith('!');
+            pages.append({bad ? name.chopped(1) + "\"" : QByteArray("t"), "k", bad ? name.chopped(1) : name, {}});
+        }
+        CheckedPages checked;
+        const QString text = Text(CheckPages(pages, dir->path(), checked));
+        QVERIFY2(said.isEmpty() ? text.isEmpty() : text.startsWith(said), qPrintable(text));
+        if (said.isEmpty()) {
+            QCOMPARE(checked.Count(), names.size());
+            QCOMPARE(checked.FileName(2), QByteArrayView("ab.php"));
+        }
+    }
+
     void sameNameTwiceKeepsLaterPage()
     {
         QStringList reported;

@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 
+#include <optional>
+
 #include <algorithm>
 #include <new>
 
@@ -130,12 +132,16 @@ int RunCommandLine(const QByteArrayList &rawArguments, std::optional<CommonValue
 {
     window->reset();
     // An application object for the command line's translations, gone again
-    // before the window makes its own.
+    // before the window makes its own; in English nothing needs one, and a
+    // start without it is quicker.
     int argc = 1;
     char program[] = "landing-pages";
     char *argv[] = {program, nullptr};
-    QCoreApplication application(argc, argv);
-    InstallTranslations(application);
+    std::optional<QCoreApplication> application;
+    if (TranslationWanted()) {
+        application.emplace(argc, argv);
+        InstallTranslations(*application);
+    }
     // Qt's containers throw std::bad_alloc when they cannot grow; a run that
     // ran out of memory fails like one that ran out of disk.
     try {

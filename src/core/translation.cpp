@@ -7,8 +7,17 @@
 
 using namespace Qt::StringLiterals;
 
+bool TranslationWanted()
+{
+    const QLocale locale;
+    const QString first = locale.uiLanguages().value(0);
+    return locale.language() != QLocale::C && locale.language() != QLocale::English && !first.startsWith(u"en"_s);
+}
+
 void InstallTranslations(QCoreApplication &application)
 {
+    if (!TranslationWanted())
+        return;
     const QLocale locale;
     // Owned by the application, so they live exactly as long as it does.
     auto *own = new QTranslator(&application);

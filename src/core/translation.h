@@ -7,3 +7,8 @@ class QCoreApplication;
 // the texts it supplies (option errors, dialog buttons). English, the
 // language the program is written in, needs none.
 void InstallTranslations(QCoreApplication &application);
+
+// Whether the user's language asks for a translation: false for English and
+// for the C locale, where the messages stand as written and nothing need be
+// looked for.
+bool TranslationWanted();

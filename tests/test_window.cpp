@@ -1,4 +1,5 @@
 #include "app/settingsdialog.h"
+#include "app/statuslabel.h"
 #include "app/tform1.h"
 #include "messageboxcatcher.h"
 #include "sitefixture.h"
@@ -345,6 +346,54 @@ private Q_SLOTS:
         QCOMPARE(form.ListBox1->count(), 0);
         QCOMPARE(form.ListBox2->count(), 0);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), (QStringList{u"site.txt"_s, u"sitemap.txt"_s}));
+    }
+
+    // However long the status, the strip keeps its place and size and draws
+    // one line that fits, elided in the middle (its start and its end kept),
+    // with the whole text in the tooltip; a short one is drawn whole.
+    void statusLineNeverClips_data()
+    {
+        QTest::addColumn<QString>("siteRoot");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short") << u"."_s << false;
+        QTest::newRow("long folder") << u"missing/"_s + QString(300, u'x') << true;
+        QTest::newRow("many words") << u"missing/"_s + u"a b "_s.repeated(100) << true;
+        QTest::newRow("markup is text") << u"missing/<b>bold</b>"_s + QString(200, u'y') << true;
+    }
+
+    void statusLineNeverClips()
+    {
+        QFETCH(QString, siteRoot);
+        QFETCH(bool, elided);
+        TForm1 form(SiteSettings(siteRoot));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        MessageBoxCatcher boxes;
+        Press(form);
+
+        auto *line = form.findChild<StatusLabel *>(u"StatusLine"_s);
+        QVERIFY(line);
+        QCOMPARE(line->geometry(), QRect(24, 459, 689, 14));
+        QCOMPARE(line->focusPolicy(), Qt::NoFocus);
+        const QString text = line->text();
+        // A value is quoted up to 80 characters in a message.
+        QVERIFY2(text.startsWith(u"Sitemap"_s) && text.contains(siteRoot.first(qMin(siteRoot.size(), 60))),
+                 qPrintable(text));
+        const QString shown = line->Shown();
+        QVERIFY2(line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width(), qPrintable(shown));
+        QCOMPARE(line->fontMetrics().horizontalAdvance(text) > line->contentsRect().width(), elided);
+        if (!elided) {
+            QCOMPARE(shown, text);
+            QCOMPARE(line->toolTip(), QString());
+        } else {
+            QCOMPARE(line->toolTip(), text);
+            const qsizetype ellipsis = shown.indexOf(u'…');
+            QVERIFY2(ellipsis > 0 && ellipsis < shown.size() - 1, qPrintable(shown));
+            QVERIFY(text.startsWith(shown.first(ellipsis)));
+            QVERIFY(text.endsWith(shown.sliced(ellipsis + 1)));
+        }
+        QCOMPARE(line->textFormat(), Qt::PlainText);
+        QVERIFY(!line->grab().isNull());
     }
 
     void twoPressesListAndWriteTheSameSitemap()

@@ -8,10 +8,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -243,6 +245,42 @@ private Q_SLOTS:
         QCOMPARE(file, QByteArray("[General]\nCreditSiteUrl=https://saved.example\n"));
         QMetaObject::invokeMethod(form->Button2, "clicked");
         QVERIFY(ReadBytes(dir->filePath(u"chacara.php"_s)).contains("href=\"https://saved.example\""));
+    }
+
+    // With the user's own file, the dialog shows a site-wide value where that
+    // file says nothing, and saves what was changed into the user's file
+    // alone: the site-wide file is the administrator's.
+    void settingsDialogShowsSiteWideValuesAndSavesTheUsersFile()
+    {
+        const QByteArray oldHome = qgetenv("XDG_CONFIG_HOME");
+        const QByteArray oldDirs = qgetenv("XDG_CONFIG_DIRS");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir->filePath(u"user"_s)));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir->filePath(u"sys"_s)));
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_CONFIG_HOME", oldHome);
+            qputenv("XDG_CONFIG_DIRS", oldDirs);
+        });
+        const QString system = dir->filePath(u"sys/landing-pages/landing-pages.ini"_s);
+        const QByteArray systemBytes("[General]\nSiteRoot=/srv/site/\n");
+        QVERIFY(QDir().mkpath(QFileInfo(system).path()));
+        QVERIFY(WriteBytes(system, systemBytes));
+        form->SetSettingsSource(DefaultCommonValues());
+        QString siteRoot;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<SettingsDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            siteRoot = dialog->findChild<QLineEdit *>(u"SiteRoot"_s)->text();
+            dialog->findChild<QLineEdit *>(u"CreditSiteUrl"_s)->setText(u"https://saved.example"_s);
+            QTest::mouseClick(
+                dialog->findChild<QDialogButtonBox *>(u"SettingsButtons"_s)->button(QDialogButtonBox::Save),
+                Qt::LeftButton);
+        });
+        form->findChild<QAction *>(u"SettingsAction"_s)->trigger();
+
+        QCOMPARE(siteRoot, u"/srv/site/"_s);
+        QCOMPARE(ReadBytes(dir->filePath(u"user/landing-pages/landing-pages.ini"_s)),
+                 QByteArray("[General]\nCreditSiteUrl=https://saved.example\n"));
+        QCOMPARE(ReadBytes(system), systemBytes);
     }
 
     // The status line speaks the user's language (the buttons' captions do not change).

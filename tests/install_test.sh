@@ -38,7 +38,8 @@ for file in "$BINDIR/landing-pages" "$PKGLIBDIR/$WINDOW_MODULE" "$PKGLIBDIR/libl
     "$DATADIR/icons/hicolor/48x48/apps/landing-pages.png" \
     "$MANDIR/man1/landing-pages.1.gz" \
     "$DATADIR/bash-completion/completions/landing-pages" \
-    "$DATADIR/doc/landing-pages/copyright"; do
+    "$DATADIR/doc/landing-pages/copyright" "$DATADIR/doc/landing-pages/changelog.gz" \
+    "$DATADIR/metainfo/com.example.landing_pages.metainfo.xml"; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 [ "$failed" = 0 ] || exit 1

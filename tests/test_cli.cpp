@@ -3,6 +3,7 @@
 #include "pages/pagewriter.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -334,6 +335,32 @@ private Q_SLOTS:
                  "SiteRoot=d:/ubo/zelvora/site/ (built-in default)\n"
                  "PageFolder= (built-in default)\n"
                  "DataFolder= (built-in default)\n"_s.arg(config)
+                     .toUtf8());
+    }
+
+    // config names the site-wide file as the source of what it gives; the
+    // user's file and the command line win over it, and config KEY VALUE
+    // writes the user's file alone.
+    void configShowsSiteWideSource()
+    {
+        // Under XDG_CONFIG_DIRS, which RunProgram points at dir/xdg.
+        const QString system = dir->filePath(u"xdg/landing-pages/landing-pages.ini"_s);
+        const QString user = dir->filePath(u"landing-pages/landing-pages.ini"_s);
+        const QByteArray systemBytes("[General]\nSiteRoot=/srv/site/\nCreditSiteUrl=https://s.example\n");
+        QVERIFY(QDir().mkpath(QFileInfo(system).path()));
+        QVERIFY(WriteBytes(system, systemBytes));
+        QCOMPARE(RunProgram({u"config"_s, u"CreditSiteUrl"_s, u"https://u.example"_s}, dir->path()).status, 0);
+        QCOMPARE(ReadBytes(system), systemBytes);
+        QCOMPARE(ReadBytes(user), QByteArray("[General]\nCreditSiteUrl=https://u.example\n"));
+
+        const ProgramRun list = RunProgram({u"config"_s, u"--base-url"_s, u"https://b.example/"_s}, dir->path());
+        QCOMPARE(list.status, 0);
+        QCOMPARE(list.out,
+                 u"SiteBaseUrl=https://b.example/ (command line --base-url)\n"
+                 "CreditSiteUrl=https://u.example (settings file %1)\n"
+                 "SiteRoot=/srv/site/ (system settings file %2)\n"
+                 "PageFolder= (built-in default)\n"
+                 "DataFolder= (built-in default)\n"_s.arg(user, system)
                      .toUtf8());
     }
 

@@ -19,6 +19,42 @@ QString UsageText(const MaybeFailure &failure)
     return failure ? failure->CommandLine : QString();
 }
 
+// Sets the variables that place the settings files for one test and puts
+// them back after it; a null value unsets one.
+class EnvironmentScope
+{
+public:
+    EnvironmentScope(std::initializer_list<std::pair<const char *, QByteArray>> values)
+    {
+        for (const auto &[name, value] : values) {
+            saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
+            if (value.isNull())
+                qunsetenv(name);
+            else
+                qputenv(name, value);
+        }
+    }
+    ~EnvironmentScope()
+    {
+        for (const Saved &old : std::as_const(saved)) {
+            if (old.set)
+                qputenv(old.name, old.value);
+            else
+                qunsetenv(old.name);
+        }
+    }
+    EnvironmentScope(const EnvironmentScope &) = delete;
+    EnvironmentScope &operator=(const EnvironmentScope &) = delete;
+
+private:
+    struct Saved {
+        const char *name;
+        QByteArray value;
+        bool set;
+    };
+    QList<Saved> saved;
+};
+
 } // namespace
 
 class SettingsTest : public QObject
@@ -375,6 +411,162 @@ private Q_SLOTS:
         Settings settings = Settings::Defaults();
         QCOMPARE(UsageText(settings.LoadFile(u"/nonexistent/x.ini"_s, false)), QString());
         QVERIFY(UsageText(settings.LoadFile(u"/nonexistent/x.ini"_s, true)).startsWith(u"/nonexistent/x.ini"_s));
+    }
+
+    // Where the user's file and the site-wide files are looked for: relative
+    // and empty folders are ignored, as if not given.
+    void configPaths_data()
+    {
+        QTest::addColumn<QByteArray>("configHome"); // null: unset
+        QTest::addColumn<QByteArray>("configDirs"); // null: unset
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QStringList>("system");
+
+        const QString home = u"/home/me/.config/landing-pages/landing-pages.ini"_s;
+        const QString etc = u"/etc/xdg/landing-pages/landing-pages.ini"_s;
+        QTest::newRow("unset") << QByteArray() << QByteArray() << home << QStringList{etc};
+        QTest::newRow("empty") << QByteArray("") << QByteArray("") << home << QStringList{etc};
+        QTest::newRow("absolute, in order")
+            << QByteArray("/c") << QByteArray("/a:/b/") << u"/c/landing-pages/landing-pages.ini"_s
+            << QStringList{u"/a/landing-pages/landing-pages.ini"_s, u"/b/landing-pages/landing-pages.ini"_s};
+        QTest::newRow("relative home") << QByteArray("relative/dir") << QByteArray("/a") << home
+                                       << QStringList{u"/a/landing-pages/landing-pages.ini"_s};
+        QTest::newRow("relative home, dot")
+            << QByteArray("./c") << QByteArray("/a") << home << QStringList{u"/a/landing-pages/landing-pages.ini"_s};
+        QTest::newRow("relative, empty and repeated system folders")
+            << QByteArray("/c") << QByteArray("rel:/a::./b:/a/") << u"/c/landing-pages/landing-pages.ini"_s
+            << QStringList{u"/a/landing-pages/landing-pages.ini"_s};
+        QTest::newRow("only relative system folders")
+            << QByteArray("/c") << QByteArray("rel") << u"/c/landing-pages/landing-pages.ini"_s << QStringList();
+    }
+
+    void configPaths()
+    {
+        QFETCH(QByteArray, configHome);
+        QFETCH(QByteArray, configDirs);
+        QFETCH(QString, user);
+        QFETCH(QStringList, system);
+        const EnvironmentScope scope{
+            {"HOME", "/home/me"}, {"XDG_CONFIG_HOME", configHome}, {"XDG_CONFIG_DIRS", configDirs}};
+        QCOMPARE(Settings::DefaultConfigPath(), user);
+        QCOMPARE(Settings::SystemConfigPaths(), system);
+    }
+
+    // Which file a value comes from, and the source config names with it: the
+    // command line over the user's file over the site-wide files (the first
+    // folder of XDG_CONFIG_DIRS over later ones) over the built-in value. A
+    // relative folder is never read, even where a file waits under it (the
+    // test runs in its own folder, which holds every file).
+    void settingSources_data()
+    {
+        // Folders starting with "/" are under the test's folder; others stay
+        // relative. Each folder of files gets a landing-pages/landing-pages.ini
+        // with CreditSiteUrl=https://FOLDER.example.
+        QTest::addColumn<QByteArray>("configHome");
+        QTest::addColumn<QByteArray>("configDirs");
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<bool>("named"); // --config names a file that sets nothing
+        QTest::addColumn<bool>("given"); // --credit-url https://given.example
+        QTest::addColumn<QString>("folder"); // whose file gives the value: "" built-in, "given" command line
+        QTest::addColumn<bool>("system"); // the source is a site-wide file
+
+        const QByteArray user("/user");
+        QTest::newRow("no file") << user << QByteArray("/sys1") << QStringList() << false << false << QString()
+                                 << false;
+        QTest::newRow("site-wide file") << user << QByteArray("/sys1") << QStringList{u"sys1"_s} << false << false
+                                        << u"sys1"_s << true;
+        QTest::newRow("first site-wide folder wins")
+            << user << QByteArray("/sys1:/sys2") << QStringList{u"sys1"_s, u"sys2"_s} << false << false << u"sys1"_s
+            << true;
+        QTest::newRow("a later site-wide folder fills in")
+            << user << QByteArray("/sys1:/sys2") << QStringList{u"sys2"_s} << false << false << u"sys2"_s << true;
+        QTest::newRow("user's file over site-wide")
+            << user << QByteArray("/sys1") << QStringList{u"sys1"_s, u"user"_s} << false << false << u"user"_s << false;
+        QTest::newRow("command line over both")
+            << user << QByteArray("/sys1") << QStringList{u"sys1"_s, u"user"_s} << false << true << u"given"_s << false;
+        QTest::newRow("named file leaves the site-wide files out")
+            << user << QByteArray("/sys1") << QStringList{u"sys1"_s, u"user"_s} << true << false << QString() << false;
+        QTest::newRow("relative XDG_CONFIG_HOME ignored")
+            << QByteArray("user") << QByteArray("/sys1") << QStringList{u"sys1"_s, u"user"_s, u"home/.config"_s}
+            << false << false << u"home/.config"_s << false;
+        QTest::newRow("relative XDG_CONFIG_HOME ignored, site-wide file read")
+            << QByteArray("user") << QByteArray("/sys1") << QStringList{u"sys1"_s, u"user"_s} << false << false
+            << u"sys1"_s << true;
+        QTest::newRow("relative site-wide folder ignored")
+            << user << QByteArray("sys1:/sys2") << QStringList{u"sys1"_s, u"sys2"_s} << false << false << u"sys2"_s
+            << true;
+    }
+
+    void settingSources()
+    {
+        QFETCH(QByteArray, configHome);
+        QFETCH(QByteArray, configDirs);
+        QFETCH(QStringList, files);
+        QFETCH(bool, named);
+        QFETCH(bool, given);
+        QFETCH(QString, folder);
+        QFETCH(bool, system);
+
+        QTemporaryDir dir;
+        const QString root = dir.path();
+        const auto placed = [&](const QByteArray &folders) {
+            QByteArrayList list = folders.split(':');
+            for (QByteArray &one : list) {
+                if (one.startsWith('/'))
+                    one.prepend(QFile::encodeName(root));
+            }
+            return list.join(':');
+        };
+        const auto fileIn = [&](const QString &name) {
+            return root + u'/' + name + u"/landing-pages/landing-pages.ini"_s;
+        };
+        for (const QString &name : std::as_const(files)) {
+            QVERIFY(QDir().mkpath(QFileInfo(fileIn(name)).path()));
+            QVERIFY(WriteBytes(fileIn(name),
+                               "[General]\nCreditSiteUrl=https://" + name.toUtf8().replace('/', '-') + ".example\n"));
+        }
+        const QString namedFile = root + u"/named.ini"_s;
+        QVERIFY(WriteBytes(namedFile, "[General]\n"));
+        const QString previous = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(root));
+        const EnvironmentScope scope{{"HOME", QFile::encodeName(root + u"/home"_s)},
+                                     {"XDG_CONFIG_HOME", placed(configHome)},
+                                     {"XDG_CONFIG_DIRS", placed(configDirs)}};
+        QList<SettingOverride> overrides;
+        if (given)
+            overrides.append({u"CreditSiteUrl"_s, u"https://given.example"_s, u"command line --credit-url"_s});
+        Settings settings;
+        const MaybeFailure failure = settings.Load(named ? std::optional(namedFile) : std::nullopt, overrides);
+        QVERIFY(QDir::setCurrent(previous));
+        QCOMPARE(UsageText(failure), QString());
+
+        QString value = u"https://www.example.com"_s;
+        QString source = u"built-in default"_s;
+        if (folder == u"given"_s) {
+            value = u"https://given.example"_s;
+            source = u"command line --credit-url"_s;
+        } else if (!folder.isEmpty()) {
+            value = u"https://%1.example"_s.arg(QString(folder).replace(u'/', u'-'));
+            source = (system ? u"system settings file %1"_s : u"settings file %1"_s).arg(fileIn(folder));
+        }
+        QCOMPARE(settings.CreditSiteUrl.value, value);
+        QCOMPARE(settings.CreditSiteUrl.source, source);
+    }
+
+    // A mistake in a site-wide file stops the run like one in the user's
+    // file, naming the file and line: silently passing over it would leave
+    // the administrator guessing.
+    void siteWideMistakeIsRefused()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(u"sys/landing-pages/landing-pages.ini"_s);
+        QVERIFY(QDir().mkpath(QFileInfo(file).path()));
+        QVERIFY(WriteBytes(file, "[General]\nCreditSiteURL=https://a.example\n"));
+        const EnvironmentScope scope{{"XDG_CONFIG_HOME", QFile::encodeName(dir.filePath(u"user"_s))},
+                                     {"XDG_CONFIG_DIRS", QFile::encodeName(dir.filePath(u"sys"_s))}};
+        Settings settings;
+        const QString problem = UsageText(settings.Load(std::nullopt));
+        QVERIFY2(problem.startsWith(file + u":2: unknown setting \"CreditSiteURL\""_s), qPrintable(problem));
     }
 
     void defaultPathFollowsXdg()

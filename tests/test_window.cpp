@@ -1,4 +1,5 @@
 #include "app/settingsdialog.h"
+#include "app/statuslabel.h"
 #include "app/tform1.h"
 #include "messageboxcatcher.h"
 #include "sitefixture.h"
@@ -7,10 +8,12 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -244,6 +247,42 @@ private Q_SLOTS:
         QVERIFY(ReadBytes(dir->filePath(u"chacara.php"_s)).contains("href=\"https://saved.example\""));
     }
 
+    // With the user's own file, the dialog shows a site-wide value where that
+    // file says nothing, and saves what was changed into the user's file
+    // alone: the site-wide file is the administrator's.
+    void settingsDialogShowsSiteWideValuesAndSavesTheUsersFile()
+    {
+        const QByteArray oldHome = qgetenv("XDG_CONFIG_HOME");
+        const QByteArray oldDirs = qgetenv("XDG_CONFIG_DIRS");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir->filePath(u"user"_s)));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir->filePath(u"sys"_s)));
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_CONFIG_HOME", oldHome);
+            qputenv("XDG_CONFIG_DIRS", oldDirs);
+        });
+        const QString system = dir->filePath(u"sys/landing-pages/landing-pages.ini"_s);
+        const QByteArray systemBytes("[General]\nSiteRoot=/srv/site/\n");
+        QVERIFY(QDir().mkpath(QFileInfo(system).path()));
+        QVERIFY(WriteBytes(system, systemBytes));
+        form->SetSettingsSource(DefaultCommonValues());
+        QString siteRoot;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<SettingsDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            siteRoot = dialog->findChild<QLineEdit *>(u"SiteRoot"_s)->text();
+            dialog->findChild<QLineEdit *>(u"CreditSiteUrl"_s)->setText(u"https://saved.example"_s);
+            QTest::mouseClick(
+                dialog->findChild<QDialogButtonBox *>(u"SettingsButtons"_s)->button(QDialogButtonBox::Save),
+                Qt::LeftButton);
+        });
+        form->findChild<QAction *>(u"SettingsAction"_s)->trigger();
+
+        QCOMPARE(siteRoot, u"/srv/site/"_s);
+        QCOMPARE(ReadBytes(dir->filePath(u"user/landing-pages/landing-pages.ini"_s)),
+                 QByteArray("[General]\nCreditSiteUrl=https://saved.example\n"));
+        QCOMPARE(ReadBytes(system), systemBytes);
+    }
+
     // The status line speaks the user's language (the buttons' captions do not change).
     void statusLineLanguage_data()
     {
@@ -345,6 +384,54 @@ private Q_SLOTS:
         QCOMPARE(form.ListBox1->count(), 0);
         QCOMPARE(form.ListBox2->count(), 0);
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), (QStringList{u"site.txt"_s, u"sitemap.txt"_s}));
+    }
+
+    // However long the status, the strip keeps its place and size and draws
+    // one line that fits, elided in the middle (its start and its end kept),
+    // with the whole text in the tooltip; a short one is drawn whole.
+    void statusLineNeverClips_data()
+    {
+        QTest::addColumn<QString>("siteRoot");
+        QTest::addColumn<bool>("elided");
+        QTest::newRow("short") << u"."_s << false;
+        QTest::newRow("long folder") << u"missing/"_s + QString(300, u'x') << true;
+        QTest::newRow("many words") << u"missing/"_s + u"a b "_s.repeated(100) << true;
+        QTest::newRow("markup is text") << u"missing/<b>bold</b>"_s + QString(200, u'y') << true;
+    }
+
+    void statusLineNeverClips()
+    {
+        QFETCH(QString, siteRoot);
+        QFETCH(bool, elided);
+        TForm1 form(SiteSettings(siteRoot));
+        form.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&form));
+        MessageBoxCatcher boxes;
+        Press(form);
+
+        auto *line = form.findChild<StatusLabel *>(u"StatusLine"_s);
+        QVERIFY(line);
+        QCOMPARE(line->geometry(), QRect(24, 459, 689, 14));
+        QCOMPARE(line->focusPolicy(), Qt::NoFocus);
+        const QString text = line->text();
+        // A value is quoted up to 80 characters in a message.
+        QVERIFY2(text.startsWith(u"Sitemap"_s) && text.contains(siteRoot.first(qMin(siteRoot.size(), 60))),
+                 qPrintable(text));
+        const QString shown = line->Shown();
+        QVERIFY2(line->fontMetrics().horizontalAdvance(shown) <= line->contentsRect().width(), qPrintable(shown));
+        QCOMPARE(line->fontMetrics().horizontalAdvance(text) > line->contentsRect().width(), elided);
+        if (!elided) {
+            QCOMPARE(shown, text);
+            QCOMPARE(line->toolTip(), QString());
+        } else {
+            QCOMPARE(line->toolTip(), text);
+            const qsizetype ellipsis = shown.indexOf(u'…');
+            QVERIFY2(ellipsis > 0 && ellipsis < shown.size() - 1, qPrintable(shown));
+            QVERIFY(text.startsWith(shown.first(ellipsis)));
+            QVERIFY(text.endsWith(shown.sliced(ellipsis + 1)));
+        }
+        QCOMPARE(line->textFormat(), Qt::PlainText);
+        QVERIFY(!line->grab().isNull());
     }
 
     void twoPressesListAndWriteTheSameSitemap()

@@ -52,7 +52,7 @@ struct ProgramRun {
 };
 
 // The one environment the tests run the program in: this process's own, with
-// the default settings file looked for under home (never the user's), no
+// the default settings files looked for under home (never the user's), no
 // display (a run that would open the window says so and ends instead of
 // waiting for a press), and, when language is given, LANG alone, as a user's
 // session sets it.
@@ -60,6 +60,8 @@ inline QProcessEnvironment ProgramEnvironment(const QString &home, const QString
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
+    // The site-wide settings under home too, never the machine's /etc/xdg.
+    environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home + QStringLiteral("/xdg"));
     if (!language.isEmpty()) {
         for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
             environment.remove(QString::fromLatin1(name));

@@ -572,6 +572,10 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <source>the value of %1 holds a control character: %2</source>
         <translation>o valor de %1 contém um caractere de controle: %2</translation>
     </message>
+    <message>
+        <source>system settings file %1</source>
+        <translation>arquivo de configurações do sistema %1</translation>
+    </message>
 </context>
 <context>
     <name>SettingsDialog</name>

@@ -22,8 +22,12 @@ SettingsDialog::SettingsDialog(SettingsFile &file, const QString &problem, QWidg
     setObjectName(u"SettingsDialog"_s);
     setWindowTitle(tr("Settings"));
 
-    // What the file holds now, or the built-in values where it says nothing.
+    // What the file holds now, or where it says nothing the site-wide value
+    // (under the user's own file) or the built-in one. Only changed fields
+    // are saved, so a site-wide value shown here never lands in the file.
     Settings current = Settings::Defaults();
+    if (file.Path() == Settings::DefaultConfigPath() && current.LoadSystemFiles())
+        current = Settings::Defaults();
     if (current.LoadFile(file.Path(), false))
         current = Settings::Defaults();
 

@@ -1,6 +1,7 @@
 #include "app/tform1.h"
 
 #include "app/settingsdialog.h"
+#include "app/statuslabel.h"
 #include "core/failure.h"
 #include "jobs/jobcontext.h"
 #include "jobs/pagejobs.h"
@@ -123,7 +124,7 @@ TForm1::TForm1(const Settings &settings, const QString &directory, QWidget *pare
 
     // Added in the free strip below the buttons; it takes no focus, so the
     // tab order stays as designed.
-    StatusLine = new QLabel(this);
+    StatusLine = new StatusLabel(this);
     StatusLine->setObjectName(u"StatusLine"_s);
     StatusLine->setGeometry(24, 459, 689, 14);
 
@@ -188,7 +189,7 @@ PageJobOutput TForm1::Output()
                          }};
     // The press blocks until the other run is done; the status line says why.
     output.Waiting = [this] {
-        StatusLine->setText(tr("Waiting for another run in %1 to finish").arg(OutputFolder()));
+        StatusLine->SetStatus(tr("Waiting for another run in %1 to finish").arg(OutputFolder()));
         StatusLine->repaint();
     };
     return output;
@@ -221,9 +222,9 @@ void TForm1::RunPagePress(const std::function<MaybeFailure()> &batch)
         : tr("%1 to %2: %3 written, %4 unchanged")
               .arg(PagesText(made), OutputFolder(), Grouped(pressWritten), Grouped(pressUnchanged));
     if (failure)
-        StatusLine->setText(tr("Stopped after %1: %2").arg(done, WithFullStop(failure->Window)));
+        StatusLine->SetStatus(tr("Stopped after %1: %2").arg(done, WithFullStop(failure->Window)));
     else
-        StatusLine->setText(done);
+        StatusLine->SetStatus(done);
     Report(failure);
 }
 
@@ -250,7 +251,7 @@ void TForm1::ShowSettings()
     settings = reloaded.Value;
     if (commandLineDirectory.isEmpty())
         directory = settings.PageFolder.value;
-    StatusLine->setText(tr("Settings saved in %1").arg(file.Path()));
+    StatusLine->SetStatus(tr("Settings saved in %1").arg(file.Path()));
 }
 
 MaybeFailure TForm1::RunBatch(const BatchJob &job)
@@ -298,9 +299,9 @@ void TForm1::Button4Click()
     ShowFrom(ListBox2, firstFound);
     ShowFrom(ListBox1, firstShown);
     if (result.Failure)
-        StatusLine->setText(tr("Sitemap not written: %1").arg(WithFullStop(result.Failure->Window)));
+        StatusLine->SetStatus(tr("Sitemap not written: %1").arg(WithFullStop(result.Failure->Window)));
     else
-        StatusLine->setText(
+        StatusLine->SetStatus(
             tr("Sitemap: %1 listed in %2").arg(PagesText(static_cast<int>(result.Pages)), FullPath(result.FileName)));
     Report(result.Failure);
     // Addresses too long for search engines: the file is written all the

@@ -6,8 +6,8 @@
 
 #include <QWidget>
 
-class QLabel;
 class QListWidget;
+class StatusLabel;
 class QPushButton;
 
 #include <functional>
@@ -31,8 +31,9 @@ public:
     QPushButton *Button4;
     QListWidget *ListBox2;
     QPushButton *Button5;
-    // Added below the buttons: what the last press did, in words.
-    QLabel *StatusLine;
+    // Added below the buttons: what the last press did, in words; a long
+    // text is elided in the middle, whole in its tooltip.
+    StatusLabel *StatusLine;
 
 public Q_SLOTS:
     void Button1Click();

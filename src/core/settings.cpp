@@ -7,7 +7,8 @@
 #include "core/settingsfile_p.h"
 
 #include <QCoreApplication>
-#include <QStandardPaths>
+#include <QDir>
+#include <QFile>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -76,6 +77,38 @@ QString FileSource(const QString &path)
     return QCoreApplication::translate("Settings", "settings file %1").arg(Escaped(path));
 }
 
+QString SystemFileSource(const QString &path)
+{
+    return QCoreApplication::translate("Settings", "system settings file %1").arg(Escaped(path));
+}
+
+// The settings file's place under one configuration folder.
+QString ConfigFileIn(const QString &folder)
+{
+    return QDir::cleanPath(folder + u"/landing-pages/landing-pages.ini"_s);
+}
+
+// An environment variable's bytes as a path, as the file system takes them.
+QString PathVariable(const char *name)
+{
+    return QFile::decodeName(qgetenv(name));
+}
+
+// Reads path into settings, each value's source named by source.
+MaybeFailure LoadInto(Settings &settings, const QString &path, bool required, const QString &source)
+{
+    QByteArray bytes;
+    bool exists = false;
+    if (MaybeFailure problem = SettingsFileParts::ReadSettingsBytes(path, bytes, exists))
+        return exists || required ? problem : std::nullopt;
+    const SettingsFileParts::ParsedFile parsed = SettingsFileParts::ParseSettings(path, bytes);
+    if (parsed.failure)
+        return parsed.failure;
+    for (const SettingsFileParts::FileEntry &entry : parsed.entries)
+        settings[*entry.setting] = {entry.value, source};
+    return std::nullopt;
+}
+
 } // namespace
 
 // Below U+0020, U+007F, and the C1 range U+0080-U+009F.
@@ -138,10 +171,26 @@ Settings Settings::Defaults()
     return settings;
 }
 
+// Not QStandardPaths: the Qt of Debian 12 takes a relative XDG_CONFIG_HOME
+// as it is (a file relative to the current folder) and passes relative
+// folders of XDG_CONFIG_DIRS on, where the base-directory rules ignore both.
 QString Settings::DefaultConfigPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-        + u"/landing-pages/landing-pages.ini"_s;
+    const QString home = PathVariable("XDG_CONFIG_HOME");
+    return ConfigFileIn(QDir::isAbsolutePath(home) ? home : QDir::homePath() + u"/.config"_s);
+}
+
+QStringList Settings::SystemConfigPaths()
+{
+    QString folders = PathVariable("XDG_CONFIG_DIRS");
+    if (folders.isEmpty())
+        folders = u"/etc/xdg"_s;
+    QStringList paths;
+    for (const QString &folder : folders.split(u':', Qt::SkipEmptyParts)) {
+        if (QDir::isAbsolutePath(folder) && !paths.contains(ConfigFileIn(folder)))
+            paths << ConfigFileIn(folder);
+    }
+    return paths;
 }
 
 MaybeFailure Settings::Load(const std::optional<QString> &namedFile, const QList<SettingOverride> &overrides)
@@ -149,6 +198,12 @@ MaybeFailure Settings::Load(const std::optional<QString> &namedFile, const QList
     *this = Defaults();
     if (namedFile && namedFile->isEmpty())
         return Failure::Usage(QCoreApplication::translate("Settings", "the settings file's name is empty"));
+    // A named file stands for the whole configuration: the site-wide files
+    // are defaults of the user's file only.
+    if (!namedFile) {
+        if (MaybeFailure failure = LoadSystemFiles())
+            return failure;
+    }
     if (MaybeFailure failure = LoadFile(namedFile.value_or(DefaultConfigPath()), namedFile.has_value()))
         return failure;
     for (const SettingOverride &given : overrides) {
@@ -162,15 +217,16 @@ MaybeFailure Settings::Load(const std::optional<QString> &namedFile, const QList
 
 MaybeFailure Settings::LoadFile(const QString &path, bool required)
 {
-    QByteArray bytes;
-    bool exists = false;
-    if (MaybeFailure problem = SettingsFileParts::ReadSettingsBytes(path, bytes, exists))
-        return exists || required ? problem : std::nullopt;
-    const SettingsFileParts::ParsedFile parsed = SettingsFileParts::ParseSettings(path, bytes);
-    if (parsed.failure)
-        return parsed.failure;
-    for (const SettingsFileParts::FileEntry &entry : parsed.entries)
-        (*this)[*entry.setting] = {entry.value, FileSource(path)};
+    return LoadInto(*this, path, required, FileSource(path));
+}
+
+MaybeFailure Settings::LoadSystemFiles()
+{
+    const QStringList paths = SystemConfigPaths();
+    for (auto path = paths.crbegin(); path != paths.crend(); ++path) {
+        if (MaybeFailure failure = LoadInto(*this, *path, false, SystemFileSource(*path)))
+            return failure;
+    }
     return std::nullopt;
 }
 

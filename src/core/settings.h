@@ -7,6 +7,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 #include <span>
@@ -70,8 +71,9 @@ struct SettingOverride {
 
 // The deployment's settings. They go into HTML and XML, so they are checked
 // before anything is written.
-// Where settings come from: the built-in values, then the file (the default
-// one, which may be missing, unless one is named), then overrides.
+// Where settings come from: the built-in values, then the site-wide files and
+// the user's file (each may be missing), or instead of both a named file
+// (which must exist), then overrides.
 struct SettingsSource {
     std::optional<QString> NamedFile;
     QList<SettingOverride> Overrides;
@@ -87,11 +89,20 @@ struct Settings {
     // Built-in values that let a fresh install run.
     static Settings Defaults();
 
-    // ~/.config/landing-pages/landing-pages.ini, following XDG_CONFIG_HOME.
+    // The user's file: landing-pages/landing-pages.ini under XDG_CONFIG_HOME,
+    // or under ~/.config when that is unset, empty or a relative path (which
+    // the base-directory rules say to ignore).
     static QString DefaultConfigPath();
 
-    // Built-in values, then the settings file, then the overrides. With no
-    // file named, the default file, which need not exist; a named file must.
+    // The site-wide files, most important first: landing-pages/landing-pages.ini
+    // under each absolute folder of XDG_CONFIG_DIRS, or under /etc/xdg when it
+    // is unset or empty.
+    static QStringList SystemConfigPaths();
+
+    // Built-in values, then the settings files, then the overrides. With no
+    // file named, the site-wide files and then the user's file, which need
+    // not exist, each winning over the ones before; a named file is read
+    // alone and must exist.
     // Returns nothing, or the first problem as a usage failure, worded
     // "FILE:LINE: reason" for a mistake in the file.
     [[nodiscard]] MaybeFailure Load(const std::optional<QString> &namedFile,
@@ -101,6 +112,11 @@ struct Settings {
     // file is an error only when required (the user named it). A failure is
     // a usage failure.
     [[nodiscard]] MaybeFailure LoadFile(const QString &path, bool required);
+
+    // Takes the site-wide files over the current values, the least important
+    // first; missing ones are passed over, a file with a mistake is refused as
+    // LoadFile refuses it. Their values' source is "system settings file FILE".
+    [[nodiscard]] MaybeFailure LoadSystemFiles();
 
     // The value of the setting described by setting.
     SettingValue &operator[](const SettingDescription &setting) { return this->*setting.field; }

@@ -5,10 +5,10 @@
 
 #include <QFileInfo>
 
-#include <algorithm>
 #include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include <memory>
 
@@ -305,7 +305,8 @@ private Q_SLOTS:
     void windows1252Characters()
     {
         QVERIFY(WriteBytes(data + u"/keywords.csv"_s,
-                           "title;sql_key;base_name\r\n\x93" "Ch\xE1"
+                           "title;sql_key;base_name\r\n\x93"
+                           "Ch\xE1"
                            "cara\x94 \x96 \x80 100;Ch\xE1"
                            "cara;chacara\r\n"));
         SiteData files;
@@ -369,7 +370,10 @@ private Q_SLOTS:
         bad("header separated by tabs", u"keywords.csv"_s, 1, "title\tsql_key\tbase_name",
             u"keywords.csv:1: the header row must be title,sql_key,base_name or title;sql_key;base_name, not"_s);
         bad("header mixing separators", u"keywords.csv"_s, 1, "title;sql_key,base_name", u"keywords.csv:1:"_s);
-        bad("UTF-16 with its mark", u"towns.csv"_s, 0, QByteArray("\xFF\xFE" "f\0i\0l\0e\0", 10),
+        bad("UTF-16 with its mark", u"towns.csv"_s, 0,
+            QByteArray("\xFF\xFE"
+                       "f\0i\0l\0e\0",
+                       10),
             u"towns.csv: UTF-16 text"_s);
         bad("UTF-16 without a mark", u"towns.csv"_s, 0, QByteArray("\0f\0i\0l\0e", 8), u"towns.csv: UTF-16 text"_s);
         bad("a cell under an empty header cell", u"places.csv"_s, 0,

@@ -443,9 +443,9 @@ private Q_SLOTS:
         QTest::newRow("missing -C folder, no command")
             << QStringList{u"-C"_s, u"/nonexistent/x"_s} << 2
             << QByteArray("landing-pages: no such folder: /nonexistent/x") << QByteArray();
-        QTest::newRow("status argument")
-            << QStringList{u"status"_s, u"x"_s} << 2 << QByteArray("landing-pages: status takes no arguments")
-            << QByteArray("landing-pages: run 'landing-pages status --help' for usage");
+        QTest::newRow("status argument") << QStringList{u"status"_s, u"x"_s} << 2
+                                         << QByteArray("landing-pages: status takes no arguments")
+                                         << QByteArray("landing-pages: run 'landing-pages status --help' for usage");
         QTest::newRow("unknown separator")
             << QStringList{u"data"_s, u"export"_s, u"OUT/data"_s, u"--separator"_s, u"tab"_s} << 2
             << QByteArray("landing-pages: --separator takes comma or semicolon, not \"tab\"")
@@ -978,7 +978,8 @@ private Q_SLOTS:
     // Nothing changes, the record included.
     void statusTellsEachPage()
     {
-        for (const QStringList &run : {QStringList{u"generate"_s, u"keywords"_s}, {u"generate"_s, u"towns"_s},
+        for (const QStringList &run : {QStringList{u"generate"_s, u"keywords"_s},
+                                       {u"generate"_s, u"towns"_s},
                                        {u"page"_s, u"t"_s, u"k"_s, u"hand"_s}})
             QCOMPARE(RunProgram(run + QStringList{u"-C"_s, out}, dir->path()).status, 0);
         QVERIFY(WriteBytes(out + u"/chacara.php"_s, "<?php // edited\n"));
@@ -991,15 +992,18 @@ private Q_SLOTS:
         const ProgramRun summary = RunProgram({u"status"_s, u"-C"_s, out}, dir->path());
         QCOMPARE(summary.status, 0);
         QCOMPARE(summary.err, QByteArray());
-        QCOMPARE(summary.out, QByteArray("keywords: 380 recorded, 378 as written, 1 edited since, 1 missing\n"
-                                         "towns: 832 recorded, 832 as written, 0 edited since, 0 missing\n"
-                                         "pages no batch recorded (written by 'page' or by hand): 2\n"
-                                         "  by hand.php\n"
-                                         "  hand.php\n"));
-        const ProgramRun porcelain = RunProgram({u"status"_s, u"--porcelain"_s, u"-C"_s, out}, dir->path(), u"pt_BR.UTF-8"_s);
+        QCOMPARE(summary.out,
+                 QByteArray("keywords: 380 recorded, 378 as written, 1 edited since, 1 missing\n"
+                            "towns: 832 recorded, 832 as written, 0 edited since, 0 missing\n"
+                            "pages no batch recorded (written by 'page' or by hand): 2\n"
+                            "  by hand.php\n"
+                            "  hand.php\n"));
+        const ProgramRun porcelain =
+            RunProgram({u"status"_s, u"--porcelain"_s, u"-C"_s, out}, dir->path(), u"pt_BR.UTF-8"_s);
         QCOMPARE(porcelain.status, 0);
-        QCOMPARE(porcelain.out, QByteArray("edited\tchacara.php\nmissing\tchacara_a1.php\nuntracked\tby hand.php\n"
-                                           "untracked\thand.php\n"));
+        QCOMPARE(porcelain.out,
+                 QByteArray("edited\tchacara.php\nmissing\tchacara_a1.php\nuntracked\tby hand.php\n"
+                            "untracked\thand.php\n"));
         QCOMPARE(Snapshot(out), before);
     }
 
@@ -1072,9 +1076,10 @@ private Q_SLOTS:
         const ProgramRun expected = RunProgram({u"generate"_s, u"keywords"_s, u"-C"_s, builtIn}, dir->path());
         const ProgramRun run = RunProgram({u"generate"_s, u"keywords"_s, u"--data"_s, data, u"-C"_s, out}, dir->path());
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.err, "landing-pages: warning: " + data.toUtf8()
-                              + "/keywords.csv: not UTF-8 text, so it was read as Windows-1252 (a spreadsheet's plain"
-                                " \"CSV\"); save it as \"CSV UTF-8\" to keep every character\n");
+        QCOMPARE(run.err,
+                 "landing-pages: warning: " + data.toUtf8()
+                     + "/keywords.csv: not UTF-8 text, so it was read as Windows-1252 (a spreadsheet's plain"
+                       " \"CSV\"); save it as \"CSV UTF-8\" to keep every character\n");
         QCOMPARE(run.out, expected.out);
         for (const QString &name : Entries(builtIn))
             QCOMPARE(ReadBytes(out + u'/' + name), ReadBytes(builtIn + u'/' + name));

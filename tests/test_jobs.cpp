@@ -1,5 +1,5 @@
-#include "jobs/pagejobs.h"
 #include "data/datafolder.h"
+#include "jobs/pagejobs.h"
 #include "jobs/sitemapjob.h"
 #include "jobs/statusjob.h"
 #include "testsupport.h"

@@ -301,9 +301,8 @@ private:
                                 QCoreApplication::translate("SiteData",
                                                             "%1 in a column with no name in the header row; %2 has"
                                                             " %3 columns: %4")
-                                    .arg(Quoted(QString::fromUtf8(row.Fields[extra])), name)
-                                    .arg(columns.size())
-                                    .arg(shown));
+                                    .arg(Quoted(QString::fromUtf8(row.Fields[extra])), name,
+                                         QString::number(columns.size()), shown));
             }
             row.Fields.resize(columns.size());
             for (qsizetype column = 0; column < columns.size(); ++column) {

@@ -23,16 +23,16 @@ StatusJobResult RunStatusJob(const QString &folder, const std::function<void()> 
                                                          : folder + u'/' + QString::fromLatin1(PageRecordFileName))));
     if (state.Batches.isEmpty())
         result.Summary << QCoreApplication::translate("CommandLine", "no batch has recorded pages here");
-    // A page two batches recorded is one file: told once.
+    // A page two batches recorded is one file: told once. A batch name comes
+    // from the record, which anyone who can write the folder can write: it is
+    // escaped, and given in one arg() so that a "%2" in it stays as it is.
     QSet<QString> told;
     for (const RecordedBatchState &batch : state.Batches) {
         result.Summary << QCoreApplication::translate("CommandLine",
                                                       "%1: %2 recorded, %3 as written, %4 edited since, %5 missing")
-                              .arg(batch.Batch)
-                              .arg(batch.Recorded)
-                              .arg(batch.AsWritten)
-                              .arg(batch.Edited.size())
-                              .arg(batch.Missing.size());
+                              .arg(Escaped(batch.Batch), QString::number(batch.Recorded),
+                                   QString::number(batch.AsWritten), QString::number(batch.Edited.size()),
+                                   QString::number(batch.Missing.size()));
         for (const auto &[word, names] : {std::pair{EditedWord, &batch.Edited}, {MissingWord, &batch.Missing}}) {
             for (const QString &name : *names) {
                 if (!told.contains(name)) {

@@ -470,11 +470,13 @@ FolderState ReadFolderState(const QString &folder, const std::function<void()> &
     bool told = false;
     // As PageRecordLock, but shared and never creating the record: a record
     // replaced while this waited is opened again.
+    bool settled = false; // read, missing, or failed
     for (int attempt = 0; attempt < 100 && !state.Failure; ++attempt) {
         fd = ::openat(folderFd, PageRecordFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
         if (fd < 0) {
             if (errno != ENOENT)
                 state.Failure = CannotReadRecord(recordPath, SystemText(errno));
+            settled = true;
             break;
         }
         struct stat locked {};
@@ -495,11 +497,14 @@ FolderState ReadFolderState(const QString &folder, const std::function<void()> &
                         .arg(RecordLimit));
             else if (file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
                 text = file.readAll();
+            settled = true;
             break; // locked: kept until the pages are read
         }
         ::close(fd);
         fd = -1;
     }
+    if (!settled && !state.Failure)
+        state.Failure = CannotReadRecord(recordPath, SystemText(EAGAIN));
     if (!state.Failure) {
         // An empty record is one a run has just made and not yet filled.
         std::optional<PageRecord> parsed = text.isEmpty() ? PageRecord() : ParsePageRecord(text);

@@ -470,6 +470,13 @@ private Q_SLOTS:
         QTest::newRow("missing -C folder, no command")
             << QStringList{u"-C"_s, u"/nonexistent/x"_s} << 2
             << QByteArray("landing-pages: no such folder: /nonexistent/x") << QByteArray();
+        QTest::newRow("status argument") << QStringList{u"status"_s, u"x"_s} << 2
+                                         << QByteArray("landing-pages: status takes no arguments")
+                                         << QByteArray("landing-pages: run 'landing-pages status --help' for usage");
+        QTest::newRow("unknown separator")
+            << QStringList{u"data"_s, u"export"_s, u"OUT/data"_s, u"--separator"_s, u"tab"_s} << 2
+            << QByteArray("landing-pages: --separator takes comma or semicolon, not \"tab\"")
+            << QByteArray("landing-pages: run 'landing-pages data --help' for usage");
         QTest::newRow("bad setting the command does not use")
             << QStringList{u"--base-url"_s, u"ftp://x/"_s, u"generate"_s, u"keywords"_s, u"-C"_s, u"OUT"_s} << 0
             << QByteArray("chacara_a1.php") << QByteArray("chacara.php");
@@ -991,6 +998,118 @@ private Q_SLOTS:
         struct stat info {};
         if (status != 0 || dryRun)
             QVERIFY(::lstat(name.constData(), &info) == 0 && !S_ISREG(info.st_mode));
+    }
+
+    // status tells each batch's pages as the folder holds them, and the
+    // pages no batch recorded; --porcelain names each page not as written.
+    // Nothing changes, the record included.
+    void statusTellsEachPage()
+    {
+        for (const QStringList &run : {QStringList{u"generate"_s, u"keywords"_s},
+                                       {u"generate"_s, u"towns"_s},
+                                       {u"page"_s, u"t"_s, u"k"_s, u"hand"_s}})
+            QCOMPARE(RunProgram(run + QStringList{u"-C"_s, out}, dir->path()).status, 0);
+        QVERIFY(WriteBytes(out + u"/chacara.php"_s, "<?php // edited\n"));
+        QVERIFY(QFile::remove(out + u"/chacara_a1.php"_s));
+        QVERIFY(WriteBytes(out + u"/by hand.php"_s, "<?php\n"));
+        QVERIFY(WriteBytes(out + u"/notes.txt"_s, "not a page"));
+        QVERIFY(QDir().mkdir(out + u"/folder.php"_s));
+        const auto before = Snapshot(out);
+
+        const ProgramRun summary = RunProgram({u"status"_s, u"-C"_s, out}, dir->path());
+        QCOMPARE(summary.status, 0);
+        QCOMPARE(summary.err, QByteArray());
+        QCOMPARE(summary.out,
+                 QByteArray("keywords: 380 recorded, 378 as written, 1 edited since, 1 missing\n"
+                            "towns: 832 recorded, 832 as written, 0 edited since, 0 missing\n"
+                            "pages no batch recorded (written by 'page' or by hand): 2\n"
+                            "  by hand.php\n"
+                            "  hand.php\n"));
+        const ProgramRun porcelain =
+            RunProgram({u"status"_s, u"--porcelain"_s, u"-C"_s, out}, dir->path(), u"pt_BR.UTF-8"_s);
+        QCOMPARE(porcelain.status, 0);
+        QCOMPARE(porcelain.out,
+                 QByteArray("edited\tchacara.php\nmissing\tchacara_a1.php\nuntracked\tby hand.php\n"
+                            "untracked\thand.php\n"));
+        QCOMPARE(Snapshot(out), before);
+    }
+
+    // A folder no batch wrote into: said so, and no record is made.
+    void statusOfAFolderWithNoRecord()
+    {
+        const ProgramRun run = RunProgram({u"status"_s, u"--porcelain"_s}, dir->path(), QString(), out);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray());
+        QVERIFY(Entries(out).isEmpty());
+        const ProgramRun summary = RunProgram({u"status"_s}, dir->path(), QString(), out);
+        QCOMPARE(summary.out.split('\n').value(0), QByteArray("no batch has recorded pages here"));
+        QVERIFY(Entries(out).isEmpty());
+    }
+
+    // A record that cannot be read, as something else holds its name: exit
+    // status 1, the record named, nothing changed or waited on.
+    void statusOfARecordItCannotRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("FIFO") << u"fifo"_s << QByteArray("a FIFO, not a regular file");
+        QTest::newRow("folder") << u"folder"_s << QByteArray("a folder, not a regular file");
+        QTest::newRow("link") << u"link"_s << QByteArray("cannot read the record");
+    }
+
+    void statusOfARecordItCannotRead()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QByteArray, said);
+        QCOMPARE(RunProgram({u"generate"_s, u"keywords"_s, u"-C"_s, out}, dir->path()).status, 0);
+        const QString record = out + u"/.landing-pages-record"_s;
+        QVERIFY(QFile::rename(record, dir->filePath(u"record"_s)));
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(QFile::encodeName(record).constData(), 0666), 0);
+        else if (kind == u"folder")
+            QVERIFY(QDir().mkdir(record));
+        else
+            QVERIFY(QFile::link(dir->filePath(u"record"_s), record));
+        // Not read here: a FIFO would block this test.
+        const QStringList before = Entries(out);
+        struct stat held {};
+        QCOMPARE(::lstat(QFile::encodeName(record).constData(), &held), 0);
+        const ProgramRun run = RunProgram({u"status"_s, u"-C"_s, out}, dir->path());
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(said), run.err.constData());
+        QVERIFY2(run.err.contains(record.toUtf8()), run.err.constData());
+        QCOMPARE(run.out, QByteArray());
+        QCOMPARE(Entries(out), before);
+        struct stat after {};
+        QCOMPARE(::lstat(QFile::encodeName(record).constData(), &after), 0);
+        QCOMPARE(after.st_mode, held.st_mode);
+    }
+
+    // A data file saved as a spreadsheet's plain "CSV" makes the same pages,
+    // with one warning that names it; data export --separator semicolon
+    // writes files that give the same pages too.
+    void spreadsheetFilesGiveTheSamePages()
+    {
+        const QString data = dir->filePath(u"data"_s);
+        const ProgramRun exported =
+            RunProgram({u"data"_s, u"export"_s, u"--separator"_s, u"semicolon"_s, data}, dir->path());
+        QCOMPARE(exported.status, 0);
+        const QByteArray keywords = ReadBytes(data + u"/keywords.csv"_s);
+        QVERIFY(keywords.startsWith("\xEF\xBB\xBFtitle;sql_key;base_name\r\n"));
+        QVERIFY(WriteBytes(data + u"/keywords.csv"_s, QString::fromUtf8(keywords.mid(3)).toLatin1()));
+
+        const QString builtIn = dir->filePath(u"built-in"_s);
+        QVERIFY(QDir().mkdir(builtIn));
+        const ProgramRun expected = RunProgram({u"generate"_s, u"keywords"_s, u"-C"_s, builtIn}, dir->path());
+        const ProgramRun run = RunProgram({u"generate"_s, u"keywords"_s, u"--data"_s, data, u"-C"_s, out}, dir->path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err,
+                 "landing-pages: warning: " + data.toUtf8()
+                     + "/keywords.csv: not UTF-8 text, so it was read as Windows-1252 (a spreadsheet's plain"
+                       " \"CSV\"); save it as \"CSV UTF-8\" to keep every character\n");
+        QCOMPARE(run.out, expected.out);
+        for (const QString &name : Entries(builtIn))
+            QCOMPARE(ReadBytes(out + u'/' + name), ReadBytes(builtIn + u'/' + name));
     }
 
     // The data files and the template are read whole: past 64 MiB they are

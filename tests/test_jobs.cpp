@@ -1,5 +1,7 @@
+#include "data/datafolder.h"
 #include "jobs/pagejobs.h"
 #include "jobs/sitemapjob.h"
+#include "jobs/statusjob.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -141,6 +143,70 @@ private Q_SLOTS:
         QCOMPARE(heard.size(), 64);
         QCOMPARE(EntriesButRecord(out.path()).size(), 64);
         QVERIFY(QFile::exists(out.filePath(u".landing-pages-record"_s)));
+    }
+
+    // The status job reads the record under its lock and the folder, and
+    // makes nothing: a folder with no record is left without one. A page two
+    // batches recorded is one line of --porcelain.
+    void statusJob()
+    {
+        QTemporaryDir out;
+        const StatusJobResult empty = RunStatusJob(out.path());
+        QVERIFY(!empty.Failure);
+        QVERIFY(empty.State.Batches.isEmpty());
+        QCOMPARE(Entries(out.path()), QStringList());
+
+        const QByteArray page = "<?php\n";
+        const QByteArray digest = PageDigest(page);
+        PageRecord record;
+        record[u"keywords"_s] = {{u"a.php"_s, digest}, {u"b.php"_s, digest}, {u"c.php"_s, digest}};
+        record[u"towns"_s] = {{u"b.php"_s, digest}, {u"../x.php"_s, digest}};
+        QVERIFY(WriteBytes(out.filePath(u".landing-pages-record"_s), PageRecordText(record)));
+        QVERIFY(WriteBytes(out.filePath(u"a.php"_s), page));
+        QVERIFY(WriteBytes(out.filePath(u"b.php"_s), "<?php // edited\n"));
+        QVERIFY(WriteBytes(out.filePath(u"D.PHP"_s), page));
+        const StatusJobResult status = RunStatusJob(out.path());
+        QVERIFY(!status.Failure);
+        QCOMPARE(status.State.Batches.size(), 2);
+        const RecordedBatchState &keywords = status.State.Batches.first();
+        QCOMPARE(keywords.Recorded, qsizetype(3));
+        QCOMPARE(keywords.AsWritten, qsizetype(1));
+        QCOMPARE(keywords.Edited, QStringList{u"b.php"_s});
+        QCOMPARE(keywords.Missing, QStringList{u"c.php"_s});
+        // The name that is no page's is left out.
+        QCOMPARE(status.State.Batches.last().Recorded, qsizetype(1));
+        const QList<std::pair<QByteArray, QByteArray>> porcelain{
+            {"edited", "b.php"}, {"missing", "c.php"}, {"untracked", "D.PHP"}};
+        QCOMPARE(status.Porcelain, porcelain);
+
+        QVERIFY(WriteBytes(out.filePath(u".landing-pages-record"_s), "landing-pages record 1\ncut"));
+        const StatusJobResult damaged = RunStatusJob(out.path());
+        QVERIFY(!damaged.Failure);
+        QCOMPARE(damaged.Warnings.size(), 1);
+        QCOMPARE(damaged.State.Untracked, (QByteArrayList{"D.PHP", "a.php", "b.php"}));
+
+        const StatusJobResult missing = RunStatusJob(out.filePath(u"none"_s));
+        QVERIFY(missing.Failure);
+        QCOMPARE(missing.Failure->Kind, FailureKind::Work);
+    }
+
+    // A data file that is not UTF-8 is read as Windows-1252: the batch is
+    // written, and the result warns of the file for the front end to show.
+    void batchJobWarnsOfWindows1252()
+    {
+        QTemporaryDir data;
+        QVERIFY(!ExportSiteData(data.path(), SiteData::BuiltIn(), {}));
+        const QString keywords = data.filePath(u"keywords.csv"_s);
+        QVERIFY(WriteBytes(keywords, QString::fromUtf8(ReadBytes(keywords).mid(3)).toLatin1()));
+        const SettingsFixture fixture;
+        QTemporaryDir out;
+        Heard heard;
+        const JobResult result = RunBatchJob(fixture.Source({Given(u"DataFolder"_s, data.path())}),
+                                             {u"keywords"_s, std::nullopt}, Into(out.path(), heard));
+        QVERIFY(!result.Failure);
+        QCOMPARE(heard.size(), 380);
+        QCOMPARE(result.Warnings.size(), 1);
+        QVERIFY(result.Warnings.first().startsWith(keywords + u": "_s));
     }
 
     // A SiteRoot that is not a folder stops the sitemap before any folder is

@@ -4,9 +4,11 @@
 #include "testsupport.h"
 
 #include <QFileInfo>
+
 #include <QHash>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 #include <memory>
 
@@ -79,9 +81,60 @@ QByteArray Ended(const QByteArrayList &lines, const QByteArray &end)
     return text;
 }
 
+// A data file as a spreadsheet saves it: fields separated by separator, each
+// quoted or only those that need it, an empty column after the last, rows of
+// empty cells after the second record and at the end, lines ended by end; a
+// byte-order mark before UTF-8, none before Windows-1252, which must hold
+// every character of the file.
+struct Spreadsheet {
+    char Separator;
+    bool QuoteAll;
+    bool Windows1252;
+    bool EmptyColumn;
+    bool EmptyRows;
+    QByteArray End;
+};
+
+QByteArray Resaved(const QByteArray &exported, const Spreadsheet &as)
+{
+    const CsvText csv = ParseCsv(exported);
+    if (csv.ErrorLine != 0 || csv.Records.isEmpty())
+        return {};
+    const qsizetype width = csv.Records.first().Fields.size() + (as.EmptyColumn ? 1 : 0);
+    const QByteArray emptyRow(width - 1, as.Separator);
+    QByteArrayList lines;
+    for (const CsvRecord &record : csv.Records) {
+        QByteArrayList fields = record.Fields;
+        if (as.EmptyColumn)
+            fields << QByteArray();
+        if (as.QuoteAll) {
+            for (QByteArray &field : fields)
+                field = '"' + QByteArray(field).replace("\"", "\"\"") + '"';
+            lines << fields.join(as.Separator);
+        } else {
+            lines << CsvLine(fields, as.Separator);
+        }
+        if (as.EmptyRows && lines.size() == 2)
+            lines << emptyRow;
+    }
+    if (as.EmptyRows)
+        lines << emptyRow;
+    const QByteArray text = lines.join(as.End) + as.End;
+    if (!as.Windows1252)
+        return "\xEF\xBB\xBF" + text;
+    const QString characters = QString::fromUtf8(text);
+    const QByteArray latin1 = characters.toLatin1();
+    // Windows-1252 is Latin-1 but for 0x80-0x9F, which the data must not hold.
+    const bool fits = QString::fromLatin1(latin1) == characters
+        && std::none_of(latin1.cbegin(), latin1.cend(), [](char c) { return uchar(c) >= 0x80 && uchar(c) < 0xA0; });
+    return fits ? latin1 : QByteArray();
+}
+
 const QStringList DataFiles{u"places.csv"_s, u"town-road.csv"_s, u"towns.csv"_s, u"keywords.csv"_s, u"page.php"_s};
 
 } // namespace
+
+Q_DECLARE_METATYPE(Spreadsheet)
 
 class SiteDataTest : public QObject
 {
@@ -198,6 +251,75 @@ private Q_SLOTS:
         QVERIFY(fromFiles.files == builtIn.files);
     }
 
+    void spreadsheetForms_data()
+    {
+        QTest::addColumn<Spreadsheet>("as");
+        QTest::newRow("CSV UTF-8, commas, CR LF") << Spreadsheet{',', false, false, false, false, "\r\n"};
+        QTest::newRow("CSV UTF-8, commas, LF") << Spreadsheet{',', false, false, false, false, "\n"};
+        QTest::newRow("semicolons") << Spreadsheet{';', false, false, false, false, "\r\n"};
+        QTest::newRow("every field quoted") << Spreadsheet{',', true, false, false, false, "\n"};
+        QTest::newRow("semicolons, every field quoted") << Spreadsheet{';', true, false, false, false, "\r\n"};
+        QTest::newRow("Windows-1252") << Spreadsheet{',', false, true, false, false, "\r\n"};
+        QTest::newRow("trailing empty column") << Spreadsheet{',', false, false, true, false, "\r\n"};
+        QTest::newRow("rows of empty cells") << Spreadsheet{',', false, false, false, true, "\n"};
+        // Excel's plain "CSV" in a Brazilian setting, after deleted rows.
+        QTest::newRow("pt-BR plain CSV") << Spreadsheet{';', false, true, true, true, "\r\n"};
+    }
+
+    // A data folder re-saved by a spreadsheet in any of these forms gives the
+    // built-in pages byte for byte; each file read as Windows-1252 is warned
+    // of once, by its path.
+    void spreadsheetForms()
+    {
+        QFETCH(Spreadsheet, as);
+        QStringList expectedWarnings;
+        for (const QString &name : DataFiles) {
+            if (!name.endsWith(u".csv"_s))
+                continue;
+            const QString path = data + u'/' + name;
+            const QByteArray text = Resaved(ReadBytes(path), as);
+            QVERIFY2(!text.isEmpty(), qPrintable(name));
+            QVERIFY(WriteBytes(path, text));
+            if (as.Windows1252 && std::any_of(text.cbegin(), text.cend(), [](char c) { return uchar(c) >= 0x80; }))
+                expectedWarnings << path;
+        }
+        SiteData files;
+        const SiteDataResult loaded = LoadSiteData(data, files);
+        QCOMPARE(Text(loaded), QString());
+        QStringList warned;
+        for (const QString &warning : loaded.Warnings)
+            warned << warning.section(u": "_s, 0, 0);
+        QCOMPARE(warned, expectedWarnings);
+        QVERIFY(!as.Windows1252 || expectedWarnings.contains(data + u"/places.csv"_s));
+        for (const BatchChoice &button : {AllTownRoads, AllKeywords}) {
+            const QString tag = QString::fromLatin1(button.Batch.data(), qsizetype(button.Batch.size()));
+            const Written fromFiles = Generate(dir->filePath(u"files-"_s + tag), files, button);
+            const Written builtIn = Generate(dir->filePath(u"built-in-"_s + tag), SiteData::BuiltIn(), button);
+            QCOMPARE(fromFiles.error, QString());
+            QCOMPARE(fromFiles.names, builtIn.names);
+            QVERIFY(fromFiles.files == builtIn.files);
+        }
+    }
+
+    // Windows-1252 where it differs from Latin-1: the euro sign, dashes and
+    // curly quotes come out as their characters.
+    void windows1252Characters()
+    {
+        QVERIFY(WriteBytes(data + u"/keywords.csv"_s,
+                           "title;sql_key;base_name\r\n\x93"
+                           "Ch\xE1"
+                           "cara\x94 \x96 \x80 100;Ch\xE1"
+                           "cara;chacara\r\n"));
+        SiteData files;
+        const SiteDataResult loaded = LoadSiteData(data, files);
+        QCOMPARE(Text(loaded), QString());
+        QCOMPARE(loaded.Warnings.size(), 1);
+        QVERIFY(loaded.Warnings.first().startsWith(data + u"/keywords.csv: "_s));
+        const QList<SiteKeyword> pages = files.BatchRows.value(u"keywords"_s).Pages;
+        QCOMPARE(pages.size(), 1);
+        QCOMPARE(QString::fromUtf8(pages.first().Title), u"\u201CChácara\u201D \u2013 \u20AC 100"_s);
+    }
+
     void badFiles_data()
     {
         // Line LINE of FILE becomes TEXT (0: the whole file is TEXT; -1: the
@@ -246,6 +368,22 @@ private Q_SLOTS:
             "Indaiatuba,Indaiatuba,,Indaiat\xFA"
             "ba,town-road",
             u"places.csv:9:"_s);
+        bad("header separated by tabs", u"keywords.csv"_s, 1, "title\tsql_key\tbase_name",
+            u"keywords.csv:1: the header row must be title,sql_key,base_name or title;sql_key;base_name, not"_s);
+        bad("header mixing separators", u"keywords.csv"_s, 1, "title;sql_key,base_name", u"keywords.csv:1:"_s);
+        bad("UTF-16 with its mark", u"towns.csv"_s, 0,
+            QByteArray("\xFF\xFE"
+                       "f\0i\0l\0e\0",
+                       10),
+            u"towns.csv: UTF-16 text"_s);
+        bad("UTF-16 without a mark", u"towns.csv"_s, 0, QByteArray("\0f\0i\0l\0e", 8), u"towns.csv: UTF-16 text"_s);
+        bad("a cell under an empty header cell", u"places.csv"_s, 0,
+            "display_name,slug,suffix,sql_key,batches,\r\nIbi\xC3\xBAna,Ibiuna,-a3,Ibi\xC3\xBAna,towns,\r\n"
+            "It\xC3\xBA,Itu,-a3,It\xC3\xBA,towns,note\r\n",
+            u"places.csv:3:6:"_s);
+        bad("a semicolon row in a comma file", u"places.csv"_s, 5, "Tatu\xC3\xAD;Tatui;-a3;Tatu\xC3\xAD;towns",
+            u"places.csv:5:"_s);
+        bad("a row with one cell filled", u"places.csv"_s, 7, ",,,,towns", u"places.csv:7: slug is empty"_s);
         bad("unknown placeholder", u"page.php"_s, 3, "\t$chave_sql = \"{{titel}}\";", u"page.php:3:16:"_s);
         bad("no title", u"page.php"_s, 2, "\t$chave = \"\";", u"page.php:"_s);
     }

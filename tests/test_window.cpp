@@ -1,6 +1,7 @@
 #include "app/settingsdialog.h"
 #include "app/statuslabel.h"
 #include "app/tform1.h"
+#include "data/datafolder.h"
 #include "messageboxcatcher.h"
 #include "sitefixture.h"
 #include "testsupport.h"
@@ -210,6 +211,47 @@ private Q_SLOTS:
         QTest::mouseClick(form->Button5, Qt::LeftButton);
         QCOMPARE(boxes.texts.size(), 1);
         QCOMPARE(form->ListBox1->count(), 64 + 1408);
+    }
+
+    // The background menu's status box: each batch's pages as the folder
+    // holds them, then the pages no batch recorded; nothing changes.
+    void folderStatusBox()
+    {
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+        QVERIFY(WriteBytes(u"chacara-a-venda-Itu-a1-a3.php"_s, "<?php // edited\n"));
+        QVERIFY(WriteBytes(u"hand.php"_s, "<?php\n"));
+        const QByteArray record = ReadBytes(u".landing-pages-record"_s);
+        auto *status = form->findChild<QAction *>(u"StatusAction"_s);
+        QVERIFY(status);
+        QVERIFY(form->actions().contains(status));
+        MessageBoxCatcher boxes;
+        status->trigger();
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.icons.first(), QMessageBox::Information);
+        QCOMPARE(boxes.texts.first(),
+                 u"Pages in %1\n\ntown-road: 1408 recorded, 1407 as written, 1 edited since, 0 missing\n"
+                 "pages no batch recorded (written by 'page' or by hand): 1\n  hand.php"_s.arg(QDir::currentPath()));
+        QCOMPARE(ReadBytes(u".landing-pages-record"_s), record);
+        QCOMPARE(EntriesButRecord(dir->path()).size(), 1409);
+    }
+
+    // A data file saved as a spreadsheet's plain "CSV": the pages are
+    // written, and a warning box names the file.
+    void windows1252DataFileIsWarnedOf()
+    {
+        const QString data = dir->filePath(u"data"_s);
+        QVERIFY(!ExportSiteData(data, SiteData::BuiltIn(), {}));
+        const QString places = data + u"/places.csv"_s;
+        QVERIFY(WriteBytes(places, QString::fromUtf8(ReadBytes(places).mid(3)).toLatin1()));
+        Settings settings = Settings::Defaults();
+        settings.DataFolder.value = data;
+        form = std::make_unique<TForm1>(settings);
+        MessageBoxCatcher boxes;
+        QMetaObject::invokeMethod(form->Button1, "clicked"); // towns, as if it were enabled
+        QCOMPARE(form->ListBox1->count(), 832);
+        QCOMPARE(boxes.texts.size(), 1);
+        QCOMPARE(boxes.icons.first(), QMessageBox::Warning);
+        QVERIFY2(boxes.texts.first().startsWith(places + u": not UTF-8 text"_s), qPrintable(boxes.texts.first()));
     }
 
     // The settings dialog refuses a bad value, naming its field, and saves a

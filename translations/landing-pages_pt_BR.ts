@@ -335,6 +335,52 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <source>unexpected argument %1</source>
         <translation>argumento inesperado %1</translation>
     </message>
+    <message>
+        <source>--separator takes comma or semicolon, not %1</source>
+        <translation>--separator espera comma ou semicolon, não %1</translation>
+    </message>
+    <message>
+        <source>comma: separate the fields of the CSV files by commas (the default); semicolon: by semicolons, as a spreadsheet saves them where the comma is the decimal mark.</source>
+        <translation>comma: separa os campos dos arquivos CSV por vírgulas (o padrão); semicolon: por ponto e vírgula, como uma planilha os salva onde a vírgula é o separador decimal.</translation>
+    </message>
+    <message>
+        <source>status takes no arguments</source>
+        <translation>status não aceita argumentos</translation>
+    </message>
+    <message>
+        <source>Print one line for each page that is not as written: &quot;edited&quot;, &quot;missing&quot; or &quot;untracked&quot;, a tab and the name.</source>
+        <translation>Imprime uma linha para cada página que não está como foi gravada: &quot;edited&quot;, &quot;missing&quot; ou &quot;untracked&quot;, uma tabulação e o nome.</translation>
+    </message>
+    <message>
+        <source>tell which pages of the folder are as a batch wrote them</source>
+        <translation>informa quais páginas da pasta estão como um lote as gravou</translation>
+    </message>
+    <message>
+        <source>Reads the folder&apos;s batch record and the folder (-C DIR, else the current folder)
+and prints, for each batch, the pages recorded, how many still hold the bytes
+written, how many were edited since and how many are missing; then the *.php
+files no batch recorded. Changes nothing.</source>
+        <translation>Lê o registro de lotes da pasta e a pasta (-C DIR, senão a pasta atual) e
+imprime, para cada lote, as páginas registradas, quantas ainda têm os bytes
+gravados, quantas foram editadas desde então e quantas estão faltando; depois,
+os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
+    </message>
+    <message>
+        <source>the record &quot;%1&quot; is damaged and was read as empty; the next batch run writes it anew</source>
+        <translation>o registro &quot;%1&quot; está danificado e foi lido como vazio; a próxima execução de um lote o grava de novo</translation>
+    </message>
+    <message>
+        <source>no batch has recorded pages here</source>
+        <translation>nenhum lote registrou páginas aqui</translation>
+    </message>
+    <message>
+        <source>%1: %2 recorded, %3 as written, %4 edited since, %5 missing</source>
+        <translation>%1: %2 registradas, %3 como gravadas, %4 editadas desde então, %5 faltando</translation>
+    </message>
+    <message>
+        <source>pages no batch recorded (written by &apos;page&apos; or by hand): %1</source>
+        <translation>páginas que nenhum lote registrou (gravadas por &apos;page&apos; ou à mão): %1</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -397,6 +443,10 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
     <message>
         <source>a special file</source>
         <translation>um arquivo especial</translation>
+    </message>
+    <message>
+        <source>cannot read the folder &quot;%1&quot;: %2</source>
+        <translation>não foi possível ler a pasta &quot;%1&quot;: %2</translation>
     </message>
 </context>
 <context>
@@ -635,10 +685,6 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <translation>falta a linha de cabeçalho; ela deve ser %1</translation>
     </message>
     <message>
-        <source>the header row must be %1, not %2</source>
-        <translation>a linha de cabeçalho deve ser %1, não %2</translation>
-    </message>
-    <message>
         <source>%1 fields, but %2 has %3 columns: %4</source>
         <translation>%1 campos, mas %2 tem %3 colunas: %4</translation>
     </message>
@@ -681,6 +727,22 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
     <message>
         <source>batches names %1, which is no batch of places; the batches that take places are %2</source>
         <translation>batches cita %1, que não é um lote de lugares; os lotes que usam lugares são %2</translation>
+    </message>
+    <message>
+        <source>UTF-16 text, which is not read; save the file as &quot;CSV UTF-8&quot;</source>
+        <translation>texto em UTF-16, que não é lido; salve o arquivo como &quot;CSV UTF-8&quot;</translation>
+    </message>
+    <message>
+        <source>not UTF-8 text, so it was read as Windows-1252 (a spreadsheet&apos;s plain &quot;CSV&quot;); save it as &quot;CSV UTF-8&quot; to keep every character</source>
+        <translation>não é texto UTF-8, por isso foi lido como Windows-1252 (o &quot;CSV&quot; simples de uma planilha); salve-o como &quot;CSV UTF-8&quot; para manter todos os caracteres</translation>
+    </message>
+    <message>
+        <source>the header row must be %1 or %2, not %3</source>
+        <translation>a linha de cabeçalho deve ser %1 ou %2, não %3</translation>
+    </message>
+    <message>
+        <source>%1 in a column with no name in the header row; %2 has %3 columns: %4</source>
+        <translation>%1 em uma coluna sem nome na linha de cabeçalho; %2 tem %3 colunas: %4</translation>
     </message>
 </context>
 <context>
@@ -794,6 +856,14 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
             <numerusform>e mais %n, em Mostrar detalhes</numerusform>
             <numerusform>e mais %n, em Mostrar detalhes</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Page Folder Status</source>
+        <translation>Situação da pasta de páginas</translation>
+    </message>
+    <message>
+        <source>Pages in %1</source>
+        <translation>Páginas em %1</translation>
     </message>
 </context>
 </TS>

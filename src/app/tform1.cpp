@@ -6,6 +6,7 @@
 #include "jobs/jobcontext.h"
 #include "jobs/pagejobs.h"
 #include "jobs/sitemapjob.h"
+#include "jobs/statusjob.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -135,6 +136,11 @@ TForm1::TForm1(const Settings &settings, const QString &directory, QWidget *pare
     connect(settingsAction, &QAction::triggered, this, &TForm1::ShowSettings);
     addAction(settingsAction);
 
+    auto *status = new QAction(tr("Page Folder Status"), this);
+    status->setObjectName(u"StatusAction"_s);
+    connect(status, &QAction::triggered, this, &TForm1::ShowStatus);
+    addAction(status);
+
     auto *about = new QAction(tr("About landing-pages"), this);
     about->setObjectName(u"AboutAction"_s);
     about->setShortcut(QKeySequence(Qt::Key_F1));
@@ -207,12 +213,13 @@ QString TForm1::OutputFolder() const
     return QDir::cleanPath(QDir(directory).absolutePath());
 }
 
-void TForm1::RunPagePress(const std::function<MaybeFailure()> &batch)
+void TForm1::RunPagePress(const std::function<JobResult()> &batch)
 {
     const int first = ListBox1->count();
     pressWritten = 0;
     pressUnchanged = 0;
-    const MaybeFailure failure = batch();
+    const JobResult result = batch();
+    const MaybeFailure &failure = result.Failure;
     ShowFrom(ListBox1, first);
     // Pages left alone because they held their bytes already are told apart,
     // so a rerun shows that nothing (or how much) changed on disk.
@@ -226,6 +233,11 @@ void TForm1::RunPagePress(const std::function<MaybeFailure()> &batch)
     else
         StatusLine->SetStatus(done);
     Report(failure);
+    // A data file read as Windows-1252: the pages are made, but the file
+    // had better be saved as UTF-8; told after a failure too, which it may
+    // explain.
+    if (!result.Warnings.isEmpty())
+        ShowWarnings(this, result.Warnings);
 }
 
 void TForm1::ShowAbout()
@@ -254,7 +266,32 @@ void TForm1::ShowSettings()
     StatusLine->SetStatus(tr("Settings saved in %1").arg(file.Path()));
 }
 
-MaybeFailure TForm1::RunBatch(const BatchJob &job)
+void TForm1::ShowStatus()
+{
+    const StatusJobResult result = RunStatusJob(directory, [this] {
+        StatusLine->setText(tr("Waiting for another run in %1 to finish").arg(OutputFolder()));
+        StatusLine->repaint();
+    });
+    if (result.Failure) {
+        Report(result.Failure);
+        return;
+    }
+    // The summary as the status command prints it; a long list of pages no
+    // batch recorded waits behind Show Details, so the box fits the screen.
+    constexpr qsizetype Shown = 12;
+    const QStringList lines = result.Warnings + result.Summary;
+    QString text = tr("Pages in %1").arg(OutputFolder()) + u"\n\n"_s + lines.mid(0, Shown).join(u'\n');
+    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
+    box.setObjectName(u"StatusBox"_s);
+    if (lines.size() > Shown) {
+        const int more = static_cast<int>(lines.size() - Shown);
+        box.setText(text + QChar(u'\n') + tr("and %n more, under Show Details", "", more));
+        box.setDetailedText(lines.join(u'\n'));
+    }
+    box.exec();
+}
+
+JobResult TForm1::RunBatch(const BatchJob &job)
 {
     // The data files are read on every press, so an edit shows at the next
     // press; a file that is not sound stops the press before any page.

@@ -43,6 +43,7 @@ public Q_SLOTS:
     void Button5Click();
     void ShowAbout();
     void ShowSettings();
+    void ShowStatus();
 
 public:
     // Where the settings came from, so that the settings dialog saves to
@@ -56,10 +57,10 @@ private:
     PageJobOutput Output();
     // Runs one batch press: the pages it adds to ListBox1 are counted for the
     // status line, and the list shows the first of them.
-    void RunPagePress(const std::function<MaybeFailure()> &batch);
+    void RunPagePress(const std::function<JobResult()> &batch);
     QString OutputFolder() const;
     // The batch a button runs, from the site data of the DataFolder setting.
-    MaybeFailure RunBatch(const BatchJob &job);
+    JobResult RunBatch(const BatchJob &job);
     // Shows a failure the way the whole program does: one critical box titled
     // with the application's title; the window stays usable.
     void Report(const MaybeFailure &failure);

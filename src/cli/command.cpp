@@ -5,6 +5,7 @@
 #include "cli/help.h"
 #include "cli/pagecommand.h"
 #include "cli/sitemapcommand.h"
+#include "cli/statuscommand.h"
 
 #include <QCoreApplication>
 
@@ -23,8 +24,9 @@ const QList<const Command *> &Commands()
     static const GenerateCommand generate;
     static const SitemapCommand sitemap;
     static const DataCommand data;
+    static const StatusCommand status;
     static const ConfigCommand config;
-    static const QList<const Command *> commands{&page, &generate, &sitemap, &data, &config};
+    static const QList<const Command *> commands{&page, &generate, &sitemap, &status, &data, &config};
     return commands;
 }
 

@@ -6,6 +6,14 @@
 
 // data export: the built-in site data as files to edit.
 struct DataCommand final : Command {
+    QCommandLineOption Separator{
+        QStringLiteral("separator"),
+        QCoreApplication::translate("CommandLine",
+                                    "comma: separate the fields of the CSV files by commas (the default);"
+                                    " semicolon: by semicolons, as a spreadsheet saves them where the comma is the"
+                                    " decimal mark."),
+        QStringLiteral("SEP")};
+
     DataCommand()
     {
         Name = QStringLiteral("data");
@@ -19,7 +27,8 @@ struct DataCommand final : Command {
             "from the files with --data DIR or the DataFolder setting.");
         ArgumentHelp = {QCoreApplication::translate("CommandLine", "DIR\tthe folder to write the files into")};
     }
+    QList<QCommandLineOption> Options() const override { return {Separator}; }
     int Run(Invocation &run) const override;
 };
 
-int RunData(Invocation &run);
+int RunData(Invocation &run, const DataCommand &data);

@@ -86,9 +86,12 @@ int RunPage(Invocation &run, const PageCommand &page)
                         {QCoreApplication::translate("CommandLine", "%1 is not valid UTF-8").arg(names[i])});
     }
     PageReport report{run, {}, run.Parser.isSet(page.DryRun)};
-    return run.Out.Finish(RunPageJob(run.Values.Source(),
-                                     {run.Arguments[0].toUtf8(), run.Arguments[1].toUtf8(), run.Arguments[2].toUtf8()},
-                                     Output(run, report)));
+    const JobResult result = RunPageJob(
+        run.Values.Source(), {run.Arguments[0].toUtf8(), run.Arguments[1].toUtf8(), run.Arguments[2].toUtf8()},
+        Output(run, report));
+    for (const QString &warning : result.Warnings)
+        Warn(warning);
+    return run.Out.Finish(result);
 }
 
 int GenerateCommand::Run(Invocation &run) const
@@ -108,7 +111,10 @@ int RunGenerate(Invocation &run, const GenerateCommand &generate)
     if (run.Parser.isSet(generate.Places))
         job.Places = run.Parser.value(generate.Places);
     PageReport report{run, run.Arguments.first(), run.Parser.isSet(generate.DryRun)};
-    const int status = run.Out.Finish(RunBatchJob(run.Values.Source(), job, Output(run, report)));
+    const JobResult result = RunBatchJob(run.Values.Source(), job, Output(run, report));
+    for (const QString &warning : result.Warnings)
+        Warn(warning);
+    const int status = run.Out.Finish(result);
     // Standard output lists the pages the batch makes; what a prune removed
     // is a note beside it.
     if (report.removed > 0)

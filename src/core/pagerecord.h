@@ -180,6 +180,31 @@ private:
     MaybeFailure failure;
 };
 
+// A batch's recorded pages as the folder holds them now.
+struct RecordedBatchState {
+    QString Batch;
+    qsizetype Recorded = 0;
+    qsizetype AsWritten = 0; // still hold the bytes the batch wrote
+    QStringList Edited; // changed since, or no longer a regular file
+    QStringList Missing;
+};
+
+// What a folder holds against its record, for a status: read under a shared
+// lock on the record, so that no run changes pages or record halfway through
+// (a run holds the exclusive lock from its first page to the record's
+// update); nothing is created, changed or removed, a missing record and the
+// record file included.
+struct [[nodiscard]] FolderState {
+    MaybeFailure Failure; // the folder, or its record, could not be read
+    QList<RecordedBatchState> Batches; // by batch name
+    // The regular files named like pages (IsPageFileName, a link to one
+    // included) that no batch recorded, as the folder names them, sorted.
+    QByteArrayList Untracked;
+    bool RecordDamaged = false; // read as empty
+};
+// waiting, if set, hears once that a run has held the record for over a second.
+FolderState ReadFolderState(const QString &folder, const std::function<void()> &waiting = {});
+
 // After a batch run in the lock's folder: under the exclusive lock on the
 // record (so two runs at once never lose each other's pages or tear the
 // file), reads it, drops the names that are not IsPageFileName,

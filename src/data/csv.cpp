@@ -63,7 +63,7 @@ int NoSpace(unsigned char)
 
 } // namespace
 
-CsvText ParseCsv(QByteArrayView text)
+CsvText ParseCsv(QByteArrayView text, char separator)
 {
     if (text.startsWith("\xEF\xBB\xBF"))
         text = text.sliced(3);
@@ -73,6 +73,7 @@ CsvText ParseCsv(QByteArrayView text)
         return {{}, 1, QCoreApplication::translate("SiteData", "out of memory")};
     const std::unique_ptr<csv_parser, void (*)(csv_parser *)> release(&parser, csv_free);
     csv_set_space_func(&parser, NoSpace);
+    csv_set_delim(&parser, static_cast<unsigned char>(separator));
 
     Collector collector;
     const size_t size = static_cast<size_t>(text.size());
@@ -94,16 +95,16 @@ CsvText ParseCsv(QByteArrayView text)
     return {std::move(collector.records), 0, {}};
 }
 
-QByteArray CsvLine(const QByteArrayList &fields)
+QByteArray CsvLine(const QByteArrayList &fields, char separator)
 {
     QByteArray line;
     for (qsizetype i = 0; i < fields.size(); ++i) {
         const QByteArray &field = fields[i];
         if (i > 0)
-            line.append(',');
+            line.append(separator);
         const bool edgeSpace = !field.isEmpty()
             && (field.front() == ' ' || field.front() == '\t' || field.back() == ' ' || field.back() == '\t');
-        if (!edgeSpace && !field.contains(',') && !field.contains('"') && !field.contains('\n')
+        if (!edgeSpace && !field.contains(separator) && !field.contains('"') && !field.contains('\n')
             && !field.contains('\r')) {
             line.append(field);
             continue;

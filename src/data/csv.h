@@ -11,8 +11,9 @@ struct CsvRecord {
     QByteArrayList Fields; // UTF-8, exactly as in the file after unquoting
 };
 
-// A CSV text as spreadsheets write it: comma-separated, fields quoted when
-// they hold a comma, quote or line break, "" for a quote inside quotes, CR LF,
+// A CSV text as spreadsheets write it: fields separated by separator (a
+// comma, or a semicolon where the comma is the decimal mark), quoted when
+// they hold the separator, a quote or a line break, "" for a quote inside quotes, CR LF,
 // LF or CR line ends, the last line with or without one. A leading UTF-8
 // byte-order mark is skipped; blank lines are skipped (they hold no record).
 // Nothing is trimmed.
@@ -21,10 +22,10 @@ struct CsvText {
     int ErrorLine = 0; // 0 when the text is sound
     QString Error; // what is wrong at ErrorLine
 };
-CsvText ParseCsv(QByteArrayView text);
+CsvText ParseCsv(QByteArrayView text, char separator = ',');
 
-// One CSV line (fields joined by commas, no line end). A field is quoted when
-// it holds a comma, a quote or a line break, and also when it begins or ends
+// One CSV line (fields joined by separator, no line end). A field is quoted
+// when it holds the separator, a quote or a line break, and also when it begins or ends
 // with a space or tab, so that a title's trailing space stays visible and no
 // reader that trims unquoted fields can lose it.
-QByteArray CsvLine(const QByteArrayList &fields);
+QByteArray CsvLine(const QByteArrayList &fields, char separator = ',');

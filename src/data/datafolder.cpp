@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -125,6 +126,28 @@ QString BatchFileName(const Batch &batch)
     return QString::fromLatin1(batch.File.data(), static_cast<qsizetype>(batch.File.size()));
 }
 
+// Windows-1252 text as UTF-16. Qt's own converters know Unicode and Latin-1
+// alone (QStringConverter::encodingForName has no "windows-1252"); any other
+// name depends on whether Qt was built with ICU. Windows-1252 is Latin-1 but
+// for 0x80-0x9F, so those 32 code points are mapped here; the five it leaves
+// undefined stay the control characters of the same value, as Windows reads
+// them, and are refused as any control character in a cell is.
+QString FromWindows1252(QByteArrayView bytes)
+{
+    static constexpr char16_t High[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+    };
+    QString text(bytes.size(), Qt::Uninitialized);
+    QChar *out = text.data();
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        *out++ = QChar(byte >= 0x80 && byte < 0xA0 ? High[byte - 0x80] : char16_t(byte));
+    }
+    return text;
+}
+
 // A problem in a data file, after the place it was found: "FILE:LINE: ...".
 Failure Fail(const QString &where, const QString &problem)
 {
@@ -147,8 +170,11 @@ public:
         return column < 0 ? At(line).Text() : u"%1:%2"_s.arg(At(line).Text()).arg(column + 1);
     }
 
-    // The file's bytes, which must be UTF-8 text.
-    MaybeFailure Read(QByteArray &bytes) const
+    // The file's text as UTF-8. A file that is not UTF-8 and has no UTF-8
+    // byte-order mark is Windows-1252, as a spreadsheet's plain "CSV" saves
+    // it in Brazil; warnings hears so once. UTF-16 is refused: nothing can
+    // tell its words apart from bytes that are not text.
+    MaybeFailure Read(QByteArray &bytes, QStringList &warnings) const
     {
         FileContent content = ReadRegularFile(path, DataFileLimit);
         if (content.Missing)
@@ -160,10 +186,26 @@ public:
         if (!content.Problem.isEmpty())
             return Fail(path, QCoreApplication::translate("SiteData", "cannot read: %1").arg(content.Problem));
         bytes = std::move(content.Bytes);
+        // A byte-order mark, or a NUL in the first character's two bytes, as
+        // UTF-16 gives any text that begins with a letter or a digit.
+        if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")
+            || (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0')))
+            return Fail(path,
+                        QCoreApplication::translate("SiteData",
+                                                    "UTF-16 text, which is not read; save the file as \"CSV UTF-8\""));
         QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
         (void)QString(utf8(bytes));
         if (!utf8.hasError())
             return std::nullopt;
+        if (!bytes.startsWith("\xEF\xBB\xBF")) {
+            bytes = FromWindows1252(bytes).toUtf8();
+            warnings << path + u": "_s
+                    + QCoreApplication::translate("SiteData",
+                                                  "not UTF-8 text, so it was read as Windows-1252 (a spreadsheet's"
+                                                  " plain \"CSV\"); save it as \"CSV UTF-8\" to keep every character");
+            return std::nullopt;
+        }
+        // Marked as UTF-8 but not: the line at fault is named.
         int number = 0;
         for (const TextLine &line : TextLines(bytes)) {
             ++number;
@@ -180,10 +222,10 @@ public:
     // The rows after the header, each with exactly the columns' fields, each
     // cell meeting its column's rule, each turned into a row.
     template <typename Row, size_t N>
-    MaybeFailure ReadRows(const std::array<Column<Row>, N> &columns, QList<Row> &rows) const
+    MaybeFailure ReadRows(const std::array<Column<Row>, N> &columns, QList<Row> &rows, QStringList &warnings) const
     {
         QList<CsvRecord> records;
-        if (MaybeFailure problem = ReadCsv(columns, records))
+        if (MaybeFailure problem = ReadCsv(columns, records, warnings))
             return problem;
         rows.reserve(records.size());
         for (const CsvRecord &record : records) {
@@ -204,35 +246,65 @@ public:
 
 private:
     // Every record is checked before any is read into a row, so the first
-    // cell at fault is named whatever column it is in.
+    // cell at fault is named whatever column it is in. The header row tells
+    // the separator: the column names hold neither a comma nor a semicolon,
+    // so one of the two gives them and the other does not. Spreadsheets add
+    // what holds no data: empty columns after the last (an empty header
+    // cell), and rows of empty cells where rows were deleted; both are let
+    // be, but a cell under an empty header cell must be empty too.
     template <typename Row, size_t N>
-    MaybeFailure ReadCsv(const std::array<Column<Row>, N> &description, QList<CsvRecord> &rows) const
+    MaybeFailure ReadCsv(const std::array<Column<Row>, N> &description, QList<CsvRecord> &rows,
+                         QStringList &warnings) const
     {
         const QByteArrayList columns = Header(description);
         QByteArray bytes;
-        if (MaybeFailure problem = Read(bytes))
+        if (MaybeFailure problem = Read(bytes, warnings))
             return problem;
-        CsvText csv = ParseCsv(bytes);
-        if (csv.ErrorLine > 0)
-            return Fail(Where(csv.ErrorLine), csv.Error);
+        const HeaderLine found = FirstLine(bytes);
         const QString header = QString::fromUtf8(CsvLine(columns));
-        if (csv.Records.isEmpty())
+        if (found.Text.isNull())
             return Fail(
                 Where(1),
                 QCoreApplication::translate("SiteData", "the header row is missing; it must be %1").arg(header));
-        const CsvRecord first = csv.Records.takeFirst();
-        if (first.Fields != columns)
-            return Fail(Where(first.Line),
-                        QCoreApplication::translate("SiteData", "the header row must be %1, not %2")
-                            .arg(header, Quoted(QString::fromUtf8(CsvLine(first.Fields)))));
-        for (const CsvRecord &row : csv.Records) {
-            if (row.Fields.size() != columns.size())
+        char separator = 0;
+        for (const char candidate : {',', ';'}) {
+            const CsvText line = ParseCsv(found.Text, candidate);
+            if (separator == 0 && line.ErrorLine == 0 && line.Records.size() == 1
+                && IsHeader(line.Records.first().Fields, columns))
+                separator = candidate;
+        }
+        if (separator == 0)
+            return Fail(
+                Where(found.Line),
+                QCoreApplication::translate("SiteData", "the header row must be %1 or %2, not %3")
+                    .arg(header, QString::fromUtf8(CsvLine(columns, ';')), Quoted(QString::fromUtf8(found.Text))));
+        CsvText csv = ParseCsv(bytes, separator);
+        if (csv.ErrorLine > 0)
+            return Fail(Where(csv.ErrorLine), csv.Error);
+        const qsizetype width = csv.Records.takeFirst().Fields.size();
+        const QString shown = QString::fromUtf8(CsvLine(columns, separator));
+        QList<CsvRecord> kept;
+        kept.reserve(csv.Records.size());
+        for (CsvRecord &row : csv.Records) {
+            if (std::all_of(row.Fields.cbegin(), row.Fields.cend(), [](const QByteArray &f) { return f.isEmpty(); }))
+                continue;
+            if (row.Fields.size() < columns.size() || row.Fields.size() > width)
                 return Fail(Where(row.Line),
                             QCoreApplication::translate("SiteData", "%1 fields, but %2 has %3 columns: %4")
                                 .arg(row.Fields.size())
                                 .arg(name)
                                 .arg(columns.size())
-                                .arg(header));
+                                .arg(shown));
+            for (qsizetype extra = columns.size(); extra < row.Fields.size(); ++extra) {
+                if (!row.Fields[extra].isEmpty())
+                    return Fail(Where(row.Line, extra),
+                                QCoreApplication::translate("SiteData",
+                                                            "%1 in a column with no name in the header row; %2 has"
+                                                            " %3 columns: %4")
+                                    .arg(Quoted(QString::fromUtf8(row.Fields[extra])), name,
+                                         QString::number(columns.size()), shown));
+            }
+            row.Fields.resize(columns.size());
             for (qsizetype column = 0; column < columns.size(); ++column) {
                 const QByteArray &cell = row.Fields[column];
                 if (MaybeFailure problem = CheckCell(cell, description[static_cast<size_t>(column)].Rule)) {
@@ -243,9 +315,39 @@ private:
                                     : u"%1 %2 %3"_s.arg(name, Quoted(QString::fromUtf8(cell)), problem->CommandLine));
                 }
             }
+            kept.append(std::move(row));
         }
-        rows = std::move(csv.Records);
+        rows = std::move(kept);
         return std::nullopt;
+    }
+
+    // The columns' names, then empty cells only.
+    static bool IsHeader(const QByteArrayList &fields, const QByteArrayList &columns)
+    {
+        if (fields.size() < columns.size() || fields.first(columns.size()) != columns)
+            return false;
+        return std::all_of(fields.cbegin() + columns.size(), fields.cend(),
+                           [](const QByteArray &field) { return field.isEmpty(); });
+    }
+
+    // The first line that is not blank, without its line end, and its
+    // number; a null Text when there is none. Blank lines hold no record,
+    // so the header is the first record.
+    struct HeaderLine {
+        QByteArray Text;
+        int Line = 0;
+    };
+    static HeaderLine FirstLine(QByteArrayView text)
+    {
+        if (text.startsWith("\xEF\xBB\xBF"))
+            text = text.sliced(3);
+        int number = 0;
+        for (const TextLine &line : TextLines(text)) {
+            ++number;
+            if (line.Length > 0)
+                return {text.sliced(line.Start, line.Length).toByteArray(), number};
+        }
+        return {};
     }
 
     // What is wrong with a cell, worded to follow its column's name.
@@ -273,32 +375,33 @@ private:
 
 template <typename Row, size_t N>
 MaybeFailure LoadRows(const QString &folder, const QString &name, const std::array<Column<Row>, N> &columns,
-                      QList<Row> &rows)
+                      QList<Row> &rows, QStringList &warnings)
 {
-    return DataFile(folder, name).ReadRows(columns, rows);
+    return DataFile(folder, name).ReadRows(columns, rows, warnings);
 }
 
 // As spreadsheets save "CSV UTF-8": a byte-order mark, so that they read the
 // accents as UTF-8 when the file is opened again, and CR LF.
-template <typename Row, size_t N> QByteArray CsvFile(const std::array<Column<Row>, N> &columns, const QList<Row> &rows)
+template <typename Row, size_t N>
+QByteArray CsvFile(const std::array<Column<Row>, N> &columns, const QList<Row> &rows, char separator)
 {
     QByteArray text("\xEF\xBB\xBF");
-    text.append(CsvLine(Header(columns))).append("\r\n");
+    text.append(CsvLine(Header(columns), separator)).append("\r\n");
     QByteArrayList fields;
     for (const Row &row : rows) {
         fields.clear();
         for (const Column<Row> &column : columns)
             fields << (column.Member != nullptr ? row.*column.Member : column.Write(row));
-        text.append(CsvLine(fields)).append("\r\n");
+        text.append(CsvLine(fields, separator)).append("\r\n");
     }
     return text;
 }
 
-MaybeFailure LoadTemplate(const QString &folder, PageTemplate &pageTemplate)
+MaybeFailure LoadTemplate(const QString &folder, PageTemplate &pageTemplate, QStringList &warnings)
 {
     const DataFile file(folder, TemplateFile);
     QByteArray bytes;
-    if (MaybeFailure problem = file.Read(bytes))
+    if (MaybeFailure problem = file.Read(bytes, warnings))
         return problem;
     PageTemplate::Problem problem;
     PageTemplate parsed = PageTemplate::Parse(bytes, problem);
@@ -314,42 +417,45 @@ MaybeFailure LoadTemplate(const QString &folder, PageTemplate &pageTemplate)
 
 } // namespace
 
-MaybeFailure LoadSiteData(const QString &folder, SiteData &data)
+SiteDataResult LoadSiteData(const QString &folder, SiteData &data)
 {
+    SiteDataResult result;
     if (folder.isEmpty()) {
         data = SiteData::BuiltIn();
-        return std::nullopt;
+        return result;
     }
     SiteData loaded;
-    MaybeFailure problem = LoadRows(folder, PlacesFile, PlaceColumns, loaded.Places);
+    QStringList &warnings = result.Warnings;
+    MaybeFailure problem = LoadRows(folder, PlacesFile, PlaceColumns, loaded.Places, warnings);
     for (const Batch &batch : Batches) {
         if (problem)
             break;
         problem = WithBatchFile(batch, RowsOf(loaded, batch), [&](auto columns, auto &rows) {
-            return LoadRows(folder, BatchFileName(batch), columns, rows);
+            return LoadRows(folder, BatchFileName(batch), columns, rows, warnings);
         });
     }
     if (!problem)
-        problem = LoadTemplate(folder, loaded.Template);
-    if (problem)
-        return problem;
-    data = std::move(loaded);
-    return std::nullopt;
+        problem = LoadTemplate(folder, loaded.Template, warnings);
+    result.Failure = problem;
+    if (!problem)
+        data = std::move(loaded);
+    return result;
 }
 
 MaybeFailure ExportSiteData(const QString &folder, const SiteData &data,
-                            const std::function<void(const QString &)> &written)
+                            const std::function<void(const QString &)> &written, char separator)
 {
     if (!QDir().mkpath(folder))
         return Failure::Plain(
             QCoreApplication::translate("SiteData", "cannot create the folder \"%1\"").arg(Escaped(FullPath(folder))));
 
     QList<std::pair<QString, QByteArray>> files;
-    files.append({PlacesFile, CsvFile(PlaceColumns, data.Places)});
+    files.append({PlacesFile, CsvFile(PlaceColumns, data.Places, separator)});
     for (const Batch &batch : Batches)
-        files.append({BatchFileName(batch), WithBatchFile(batch, RowsOf(data, batch), [](auto columns, auto &rows) {
-                          return CsvFile(columns, rows);
-                      })});
+        files.append(
+            {BatchFileName(batch), WithBatchFile(batch, RowsOf(data, batch), [separator](auto columns, auto &rows) {
+                 return CsvFile(columns, rows, separator);
+             })});
     files.append({TemplateFile, data.Template.FileText()});
 
     for (const auto &[name, content] : files) {

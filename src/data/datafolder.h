@@ -4,6 +4,7 @@
 #include "generators/sitedata.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -17,15 +18,25 @@
 //                  title,sql_key,base_name
 //   page.php       the page with {{title}}, {{sql_key}} and {{credit_url}}
 // A place's batches cell lists the batches that take it, separated by spaces.
+// A CSV file's fields are separated by commas or by semicolons, as its header
+// row shows; empty columns after the last and rows of empty cells, which
+// spreadsheets leave, are let be.
 
 // Fills data from the files in folder, or with the built-in data when folder
 // is empty. Every file is read and checked before anything is returned; a
 // failure names FILE:LINE (and the column where it helps) and leaves data as
 // it was.
-[[nodiscard]] MaybeFailure LoadSiteData(const QString &folder, SiteData &data);
+// A file that is not UTF-8 is read as Windows-1252 and named in Warnings.
+struct [[nodiscard]] SiteDataResult {
+    MaybeFailure Failure;
+    QStringList Warnings; // "FILE: ..." lines, one a file
+    operator MaybeFailure() const { return Failure; }
+};
+SiteDataResult LoadSiteData(const QString &folder, SiteData &data);
 
 // Writes data as the five files into folder, which is created when missing;
 // each file is replaced whole or not at all. Reports each file's name once it
-// is written.
+// is written. The CSV files separate fields by separator: a comma, or a
+// semicolon for a spreadsheet that takes the comma for the decimal mark.
 [[nodiscard]] MaybeFailure ExportSiteData(const QString &folder, const SiteData &data,
-                                          const std::function<void(const QString &)> &written);
+                                          const std::function<void(const QString &)> &written, char separator = ',');

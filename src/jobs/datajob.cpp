@@ -2,7 +2,8 @@
 
 #include "data/datafolder.h"
 
-JobResult RunDataExportJob(const QString &folder, const std::function<void(const QString &name)> &written)
+JobResult RunDataExportJob(const QString &folder, const std::function<void(const QString &name)> &written,
+                           char separator)
 {
-    return {ExportSiteData(folder, SiteData::BuiltIn(), written)};
+    return {ExportSiteData(folder, SiteData::BuiltIn(), written, separator)};
 }

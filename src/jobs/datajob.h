@@ -7,5 +7,7 @@
 #include <functional>
 
 // Writes the built-in site data into folder (created when missing) as the
-// files --data and DataFolder read; written hears each file's name.
-JobResult RunDataExportJob(const QString &folder, const std::function<void(const QString &name)> &written);
+// files --data and DataFolder read, the CSV files' fields separated by
+// separator (',' or ';'); written hears each file's name.
+JobResult RunDataExportJob(const QString &folder, const std::function<void(const QString &name)> &written,
+                           char separator = ',');

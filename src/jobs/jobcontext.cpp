@@ -27,8 +27,10 @@ JobContextResult LoadJobContext(const JobSettings &settings, QStringView command
     // Read on every run and every press, so an edit shows at once; files that
     // are not sound stop the job before any page.
     if (withData) {
-        if (MaybeFailure failure = LoadSiteData(result.Context.Values.DataFolder.value, result.Context.Data))
-            result.Failure = failure->As(FailureKind::Usage);
+        SiteDataResult data = LoadSiteData(result.Context.Values.DataFolder.value, result.Context.Data);
+        result.Warnings = std::move(data.Warnings);
+        if (data.Failure)
+            result.Failure = data.Failure->As(FailureKind::Usage);
     }
     return result;
 }

@@ -8,6 +8,7 @@
 #include "core/settings.h"
 #include "generators/sitedata.h"
 
+#include <QStringList>
 #include <QStringView>
 
 #include <variant>
@@ -37,6 +38,7 @@ struct JobContext {
 struct [[nodiscard]] JobContextResult {
     MaybeFailure Failure;
     JobContext Context;
+    QStringList Warnings; // a data file read as Windows-1252
 };
 
 // The job's settings (read and checked for command when they come from a
@@ -45,9 +47,11 @@ struct [[nodiscard]] JobContextResult {
 JobContextResult LoadJobContext(const JobSettings &settings, QStringView command, bool withData = true);
 
 // What a job did: at most one failure (its kind gives the exit status). The
-// job's outcomes went to its sink as they came.
+// job's outcomes went to its sink as they came; warnings, which stop nothing,
+// are for the front end to show as it shows others.
 struct [[nodiscard]] JobResult {
     MaybeFailure Failure;
+    QStringList Warnings = {};
 
     operator MaybeFailure() const { return Failure; }
 };

@@ -68,10 +68,11 @@ JobResult RunPageJob(const JobSettings &settings, const PageJob &job, const Page
 {
     const JobContextResult loaded = LoadJobContext(settings, u"page");
     if (loaded.Failure)
-        return {loaded.Failure};
+        return {loaded.Failure, loaded.Warnings};
     return {WritePage(Output(loaded.Context, output), View(job.Title), View(job.SqlKey), View(job.BaseName),
                       {u"TITLE"_s, u"SQLKEY"_s, u"BASENAME"_s})
-                .Failure};
+                .Failure,
+            loaded.Warnings};
 }
 
 int TownRoadFirstPlaces()
@@ -95,10 +96,11 @@ JobResult RunBatchJob(const JobSettings &settings, const BatchJob &job, const Pa
         return {places.Failure};
     const JobContextResult loaded = LoadJobContext(settings, u"generate");
     if (loaded.Failure)
-        return {loaded.Failure};
+        return {loaded.Failure, loaded.Warnings};
     const SiteData &data = loaded.Context.Data;
     if (MaybeFailure failure = CheckPlaceCount(data, *batch, job.Batch, places.Count))
-        return {failure};
+        return {failure, loaded.Warnings};
     return {GenerateBatch(Output(loaded.Context, jobOutput), data, *batch, places.Count,
-                          job.Prune ? PruneMode::Prune : PruneMode::Keep)};
+                          job.Prune ? PruneMode::Prune : PruneMode::Keep),
+            loaded.Warnings};
 }

@@ -1,0 +1,31 @@
+#include "cli/statuscommand.h"
+
+#include "cli/help.h"
+
+#include "jobs/statusjob.h"
+
+#include <QCoreApplication>
+
+using namespace Qt::StringLiterals;
+
+int StatusCommand::Run(Invocation &run) const
+{
+    if (!run.Arguments.isEmpty())
+        return Fail(UsageError,
+                    {QCoreApplication::translate("CommandLine", "status takes no arguments"), HelpHint(u"status"_s)});
+    const StatusJobResult result = RunStatusJob(run.Values.Directory, [&run] {
+        Fail(Success,
+             {QCoreApplication::translate("CommandLine", "waiting for another run in %1 to finish")
+                  .arg(FullPath(run.Values.Directory.isEmpty() ? u"."_s : run.Values.Directory))});
+    });
+    for (const QString &warning : result.Warnings)
+        Warn(warning);
+    if (run.Parser.isSet(Porcelain)) {
+        for (const auto &[word, name] : result.Porcelain)
+            run.Out.Line(word + '\t' + name);
+    } else {
+        for (const QString &line : result.Summary)
+            run.Out.Line(line);
+    }
+    return run.Out.Finish(result, ListOutput::Listing::Answer);
+}

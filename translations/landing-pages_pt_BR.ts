@@ -335,6 +335,14 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <source>unexpected argument %1</source>
         <translation>argumento inesperado %1</translation>
     </message>
+    <message>
+        <source>%1 of %2 pages, %3 a second, %4 left</source>
+        <translation>%1 de %2 páginas, %3 por segundo, faltam %4</translation>
+    </message>
+    <message>
+        <source>%1 of %2 pages</source>
+        <translation>%1 de %2 páginas</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -456,6 +464,14 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
     <message>
         <source>too many pages in one run</source>
         <translation>páginas demais numa só execução</translation>
+    </message>
+    <message>
+        <source>Cancelled: %1 of %2 pages written</source>
+        <translation>Cancelado: %1 de %2 páginas gravadas</translation>
+    </message>
+    <message>
+        <source>cancelled after %1 of %2 pages</source>
+        <translation>cancelado após %1 de %2 páginas</translation>
     </message>
 </context>
 <context>
@@ -790,6 +806,14 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
             <numerusform>e mais %n, em Mostrar detalhes</numerusform>
             <numerusform>e mais %n, em Mostrar detalhes</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Writing pages to %1: %2 of %3</source>
+        <translation>Gravando páginas em %1: %2 de %3</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
     </message>
 </context>
 </TS>

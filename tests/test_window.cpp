@@ -255,6 +255,7 @@ private Q_SLOTS:
                 during << (button->isEnabled() ? u"enabled"_s : u"disabled"_s);
             for (QAction *action : form->actions())
                 during << (action->isEnabled() ? u"enabled"_s : u"disabled"_s);
+            during << (form->contextMenuPolicy() == Qt::NoContextMenu ? u"disabled"_s : u"enabled"_s);
             during.removeDuplicates();
             during << form->StatusLine->text().section(u':', 0, 0);
             if (byClosing)
@@ -278,6 +279,7 @@ private Q_SLOTS:
         QVERIFY(form->Button4->isEnabled() && form->Button5->isEnabled());
         for (QAction *action : form->actions())
             QVERIFY(action->isEnabled());
+        QCOMPARE(form->contextMenuPolicy(), Qt::ActionsContextMenu);
         const auto *cancel = form->findChild<QPushButton *>(u"CancelButton"_s);
         QVERIFY(!cancel || !cancel->isVisible());
         if (byClosing)

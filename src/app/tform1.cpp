@@ -293,6 +293,9 @@ void TForm1::BeginLongBatch()
         else if (auto *action = qobject_cast<QAction *>(control))
             action->setEnabled(false);
     }
+    // A menu of disabled entries would only hold the batch up while open.
+    batchMenuPolicy = contextMenuPolicy();
+    setContextMenuPolicy(Qt::NoContextMenu);
     // In the free end of the button row, beside Button5: it covers nothing
     // and, made last, comes last in the tab order.
     CancelButton = new QPushButton(tr("Cancel"), this);
@@ -316,6 +319,7 @@ bool TForm1::EndBatch()
                 action->setEnabled(enabled);
         }
         batchDisabled.clear();
+        setContextMenuPolicy(batchMenuPolicy);
         if (batchFocus && batchFocus->isEnabled())
             batchFocus->setFocus();
         CancelButton->hide();

@@ -94,8 +94,10 @@ private:
     bool cancelled = false; // the batch stopped because of it
     bool closeAfterBatch = false;
     // Shown only during a long batch, with the controls it disabled and
-    // whether each was enabled, and the control that had the focus.
+    // whether each was enabled, the control that had the focus and the
+    // context menu's policy.
     QPushButton *CancelButton = nullptr;
     QList<std::pair<QPointer<QObject>, bool>> batchDisabled;
     QPointer<QWidget> batchFocus;
+    Qt::ContextMenuPolicy batchMenuPolicy = Qt::DefaultContextMenu;
 };

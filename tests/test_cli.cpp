@@ -1240,26 +1240,34 @@ private Q_SLOTS:
 
     // On a terminal, a line tells how far the batch is, redrawn in place; it
     // is cleared before anything else reaches the terminal (the list of
-    // names sharing it, the failure) and at the end, so nothing is left of
-    // it. Standard output carries the same list as ever. Not on a terminal,
-    // there is no line even when it would show at once.
+    // names sharing it, written in several turns, or the failure) and at the
+    // end, so nothing is left of it. Standard output carries the same list
+    // as ever. Not on a terminal, there is no line even when it would show
+    // at once. The data: 100 places more after the 22, 7,808 pages.
     void progressLineOnATerminal()
     {
         QFETCH(bool, listToFile);
         QFETCH(bool, blocked);
+        const QString data = dir->filePath(u"data"_s);
+        QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
+        QByteArray places = ReadBytes(data + u"/places.csv"_s);
+        for (int place = 0; place < 100; ++place)
+            places += "Place " + QByteArray::number(place) + ",p" + QByteArray::number(place) + ",,k,town-road\r\n";
+        QVERIFY(WriteBytes(data + u"/places.csv"_s, places));
         if (blocked)
             QVERIFY(QDir(out).mkdir(u"chacara-a-venda-Itu-a1-a3.php"_s));
         const QString listFile = listToFile ? dir->filePath(u"list"_s) : QString();
-        const TerminalRun run = RunOnTerminal({u"generate"_s, u"town-road"_s, u"-C"_s, out}, dir->path(), listFile);
+        const TerminalRun run =
+            RunOnTerminal({u"generate"_s, u"town-road"_s, u"--data"_s, data, u"-C"_s, out}, dir->path(), listFile);
         QCOMPARE(run.status, blocked ? 1 : 0);
         // Each draw tells the pages done (the first page first), and, once
         // there is a rate, the rate and the time left, its numbers grouped
         // as the locale groups them; an empty one clears the line.
         const QString shown = QString::fromUtf8(run.shown);
-        QVERIFY2(shown.contains(QRegularExpression(u"^\\r1 of 1,?408 pages\\x1b\\[K"_s)),
+        QVERIFY2(shown.contains(QRegularExpression(u"^\\r1 of 7,?808 pages\\x1b\\[K"_s)),
                  run.shown.left(100).toPercentEncoding().constData());
         static const QRegularExpression drawn(u"\\r([^\\r\\n\\x1b]*)\\x1b\\[K"_s);
-        static const QRegularExpression line(uR"(^([\d,]+ of 1,?408 pages(, [\d,]+ a second, \d+:\d\d left)?)?$)"_s);
+        static const QRegularExpression line(uR"(^([\d,]+ of 7,?808 pages(, [\d,]+ a second, \d+:\d\d left)?)?$)"_s);
         for (const QRegularExpressionMatch &match : drawn.globalMatch(shown))
             QVERIFY2(line.match(match.captured(1)).hasMatch(), qPrintable(match.captured(1)));
         // A drawn line is followed only by another draw or by its clearing.
@@ -1270,6 +1278,7 @@ private Q_SLOTS:
         const QByteArray rest = QString(shown).remove(drawn).toUtf8();
         const RunResult plain = RunPlain(blocked);
         QCOMPARE(plain.err.isEmpty(), !blocked);
+        QCOMPARE(Lines(plain.out).size(), blocked ? 64 : 7808);
         if (listToFile) {
             QCOMPARE(rest, plain.err);
             QCOMPARE(ReadBytes(listFile), plain.out);
@@ -1295,8 +1304,10 @@ private:
             QDir(plainOut).rmdir(u"chacara-a-venda-Itu-a1-a3.php"_s);
         QProcessEnvironment environment = ProgramEnvironment(dir->path());
         environment.insert(u"LANDING_PAGES_PROGRESS_AFTER_MS"_s, u"0"_s);
-        ProgramRun run = RunProcess(QStringLiteral(LANDING_PAGES_EXE),
-                                    {u"generate"_s, u"town-road"_s, u"-C"_s, plainOut}, environment, QString());
+        ProgramRun run =
+            RunProcess(QStringLiteral(LANDING_PAGES_EXE),
+                       {u"generate"_s, u"town-road"_s, u"--data"_s, dir->filePath(u"data"_s), u"-C"_s, plainOut},
+                       environment, QString());
         // Named as the terminal run's folder, so the messages compare.
         return {run.out, run.err.replace(plainOut.toUtf8(), out.toUtf8())};
     }

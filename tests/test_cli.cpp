@@ -5,15 +5,22 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
+#include <cerrno>
 #include <cstring>
+#include <vector>
 
+#include <fcntl.h>
+#include <pty.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -48,6 +55,75 @@ bool MakeSocket(const QByteArray &path)
     if (fd >= 0)
         ::close(fd);
     return bound;
+}
+
+// What a run on a pseudo-terminal showed there.
+struct TerminalRun {
+    int status = -1;
+    QByteArray shown;
+};
+
+// Runs the program with standard error, and standard output unless listFile
+// is given, on a pseudo-terminal, as from a user's shell; the progress line
+// shows from the first page. The terminal passes bytes as written (no
+// CR added before LF).
+TerminalRun RunOnTerminal(const QStringList &arguments, const QString &home, const QString &listFile = QString())
+{
+    // Everything the child needs is made before the fork.
+    QProcessEnvironment environment = ProgramEnvironment(home);
+    environment.insert(u"LANDING_PAGES_PROGRESS_AFTER_MS"_s, u"0"_s);
+    QByteArrayList strings{QByteArray(LANDING_PAGES_EXE)};
+    for (const QString &argument : arguments)
+        strings << argument.toLocal8Bit();
+    const qsizetype argumentCount = strings.size();
+    for (const QString &variable : environment.toStringList())
+        strings << variable.toLocal8Bit();
+    std::vector<char *> argv;
+    std::vector<char *> envp;
+    for (qsizetype i = 0; i < strings.size(); ++i)
+        (i < argumentCount ? argv : envp).push_back(strings[i].data());
+    argv.push_back(nullptr);
+    envp.push_back(nullptr);
+    const QByteArray list = QFile::encodeName(listFile);
+
+    int master = -1;
+    winsize size{};
+    size.ws_row = 24;
+    size.ws_col = 200;
+    const pid_t child = ::forkpty(&master, nullptr, nullptr, &size);
+    if (child < 0)
+        return {};
+    if (child == 0) {
+        termios modes{};
+        if (::tcgetattr(STDERR_FILENO, &modes) == 0) {
+            modes.c_oflag &= ~tcflag_t(OPOST);
+            ::tcsetattr(STDERR_FILENO, TCSANOW, &modes);
+        }
+        if (!list.isEmpty()) {
+            const int fd = ::open(list.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            if (fd < 0 || ::dup2(fd, STDOUT_FILENO) < 0)
+                ::_exit(127);
+            ::close(fd);
+        }
+        ::execve(argv[0], argv.data(), envp.data());
+        ::_exit(127);
+    }
+    TerminalRun run;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(master, buffer, sizeof buffer);
+        if (got > 0)
+            run.shown.append(buffer, got);
+        else if (got < 0 && errno == EINTR)
+            continue;
+        else
+            break; // EIO once the program has ended
+    }
+    ::close(master);
+    int status = 0;
+    if (::waitpid(child, &status, 0) == child && WIFEXITED(status))
+        run.status = WEXITSTATUS(status);
+    return run;
 }
 
 QByteArrayList Lines(const QByteArray &text)
@@ -1299,7 +1375,89 @@ private Q_SLOTS:
         QCOMPARE((run.status == 0 ? run.out : run.err).split('\n').value(0), firstLine);
     }
 
+    void progressLineOnATerminal_data()
+    {
+        QTest::addColumn<bool>("listToFile");
+        QTest::addColumn<bool>("blocked"); // a folder where page 65 goes
+        QTest::newRow("list to a file") << true << false;
+        QTest::newRow("list on the terminal too") << false << false;
+        QTest::newRow("failure") << true << true;
+    }
+
+    // On a terminal, a line tells how far the batch is, redrawn in place; it
+    // is cleared before anything else reaches the terminal (the list of
+    // names sharing it, written in several turns, or the failure) and at the
+    // end, so nothing is left of it. Standard output carries the same list
+    // as ever. Not on a terminal, there is no line even when it would show
+    // at once. The data: 100 places more after the 22, 7,808 pages.
+    void progressLineOnATerminal()
+    {
+        QFETCH(bool, listToFile);
+        QFETCH(bool, blocked);
+        const QString data = dir->filePath(u"data"_s);
+        QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
+        QByteArray places = ReadBytes(data + u"/places.csv"_s);
+        for (int place = 0; place < 100; ++place)
+            places += "Place " + QByteArray::number(place) + ",p" + QByteArray::number(place) + ",,k,town-road\r\n";
+        QVERIFY(WriteBytes(data + u"/places.csv"_s, places));
+        if (blocked)
+            QVERIFY(QDir(out).mkdir(u"chacara-a-venda-Itu-a1-a3.php"_s));
+        const QString listFile = listToFile ? dir->filePath(u"list"_s) : QString();
+        const TerminalRun run =
+            RunOnTerminal({u"generate"_s, u"town-road"_s, u"--data"_s, data, u"-C"_s, out}, dir->path(), listFile);
+        QCOMPARE(run.status, blocked ? 1 : 0);
+        // Each draw tells the pages done (the first page first), and, once
+        // there is a rate, the rate and the time left, its numbers grouped
+        // as the locale groups them; an empty one clears the line.
+        const QString shown = QString::fromUtf8(run.shown);
+        QVERIFY2(shown.contains(QRegularExpression(u"^\\r1 of 7,?808 pages\\x1b\\[K"_s)),
+                 run.shown.left(100).toPercentEncoding().constData());
+        static const QRegularExpression drawn(u"\\r([^\\r\\n\\x1b]*)\\x1b\\[K"_s);
+        static const QRegularExpression line(uR"(^([\d,]+ of 7,?808 pages(, [\d,]+ a second, \d+:\d\d left)?)?$)"_s);
+        for (const QRegularExpressionMatch &match : drawn.globalMatch(shown))
+            QVERIFY2(line.match(match.captured(1)).hasMatch(), qPrintable(match.captured(1)));
+        // A drawn line is followed only by another draw or by its clearing.
+        static const QRegularExpression left(u"\\r[^\\r\\n\\x1b]+\\x1b\\[K(?!\\r)"_s);
+        QVERIFY2(!left.match(shown).hasMatch(), qPrintable(left.match(shown).captured()));
+        // Without the draws and clears, the terminal holds what it would
+        // have without the line.
+        const QByteArray rest = QString(shown).remove(drawn).toUtf8();
+        const RunResult plain = RunPlain(blocked);
+        QCOMPARE(plain.err.isEmpty(), !blocked);
+        QCOMPARE(Lines(plain.out).size(), blocked ? 64 : 7808);
+        if (listToFile) {
+            QCOMPARE(rest, plain.err);
+            QCOMPARE(ReadBytes(listFile), plain.out);
+        } else {
+            QCOMPARE(rest, plain.out + plain.err);
+        }
+    }
+
 private:
+    struct RunResult {
+        QByteArray out;
+        QByteArray err;
+    };
+
+    // The same run, not on a terminal, into a fresh folder: no line, even
+    // asked to show it at once.
+    RunResult RunPlain(bool blocked)
+    {
+        const QString plainOut = dir->filePath(u"plain"_s);
+        QDir(plainOut).removeRecursively();
+        QDir().mkpath(plainOut + u"/chacara-a-venda-Itu-a1-a3.php"_s);
+        if (!blocked)
+            QDir(plainOut).rmdir(u"chacara-a-venda-Itu-a1-a3.php"_s);
+        QProcessEnvironment environment = ProgramEnvironment(dir->path());
+        environment.insert(u"LANDING_PAGES_PROGRESS_AFTER_MS"_s, u"0"_s);
+        ProgramRun run =
+            RunProcess(QStringLiteral(LANDING_PAGES_EXE),
+                       {u"generate"_s, u"town-road"_s, u"--data"_s, dir->filePath(u"data"_s), u"-C"_s, plainOut},
+                       environment, QString());
+        // Named as the terminal run's folder, so the messages compare.
+        return {run.out, run.err.replace(plainOut.toUtf8(), out.toUtf8())};
+    }
+
     std::unique_ptr<QTemporaryDir> dir;
     QString out;
 };

@@ -209,6 +209,57 @@ private Q_SLOTS:
         QVERIFY(result.Warnings.first().startsWith(keywords + u": "_s));
     }
 
+    void progressHearsEveryPageAndStops_data()
+    {
+        QTest::addColumn<int>("stopAt"); // the page whose call returns false; 0: none
+        QTest::newRow("never") << 0;
+        QTest::newRow("first page") << 1;
+        QTest::newRow("past the pages of the last run") << 100;
+        // Every page written, but the record is still not updated.
+        QTest::newRow("last page") << 128;
+    }
+
+    // The progress callback hears after every page, in order, with the run's
+    // total; a false return stops the run after that page as a work failure
+    // that says how far it got. The pages written stay; the record is left
+    // as a failed run leaves it, so a later prune still knows the old pages.
+    void progressHearsEveryPageAndStops()
+    {
+        QFETCH(int, stopAt);
+        const SettingsFixture fixture;
+        QTemporaryDir out;
+        Heard heard;
+        QVERIFY(!RunBatchJob(fixture.Source(), {u"town-road"_s, u"1"_s}, Into(out.path(), heard)).Failure);
+        const QString recordFile = out.filePath(u".landing-pages-record"_s);
+        const QByteArray record = ReadBytes(recordFile);
+        QVERIFY(!record.isEmpty());
+
+        heard.clear();
+        QList<std::pair<qsizetype, qsizetype>> calls;
+        PageJobOutput output = Into(out.path(), heard);
+        output.Progress = [&calls, stopAt](qsizetype done, qsizetype total) {
+            calls.append({done, total});
+            return done != stopAt;
+        };
+        const JobResult result = RunBatchJob(fixture.Source(), {u"town-road"_s, u"2"_s}, output);
+        const int pages = stopAt == 0 ? 128 : stopAt;
+        QCOMPARE(calls.size(), pages);
+        for (int i = 0; i < pages; ++i)
+            QCOMPARE(calls[i], (std::pair<qsizetype, qsizetype>(i + 1, 128)));
+        QCOMPARE(heard.size(), pages);
+        QCOMPARE(EntriesButRecord(out.path()).size(), std::max(pages, 64));
+        if (stopAt == 0) {
+            QVERIFY(!result.Failure);
+            QVERIFY(ReadBytes(recordFile) != record);
+            return;
+        }
+        QVERIFY(result.Failure);
+        QCOMPARE(result.Failure->Kind, FailureKind::Work);
+        QCOMPARE(result.Failure->Window, u"Cancelled: %1 of 128 pages written"_s.arg(stopAt));
+        QCOMPARE(result.Failure->CommandLine, u"cancelled after %1 of 128 pages"_s.arg(stopAt));
+        QCOMPARE(ReadBytes(recordFile), record);
+    }
+
     // A SiteRoot that is not a folder stops the sitemap before any folder is
     // scanned or any file written; a sound one gives the dry run's forecast.
     void sitemapJob()

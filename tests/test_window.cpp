@@ -254,6 +254,85 @@ private Q_SLOTS:
         QVERIFY2(boxes.texts.first().startsWith(places + u": not UTF-8 text"_s), qPrintable(boxes.texts.first()));
     }
 
+    void longBatchCancels_data()
+    {
+        QTest::addColumn<bool>("byClosing");
+        QTest::newRow("Cancel button") << false;
+        QTest::newRow("closing the window") << true;
+    }
+
+    // A batch too long to wait for (2,000 more places by town-road's 64
+    // patterns) shows a Cancel button and its progress, with every button
+    // and action disabled; Cancel, or closing the window, stops it after the
+    // page being written, without a box: the pages written stay, no record
+    // is written, and the status line says how far it got. The controls are
+    // then as before; a close goes ahead once the batch has stopped.
+    void longBatchCancels()
+    {
+        QFETCH(bool, byClosing);
+        constexpr int Places = 2000 + 22;
+        constexpr int Pages = Places * 64;
+        const QString data = dir->filePath(u"data"_s);
+        QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
+        QByteArray rows;
+        for (int place = 0; place < Places - 22; ++place)
+            rows += "Place " + QByteArray::number(place) + ",p" + QByteArray::number(place) + ",,k,town-road\r\n";
+        QByteArray places = ReadBytes(data + u"/places.csv"_s);
+        QVERIFY(WriteBytes(data + u"/places.csv"_s, places.insert(places.indexOf('\n') + 1, rows)));
+        Settings settings = Settings::Defaults();
+        settings.DataFolder.value = data;
+        const QString out = dir->filePath(u"out"_s);
+        QVERIFY(QDir().mkdir(out));
+        form = std::make_unique<TForm1>(settings, out);
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+
+        MessageBoxCatcher boxes;
+        QStringList during; // what the window showed once the Cancel button was up
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto *cancel = form->findChild<QPushButton *>(u"CancelButton"_s);
+            if (!cancel || !cancel->isVisible())
+                return;
+            watch.stop();
+            for (QPushButton *button : {form->Button1, form->Button2, form->Button3, form->Button4, form->Button5})
+                during << (button->isEnabled() ? u"enabled"_s : u"disabled"_s);
+            for (QAction *action : form->actions())
+                during << (action->isEnabled() ? u"enabled"_s : u"disabled"_s);
+            during << (form->contextMenuPolicy() == Qt::NoContextMenu ? u"disabled"_s : u"enabled"_s);
+            during.removeDuplicates();
+            during << form->StatusLine->text().section(u':', 0, 0);
+            if (byClosing)
+                form->close();
+            else
+                QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        watch.start();
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+
+        QCOMPARE(during, (QStringList{u"disabled"_s, u"Writing pages to %1"_s.arg(out)}));
+        const int written = form->ListBox1->count();
+        QVERIFY2(written > 0 && written < Pages, qPrintable(QString::number(written)));
+        QCOMPARE(form->StatusLine->text(),
+                 u"Cancelled: %1 of %2 pages written."_s.arg(QLocale(QLocale::English).toString(written),
+                                                             QLocale(QLocale::English).toString(Pages)));
+        QCOMPARE(EntriesButRecord(out).size(), written);
+        QVERIFY(!QFile::exists(out + u"/.landing-pages-record"_s));
+        QCOMPARE(boxes.texts, QStringList());
+        QVERIFY(!form->Button1->isEnabled() && !form->Button2->isEnabled() && !form->Button3->isEnabled());
+        QVERIFY(form->Button4->isEnabled() && form->Button5->isEnabled());
+        for (QAction *action : form->actions())
+            QVERIFY(action->isEnabled());
+        QCOMPARE(form->contextMenuPolicy(), Qt::ActionsContextMenu);
+        const auto *cancel = form->findChild<QPushButton *>(u"CancelButton"_s);
+        QVERIFY(!cancel || !cancel->isVisible());
+        if (byClosing)
+            QTRY_VERIFY(!form->isVisible());
+        else
+            QVERIFY(form->isVisible());
+    }
+
     // The settings dialog refuses a bad value, naming its field, and saves a
     // good one the way the config command does; the window then uses it.
     void settingsDialogChecksAndSaves()

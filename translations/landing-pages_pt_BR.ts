@@ -381,6 +381,14 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <source>pages no batch recorded (written by &apos;page&apos; or by hand): %1</source>
         <translation>páginas que nenhum lote registrou (gravadas por &apos;page&apos; ou à mão): %1</translation>
     </message>
+    <message>
+        <source>%1 of %2 pages, %3 a second, %4 left</source>
+        <translation>%1 de %2 páginas, %3 por segundo, faltam %4</translation>
+    </message>
+    <message>
+        <source>%1 of %2 pages</source>
+        <translation>%1 de %2 páginas</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -506,6 +514,14 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     <message>
         <source>too many pages in one run</source>
         <translation>páginas demais numa só execução</translation>
+    </message>
+    <message>
+        <source>Cancelled: %1 of %2 pages written</source>
+        <translation>Cancelado: %1 de %2 páginas gravadas</translation>
+    </message>
+    <message>
+        <source>cancelled after %1 of %2 pages</source>
+        <translation>cancelado após %1 de %2 páginas</translation>
     </message>
 </context>
 <context>
@@ -864,6 +880,14 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
     <message>
         <source>Pages in %1</source>
         <translation>Páginas em %1</translation>
+    </message>
+    <message>
+        <source>Writing pages to %1: %2 of %3</source>
+        <translation>Gravando páginas em %1: %2 de %3</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Cancelar</translation>
     </message>
 </context>
 </TS>

@@ -9,6 +9,7 @@
 #include "jobs/statusjob.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -198,6 +199,7 @@ PageJobOutput TForm1::Output()
         StatusLine->SetStatus(tr("Waiting for another run in %1 to finish").arg(OutputFolder()));
         StatusLine->repaint();
     };
+    output.Progress = [this](qsizetype done, qsizetype total) { return BatchProgress(done, total); };
     return output;
 }
 
@@ -215,11 +217,20 @@ QString TForm1::OutputFolder() const
 
 void TForm1::RunPagePress(const std::function<JobResult()> &batch)
 {
+    if (batchRunning)
+        return; // batches never overlap
     const int first = ListBox1->count();
     pressWritten = 0;
     pressUnchanged = 0;
+    StartBatch();
     const JobResult result = batch();
     const MaybeFailure &failure = result.Failure;
+    if (EndBatch() && failure) {
+        // Asked for: the status line says how far it got, and no box.
+        ShowFrom(ListBox1, first);
+        StatusLine->SetStatus(WithFullStop(failure->Window));
+        return;
+    }
     ShowFrom(ListBox1, first);
     // Pages left alone because they held their bytes already are told apart,
     // so a rerun shows that nothing (or how much) changed on disk.
@@ -238,6 +249,99 @@ void TForm1::RunPagePress(const std::function<JobResult()> &batch)
     // explain.
     if (!result.Warnings.isEmpty())
         ShowWarnings(this, result.Warnings);
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    if (batchRunning) {
+        cancelAsked = true;
+        closeAfterBatch = true;
+        event->ignore();
+        return;
+    }
+    QWidget::closeEvent(event);
+}
+
+void TForm1::StartBatch()
+{
+    batchRunning = true;
+    cancelAsked = false;
+    cancelled = false;
+    closeAfterBatch = false;
+    batchEventsAt = 0;
+    batchClock.start();
+}
+
+bool TForm1::BatchProgress(qsizetype done, qsizetype total)
+{
+    // A clock read per page is all a short batch pays.
+    const qint64 now = batchClock.elapsed();
+    if (now >= 500 && now - batchEventsAt >= 50) {
+        batchEventsAt = now;
+        if (!CancelButton)
+            BeginLongBatch();
+        StatusLine->SetStatus(
+            tr("Writing pages to %1: %2 of %3")
+                .arg(OutputFolder(), Grouped(static_cast<int>(done)), Grouped(static_cast<int>(total))));
+        // Every control that could start anything is disabled, and a close
+        // only asks the batch to stop, so nothing here can re-enter it.
+        QCoreApplication::processEvents();
+    }
+    if (cancelAsked)
+        cancelled = true;
+    return !cancelAsked;
+}
+
+void TForm1::BeginLongBatch()
+{
+    batchFocus = focusWidget();
+    batchDisabled.clear();
+    for (QPushButton *button : {Button1, Button2, Button3, Button4, Button5})
+        batchDisabled.append({button, button->isEnabled()});
+    for (QAction *action : actions())
+        batchDisabled.append({action, action->isEnabled()});
+    for (const auto &[control, enabled] : std::as_const(batchDisabled)) {
+        if (auto *widget = qobject_cast<QWidget *>(control))
+            widget->setEnabled(false);
+        else if (auto *action = qobject_cast<QAction *>(control))
+            action->setEnabled(false);
+    }
+    // A menu of disabled entries would only hold the batch up while open.
+    batchMenuPolicy = contextMenuPolicy();
+    setContextMenuPolicy(Qt::NoContextMenu);
+    // In the free end of the button row, beside Button5: it covers nothing
+    // and, made last, comes last in the tab order.
+    CancelButton = new QPushButton(tr("Cancel"), this);
+    CancelButton->setObjectName(u"CancelButton"_s);
+    CancelButton->setGeometry(638, 432, 75, 25);
+    CancelButton->setAutoDefault(false);
+    CancelButton->setShortcut(QKeySequence(Qt::Key_Escape));
+    connect(CancelButton, &QPushButton::clicked, this, [this] { cancelAsked = true; });
+    CancelButton->show();
+    CancelButton->setFocus();
+}
+
+bool TForm1::EndBatch()
+{
+    batchRunning = false;
+    if (CancelButton) {
+        for (const auto &[control, enabled] : std::as_const(batchDisabled)) {
+            if (auto *widget = qobject_cast<QWidget *>(control.data()))
+                widget->setEnabled(enabled);
+            else if (auto *action = qobject_cast<QAction *>(control.data()))
+                action->setEnabled(enabled);
+        }
+        batchDisabled.clear();
+        setContextMenuPolicy(batchMenuPolicy);
+        if (batchFocus && batchFocus->isEnabled())
+            batchFocus->setFocus();
+        CancelButton->hide();
+        CancelButton->deleteLater();
+        CancelButton = nullptr;
+    }
+    if (closeAfterBatch)
+        QTimer::singleShot(0, this, &QWidget::close);
+    return cancelled;
 }
 
 void TForm1::ShowAbout()
@@ -269,7 +373,7 @@ void TForm1::ShowSettings()
 void TForm1::ShowStatus()
 {
     const StatusJobResult result = RunStatusJob(directory, [this] {
-        StatusLine->setText(tr("Waiting for another run in %1 to finish").arg(OutputFolder()));
+        StatusLine->SetStatus(tr("Waiting for another run in %1 to finish").arg(OutputFolder()));
         StatusLine->repaint();
     });
     if (result.Failure) {

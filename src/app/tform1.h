@@ -4,6 +4,8 @@
 #include "jobs/pagejobs.h"
 #include "options/commonoptions.h"
 
+#include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
 
 class QListWidget;
@@ -52,6 +54,8 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // During a batch: cancels it, and closes once it has stopped.
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     PageJobOutput Output();
@@ -66,6 +70,16 @@ private:
     void Report(const MaybeFailure &failure);
     void FitOuterFrame();
 
+    // A batch that runs past half a second turns long: every button and
+    // action is disabled, a Cancel button shows beside Button5 and the status
+    // line tells the pages done; events are handled every 50 ms or so, so
+    // the window repaints and moves. A shorter batch looks as it always did.
+    void StartBatch();
+    bool BatchProgress(qsizetype done, qsizetype total); // false: stop
+    void BeginLongBatch();
+    // Puts every control back as it was; true when the batch was cancelled.
+    bool EndBatch();
+
     Settings settings;
     QString commandLineDirectory;
     QString directory;
@@ -74,4 +88,18 @@ private:
     // The outcomes of the running press's pages.
     int pressWritten = 0;
     int pressUnchanged = 0;
+    // The running batch press, if any.
+    bool batchRunning = false;
+    QElapsedTimer batchClock;
+    qint64 batchEventsAt = 0; // when events were last handled, by batchClock
+    bool cancelAsked = false; // by Cancel or a close
+    bool cancelled = false; // the batch stopped because of it
+    bool closeAfterBatch = false;
+    // Shown only during a long batch, with the controls it disabled and
+    // whether each was enabled, the control that had the focus and the
+    // context menu's policy.
+    QPushButton *CancelButton = nullptr;
+    QList<std::pair<QPointer<QObject>, bool>> batchDisabled;
+    QPointer<QWidget> batchFocus;
+    Qt::ContextMenuPolicy batchMenuPolicy = Qt::DefaultContextMenu;
 };

@@ -67,6 +67,10 @@ void ListOutput::Line(QByteArrayView line)
 
 void ListOutput::Flush()
 {
+    if (buffer.isEmpty())
+        return;
+    if (BeforeWrite)
+        BeforeWrite();
     const char *data = buffer.constData();
     qsizetype size = buffer.size();
     while (error == 0 && size > 0) {
@@ -81,6 +85,8 @@ void ListOutput::Flush()
         size -= written;
     }
     buffer.clear();
+    if (AfterWrite)
+        AfterWrite();
 }
 
 int ListOutput::Finish(const MaybeFailure &failure, Listing listing)

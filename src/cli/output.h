@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Prints each line to standard error behind "landing-pages: " and returns status.
 int Fail(int status, const QStringList &lines);
 void Warn(const QString &line);
@@ -31,6 +33,11 @@ public:
     // Flushes; returns the exit status for work that ended with failure (or
     // none), saying why on standard error: 2 for a usage failure, else 1.
     int Finish(const MaybeFailure &failure, Listing listing = Listing::FilesWritten);
+
+    // Hear just before and just after each write of the list: a progress
+    // line on the terminal steps aside for the names. May be empty.
+    std::function<void()> BeforeWrite;
+    std::function<void()> AfterWrite;
 
 private:
     void Flush();

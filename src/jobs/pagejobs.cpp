@@ -14,6 +14,7 @@ PageOutput Output(const JobContext &context, const PageJobOutput &job)
     output.Template = context.Data.Template;
     output.DryRun = job.DryRun;
     output.Waiting = job.Waiting;
+    output.Progress = job.Progress;
     return output;
 }
 

@@ -15,6 +15,9 @@ struct PageJobOutput {
     PageSink Sink; // each page's outcome, in order; may be empty
     bool DryRun = false; // write nothing: the sink hears forecasts
     std::function<void()> Waiting = {}; // another run holds the folder; may be empty
+    // After each page (WritePages): pages done and the run's total; false
+    // stops the run after that page (Cancelled). May be empty.
+    PageProgress Progress = {};
 };
 
 // One page, from the texts of the page command.

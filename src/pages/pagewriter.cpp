@@ -4,6 +4,7 @@
 #include "core/replacefile.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <algorithm>
 
@@ -100,6 +101,27 @@ PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines,
 
 namespace {
 
+// "1,408": grouped digits even where the locale is plain C, as the window's
+// status line shows counts.
+QString Grouped(qsizetype count)
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale.toString(count);
+}
+
+} // namespace
+
+Failure Cancelled(qsizetype done, qsizetype total)
+{
+    return {
+        QCoreApplication::translate("Pages", "Cancelled: %1 of %2 pages written").arg(Grouped(done), Grouped(total)),
+        QCoreApplication::translate("Pages", "cancelled after %1 of %2 pages").arg(done).arg(total), FailureKind::Work};
+}
+
+namespace {
+
 // Saves (or, in a dry run, forecasts) one page at path; a page made is added
 // to made with its digest.
 PageResult WriteOne(const PageOutput &output, const Page &page, QByteArrayView fileName, const QString &path,
@@ -142,6 +164,10 @@ PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, cons
             output.Sink(name, done.Outcome);
         if (done.Failure) {
             result.Failure = done.Failure;
+            return result;
+        }
+        if (output.Progress && !output.Progress(i + 1, pages.Count())) {
+            result.Failure = Cancelled(i + 1, pages.Count());
             return result;
         }
     }

@@ -42,6 +42,16 @@ PageOutcome ForecastOutcome(WouldWrite forecast);
 // standard output.
 using PageSink = std::function<void(const QString &fileName, PageOutcome outcome)>;
 
+// Hears after each page is done (made, left alone, or blank) how many of the
+// run's pages are done so far and how many the run has; false stops the run
+// there, as a failure (Cancelled). It is called for every page, so it should
+// be cheap: a front end keeps its own clock and draws only now and then.
+using PageProgress = std::function<bool(qsizetype done, qsizetype total)>;
+
+// The failure of a run its progress stopped: a work failure, whose window
+// text is the status line's ("Cancelled: 123 of 1,408 pages written").
+Failure Cancelled(qsizetype done, qsizetype total);
+
 // Where pages go, how they read and who hears of them.
 struct PageOutput {
     QString Directory; // empty: the current directory
@@ -53,6 +63,7 @@ struct PageOutput {
     // Hears once that a batch has waited over a second for another run into
     // the same folder to finish; may be empty.
     std::function<void()> Waiting = {};
+    PageProgress Progress = {}; // may be empty
 };
 
 // What saving one page did; Failure is set when Outcome is Failed. Content
@@ -99,6 +110,8 @@ PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines,
 // free costs no look at an old file. Stops at the first page that
 // cannot be written (told as Failed) and returns its failure; the pages before
 // it stay written and told. In a dry run, forecasts instead and changes nothing.
+// output.Progress hears after each page; when it returns false the run stops
+// there with Cancelled, every page done so far staying done.
 //
 // known: the digests a batch record holds for these pages, by file name. An
 // unchanged page it names keeps that digest rather than being hashed again:

@@ -1,0 +1,143 @@
+// What a folder holds against its batch record, for the status of the folder.
+#include "core/pagerecord.h"
+#include "core/pagerecord_p.h"
+#include "core/regularfile.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSet>
+
+#include <algorithm>
+#include <cerrno>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+using namespace RecordFiles;
+
+namespace {
+
+// The sorted names of the regular files in the folder open as folderFd that
+// are named like pages and that recorded does not hold; false, with errno
+// set, when the folder cannot be listed.
+bool ListUntracked(int folderFd, const QSet<QString> &recorded, QByteArrayList &untracked)
+{
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return false;
+    DIR *listing = ::fdopendir(listFd);
+    if (listing == nullptr) {
+        const int error = errno;
+        ::close(listFd);
+        errno = error;
+        return false;
+    }
+    errno = 0;
+    while (const dirent *entry = ::readdir(listing)) {
+        const QByteArray name(entry->d_name);
+        struct stat info {};
+        if (IsPageFileName(QFile::decodeName(name)) && !recorded.contains(QFile::decodeName(name))
+            && ::fstatat(folderFd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
+            untracked << name;
+        errno = 0;
+    }
+    const int error = errno;
+    ::closedir(listing);
+    std::sort(untracked.begin(), untracked.end());
+    errno = error;
+    return error == 0;
+}
+
+} // namespace
+
+FolderState ReadFolderState(const QString &folder, const std::function<void()> &waiting)
+{
+    FolderState state;
+    const QString shown = FullPath(folder.isEmpty() ? u"."_s : folder);
+    const auto cannotRead = [&](int error) {
+        return Failure::Plain(QCoreApplication::translate("Files", "cannot read the folder \"%1\": %2")
+                                  .arg(Escaped(shown), SystemText(error)));
+    };
+    // Read access: the folder is listed as well as searched.
+    const int folderFd =
+        ::open(folder.isEmpty() ? "." : QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0) {
+        state.Failure = cannotRead(errno);
+        return state;
+    }
+    const QString recordPath = PathIn(folder, QString::fromLatin1(PageRecordFileName));
+    int fd = -1;
+    QByteArray text;
+    bool told = false;
+    // As PageRecordLock, but shared and never creating the record: a record
+    // replaced while this waited is opened again.
+    bool settled = false; // read, missing, or failed
+    for (int attempt = 0; attempt < 100 && !state.Failure; ++attempt) {
+        fd = ::openat(folderFd, PageRecordFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno != ENOENT)
+                state.Failure = CannotReadRecord(recordPath, SystemText(errno));
+            settled = true;
+            break;
+        }
+        struct stat locked {};
+        if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
+            state.Failure = CannotReadRecord(
+                recordPath,
+                QCoreApplication::translate("Files", "it is %1, not a regular file").arg(FileKindText(locked.st_mode)));
+        } else if (const int error = Lock(fd, LOCK_SH, waiting, told); error != 0) {
+            state.Failure = CannotReadRecord(recordPath, SystemText(error));
+        } else if (struct stat current{}; ::fstatat(folderFd, PageRecordFileName, &current, AT_SYMLINK_NOFOLLOW) == 0
+                   && SameFile(locked, current)) {
+            QFile file;
+            if (current.st_size > RecordLimit)
+                state.Failure = CannotReadRecord(
+                    recordPath,
+                    QCoreApplication::translate("Files", "it holds %1 bytes, more than the %2 bytes allowed")
+                        .arg(current.st_size)
+                        .arg(RecordLimit));
+            else if (file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+                text = file.readAll();
+            settled = true;
+            break; // locked: kept until the pages are read
+        }
+        ::close(fd);
+        fd = -1;
+    }
+    if (!settled && !state.Failure)
+        state.Failure = CannotReadRecord(recordPath, SystemText(EAGAIN));
+    if (!state.Failure) {
+        // An empty record is one a run has just made and not yet filled.
+        std::optional<PageRecord> parsed = text.isEmpty() ? PageRecord() : ParsePageRecord(text);
+        state.RecordDamaged = !parsed;
+        PageRecord record = parsed.value_or(PageRecord());
+        (void)DropForeignNames(record);
+        QSet<QString> recorded;
+        for (auto batch = record.cbegin(); batch != record.cend(); ++batch) {
+            RecordedBatchState batchState;
+            batchState.Batch = batch.key();
+            for (auto page = batch->cbegin(); page != batch->cend(); ++page) {
+                recorded.insert(page.key());
+                ++batchState.Recorded;
+                if (const std::optional<QByteArray> digest = DigestIn(folderFd, page.key());
+                    digest && *digest == page.value())
+                    ++batchState.AsWritten;
+                else if (ExistsIn(folderFd, page.key()))
+                    batchState.Edited << page.key();
+                else
+                    batchState.Missing << page.key();
+            }
+            state.Batches.append(std::move(batchState));
+        }
+        if (!ListUntracked(folderFd, recorded, state.Untracked))
+            state.Failure = cannotRead(errno);
+    }
+    if (fd >= 0)
+        ::close(fd); // and with it the lock
+    ::close(folderFd);
+    return state;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// What the batch record's files share: its text's pieces, and reading and
+// locking in the folder. For pagerecord.cpp, recordupdate.cpp and
+// folderstate.cpp alone.
+
+#include "core/failure.h"
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+#include <sys/stat.h>
+
+namespace RecordFiles {
+
+inline constexpr QByteArrayView Header = "landing-pages record 1\n";
+inline constexpr QByteArrayView EndTag = "end\t";
+// A record of ten million pages is some 1 GB; past that it is not ours.
+inline constexpr qint64 RecordLimit = qint64(1) << 30;
+
+// Names keep their letters; only what would break a line or a field is
+// encoded.
+void AppendEncoded(QByteArray &out, QByteArrayView utf8);
+QString PathIn(const QString &folder, const QString &name);
+Failure CannotReadRecord(const QString &path, const QString &reason);
+// The digest of the regular file name in the folder open as folderFd, read in
+// pieces (a page replaced by something huge costs no memory); nullopt for a
+// link or anything but a regular file.
+std::optional<QByteArray> DigestIn(int folderFd, const QString &name);
+// Whether something holds the name in the folder, without following a link.
+bool ExistsIn(int folderFd, const QString &name);
+// The folder opened once for a run's reading and removing; -1 with errno set.
+int OpenFolder(const QString &folder);
+bool SameFile(const struct stat &a, const struct stat &b);
+// Waits for a lock (operation: LOCK_EX or LOCK_SH) on fd; waiting hears once
+// (told tracks it across calls) when that lasts over a second.
+int Lock(int fd, int operation, const std::function<void()> &waiting, bool &told);
+
+} // namespace RecordFiles

@@ -56,7 +56,8 @@ const BatchJob Button5Job{u"town-road"_s, std::nullopt}; // 22 places, 1,408 pag
 // The window as designed: outer frame at 192, 114, 732 x 500.
 constexpr QRect DesignedFrame(192, 114, 732, 500);
 
-QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, QRect geometry, bool enabled)
+QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, QRect geometry,
+                        bool enabled)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);

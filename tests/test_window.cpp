@@ -8,6 +8,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QFileInfo>
 #include <QLabel>
@@ -50,6 +51,10 @@ QStringList Shown(const QByteArrayList &paths)
 class WindowTest : public QObject
 {
     Q_OBJECT
+
+public Q_SLOTS:
+    // The desktop's handler of file addresses, in the settings dialog's tests.
+    void openUrl(const QUrl &url) { opened << url; }
 
 private Q_SLOTS:
     void init()
@@ -353,14 +358,15 @@ private Q_SLOTS:
             QCOMPARE(dialog->findChild<QLineEdit *>(u"SiteBaseUrl"_s)->text(), u"https://www.example.com/"_s);
             credit->setText(u"javascript:alert(1)"_s);
             QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
-            refusal = dialog->findChild<QLabel *>(u"SettingsError"_s)->text();
+            refusal = dialog->findChild<QLabel *>(u"CreditSiteUrlError"_s)->text();
             stayedOpen = dialog->isVisible();
             credit->setText(u"https://saved.example"_s);
             QTest::mouseClick(buttons->button(QDialogButtonBox::Save), Qt::LeftButton);
         });
         form->findChild<QAction *>(u"SettingsAction"_s)->trigger();
 
-        QVERIFY2(refusal.startsWith(u"CreditSiteUrl: "_s), qPrintable(refusal));
+        QVERIFY2(refusal.startsWith(u"Invalid CreditSiteUrl \"javascript:alert(1)\" (settings dialog): "_s),
+                 qPrintable(refusal));
         QVERIFY(stayedOpen);
         const QByteArray file = ReadBytes(source.ConfigPath);
         QCOMPARE(file, QByteArray("[General]\nCreditSiteUrl=https://saved.example\n"));
@@ -402,6 +408,210 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(dir->filePath(u"user/landing-pages/landing-pages.ini"_s)),
                  QByteArray("[General]\nCreditSiteUrl=https://saved.example\n"));
         QCOMPARE(ReadBytes(system), systemBytes);
+    }
+
+    // A mistake that is the file's own is no value a field could put right:
+    // the dialog shows the file, the line and its text, Save is off with the
+    // reason beside it, and the editor and Reload are at hand.
+    void settingsDialogShowsTheFilesMistake_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<int>("line");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("unknown key") << QByteArray("[General]\nSiteRoot=/srv/site/\n  Sitebaseurl = x\n") << 3
+                                     << u"Sitebaseurl = x"_s << u"unknown setting \"Sitebaseurl\""_s;
+        QTest::newRow("section") << QByteArray("\xEF\xBB\xBF[Geral]\r\nSiteRoot=/srv\r\n") << 1 << u"[Geral]"_s
+                                 << u"unknown section \"[Geral]\""_s;
+        QTest::newRow("set twice") << QByteArray("[General]\nSiteRoot=/a\nSiteRoot=/b\tc\n") << 3
+                                   << u"SiteRoot=/b\\tc"_s << u"\"SiteRoot\" is set again (first on line 2)"_s;
+        QTest::newRow("long line") << QByteArray("[General]\n" + QByteArray(5000, 'k') + "\n") << 2
+                                   << QString(200, u'k') + u'…' << u"expected Key=value"_s;
+        QTest::newRow("folder") << QByteArray() << 0 << QString() << u"cannot read the settings file"_s;
+    }
+
+    void settingsDialogShowsTheFilesMistake()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(int, line);
+        QFETCH(QString, text);
+        QFETCH(QString, reason);
+        const QString path = dir->filePath(u"landing-pages.ini"_s);
+        QVERIFY(line == 0 ? QDir().mkdir(path) : WriteBytes(path, content));
+        SettingsFile file(path);
+        SettingsDialog dialog(file, u"as given"_s);
+        dialog.show();
+
+        auto *panel = dialog.findChild<QWidget *>(u"SettingsFileMistakePanel"_s);
+        auto *mistake = dialog.findChild<QLabel *>(u"SettingsFileMistake"_s);
+        auto *shownLine = dialog.findChild<QLabel *>(u"SettingsFileLine"_s);
+        auto *save = dialog.findChild<QDialogButtonBox *>(u"SettingsButtons"_s)->button(QDialogButtonBox::Save);
+        QVERIFY(panel && mistake && shownLine && save);
+        QVERIFY(panel->isVisible());
+        QVERIFY2(mistake->text().contains(path), qPrintable(mistake->text()));
+        QVERIFY2(mistake->text().contains(reason), qPrintable(mistake->text()));
+        if (line > 0) {
+            QVERIFY2(mistake->text().contains(u"on line %1: "_s.arg(line)), qPrintable(mistake->text()));
+            QCOMPARE(shownLine->text(), text);
+        }
+        QCOMPARE(shownLine->isVisible(), line > 0);
+        QVERIFY(!save->isEnabled());
+        QVERIFY(!save->toolTip().isEmpty());
+        QVERIFY(dialog.findChild<QLabel *>(u"SettingsFileHint"_s)->isVisible());
+        QVERIFY(!dialog.Field(u"SiteRoot"_s)->isEnabled());
+        // The mistake explains the problem given: it is not shown twice.
+        QVERIFY(dialog.findChild<QLabel *>(u"SettingsError"_s)->isHidden());
+        for (const char *name : {"OpenSettingsFile", "ReloadSettings"}) {
+            auto *button = dialog.findChild<QPushButton *>(QLatin1StringView(name));
+            QVERIFY2(button && button->isVisible() && button->isEnabled(), name);
+        }
+        // Save's shortcut does not get past the mistake either.
+        QMetaObject::invokeMethod(&dialog, "accept");
+        QVERIFY(dialog.isVisible());
+        if (line > 0)
+            QCOMPARE(ReadBytes(path), content);
+    }
+
+    // The editor gets the file that holds the mistake; Reload shows a new
+    // mistake, and once the file reads cleanly closes the dialog, and the
+    // window works with what the file now says.
+    void settingsDialogOpensAndReloadsTheBrokenFile()
+    {
+        CommonValues source;
+        source.ConfigPath = dir->filePath(u"landing-pages.ini"_s);
+        source.ConfigNamed = true;
+        form->SetSettingsSource(source);
+        QVERIFY(WriteBytes(source.ConfigPath, "[General]\nCreditSiteUrl=https://old.example\nColour=red\n"));
+        QDesktopServices::setUrlHandler(u"file"_s, this, "openUrl");
+        const auto unset = qScopeGuard([] { QDesktopServices::unsetUrlHandler(u"file"_s); });
+        QStringList mistakes;
+        bool saveOff = false;
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<SettingsDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            auto *mistake = dialog->findChild<QLabel *>(u"SettingsFileMistake"_s);
+            mistakes << mistake->text();
+            QTest::mouseClick(dialog->findChild<QPushButton *>(u"OpenSettingsFile"_s), Qt::LeftButton);
+            auto *reload = dialog->findChild<QPushButton *>(u"ReloadSettings"_s);
+            QVERIFY(WriteBytes(source.ConfigPath, "[General]\nCreditSiteUrl=https://old.example\n[Other]\n"));
+            QTest::mouseClick(reload, Qt::LeftButton);
+            mistakes << mistake->text();
+            saveOff = !dialog->findChild<QDialogButtonBox *>(u"SettingsButtons"_s)
+                           ->button(QDialogButtonBox::Save)
+                           ->isEnabled();
+            QVERIFY(WriteBytes(source.ConfigPath, "[General]\nCreditSiteUrl=https://reloaded.example\n"));
+            QTest::mouseClick(reload, Qt::LeftButton);
+        });
+        form->findChild<QAction *>(u"SettingsAction"_s)->trigger();
+
+        QCOMPARE(opened, QList{QUrl::fromLocalFile(source.ConfigPath)});
+        QCOMPARE(mistakes.size(), 2);
+        QVERIFY2(mistakes[0].contains(u"on line 3: unknown setting \"Colour\""_s), qPrintable(mistakes[0]));
+        QVERIFY2(mistakes[1].contains(u"on line 3: unknown section \"[Other]\""_s), qPrintable(mistakes[1]));
+        QVERIFY(saveOff);
+        QVERIFY(!QApplication::activeModalWidget());
+        QCOMPARE(form->StatusLine->text(), u"Settings read from %1"_s.arg(source.ConfigPath));
+        QMetaObject::invokeMethod(form->Button2, "clicked");
+        QVERIFY(ReadBytes(dir->filePath(u"chacara.php"_s)).contains("href=\"https://reloaded.example\""));
+    }
+
+    // The label says where the settings live in words that are true before
+    // the file exists.
+    void settingsDialogSaysWhereTheFileIs_data()
+    {
+        QTest::addColumn<bool>("exists");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("missing")
+            << false << u"Settings are read from and saved in %1, which does not exist yet: Save creates it"_s;
+        QTest::newRow("there") << true << u"Settings are read from and saved in %1"_s;
+    }
+
+    void settingsDialogSaysWhereTheFileIs()
+    {
+        QFETCH(bool, exists);
+        QFETCH(QString, label);
+        const QString path = dir->filePath(u"config/landing-pages.ini"_s);
+        if (exists) {
+            QVERIFY(QDir().mkpath(dir->filePath(u"config"_s)));
+            QVERIFY(WriteBytes(path, "[General]\n"));
+        }
+        SettingsFile file(path);
+        SettingsDialog dialog(file);
+        QCOMPARE(dialog.findChild<QLabel *>(u"SettingsFileLocation"_s)->text(), label.arg(path));
+        QVERIFY(dialog.findChild<QWidget *>(u"SettingsFileMistakePanel"_s)->isHidden());
+    }
+
+    // A bad value's error shows under its field and names it once, whether
+    // the file holds it or it was typed; Save keeps the dialog open and the
+    // file as it was.
+    void settingsDialogNamesABadValuesFieldOnce_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("in the file") << QByteArray("[General]\nSiteBaseUrl=ftp://e.org/\n") << QString()
+                                     << u"Invalid SiteBaseUrl \"ftp://e.org/\" (settings file %1): "_s;
+        QTest::newRow("typed") << QByteArray("[General]\n") << u"https://e.org"_s
+                               << u"Invalid SiteBaseUrl \"https://e.org\" (settings dialog): "_s;
+    }
+
+    void settingsDialogNamesABadValuesFieldOnce()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, typed);
+        QFETCH(QString, error);
+        const QString path = dir->filePath(u"landing-pages.ini"_s);
+        QVERIFY(WriteBytes(path, content));
+        SettingsFile file(path);
+        SettingsDialog dialog(file, u"Invalid SiteBaseUrl, as the window was told."_s);
+        dialog.show();
+        if (!typed.isEmpty())
+            dialog.Field(u"SiteBaseUrl"_s)->setText(typed);
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox *>(u"SettingsButtons"_s)->button(QDialogButtonBox::Save),
+                          Qt::LeftButton);
+        auto *shown = dialog.findChild<QLabel *>(u"SiteBaseUrlError"_s);
+        QVERIFY(shown && shown->isVisible());
+        QVERIFY2(shown->text().startsWith(QString(error).replace(u"%1"_s, path)), qPrintable(shown->text()));
+        QCOMPARE(shown->text().count(u"SiteBaseUrl"_s), 1);
+        QVERIFY(dialog.findChild<QLabel *>(u"CreditSiteUrlError"_s)->isHidden());
+        QVERIFY(dialog.findChild<QLabel *>(u"SettingsError"_s)->isHidden());
+        QVERIFY(dialog.isVisible());
+        QCOMPARE(ReadBytes(path), content);
+    }
+
+    // Opened for a problem the dialog cannot see (a value from the command
+    // line), Save with nothing changed says so rather than closing to open
+    // again.
+    void settingsDialogSaysWhyNothingWasSaved()
+    {
+        const QString path = dir->filePath(u"landing-pages.ini"_s);
+        SettingsFile file(path);
+        const QString problem = u"Invalid SiteBaseUrl \"x\" (command line --base-url): it must be an address."_s;
+        SettingsDialog dialog(file, problem);
+        dialog.show();
+        auto *error = dialog.findChild<QLabel *>(u"SettingsError"_s);
+        QCOMPARE(error->text(), problem);
+        QVERIFY(error->isVisible());
+        QTest::mouseClick(dialog.findChild<QDialogButtonBox *>(u"SettingsButtons"_s)->button(QDialogButtonBox::Save),
+                          Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(error->isVisible());
+        QCOMPARE(error->text(), u"Nothing was changed, so this still stands: %1"_s.arg(problem));
+        QVERIFY(!QFileInfo::exists(path));
+    }
+
+    // The built-in SiteRoot names a folder of the original machine: the first
+    // press fails, and the box says where to set it.
+    void firstSitemapPressSaysWhereToSetSiteRoot()
+    {
+        MessageBoxCatcher boxes;
+        Press(*form);
+        QCOMPARE(boxes.texts.size(), 1);
+        const QStringList parts = boxes.texts.first().split(u"\n\n"_s);
+        QCOMPARE(parts.size(), 2);
+        QVERIFY2(parts[0].startsWith(u"Invalid SiteRoot \"d:/ubo/zelvora/site/\""_s), qPrintable(parts[0]));
+        QCOMPARE(parts[1], u"Set SiteRoot in the settings (Ctrl+,)"_s);
+        QVERIFY(form->StatusLine->text().startsWith(u"Sitemap not written: Invalid SiteRoot"_s));
     }
 
     // The status line speaks the user's language (the buttons' captions do not change).
@@ -498,7 +708,8 @@ private Q_SLOTS:
         MessageBoxCatcher boxes;
         Press(form);
         QCOMPARE(boxes.texts,
-                 QStringList{u"Invalid SiteRoot \"%1\" (settings file /etc/x.ini): %2."_s.arg(siteRoot, problem)});
+                 QStringList{u"Invalid SiteRoot \"%1\" (settings file /etc/x.ini): %2.\n\n"
+                             "Set SiteRoot in the settings (Ctrl+,)"_s.arg(siteRoot, problem)});
         QCOMPARE(boxes.titles, QStringList{QCoreApplication::applicationName()});
         QCOMPARE(boxes.icons, QList{QMessageBox::Critical});
         QCOMPARE(ReadAll(u"sitemap.txt"_s), old);
@@ -627,6 +838,7 @@ private Q_SLOTS:
         QVERIFY2(boxes.texts.first().startsWith(
                      u"Cannot create file \"%1\""_s.arg(QDir::current().filePath(u"sitemap.txt"_s))),
                  qPrintable(boxes.texts.first()));
+        QVERIFY(!boxes.texts.first().contains(u"Set SiteRoot"_s));
         QCOMPARE(Items(form.ListBox2), Shown(expected));
         QCOMPARE(Items(form.ListBox1), Shown(expected));
         QVERIFY(QFileInfo(u"sitemap.txt"_s).isDir());
@@ -652,6 +864,7 @@ private:
 
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<TForm1> form;
+    QList<QUrl> opened;
 };
 
 QTEST_MAIN(WindowTest)

@@ -389,6 +389,10 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <source>%1 of %2 pages</source>
         <translation>%1 de %2 páginas</translation>
     </message>
+    <message>
+        <source>the settings were left as they are, so the window did not open: %1</source>
+        <translation>as configurações ficaram como estavam, por isso a janela não foi aberta: %1</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -654,16 +658,44 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>Escolher uma pasta</translation>
     </message>
     <message>
-        <source>Saved in %1</source>
-        <translation>Gravadas em %1</translation>
-    </message>
-    <message>
         <source>settings dialog</source>
         <translation>janela de configurações</translation>
     </message>
     <message>
-        <source>%1: %2</source>
-        <translation>%1: %2</translation>
+        <source>Save is off until the file reads cleanly: correct it in a text editor, then press Reload.</source>
+        <translation>Salvar fica desativado até o arquivo ser lido sem erros: corrija-o em um editor de texto e depois clique em Recarregar.</translation>
+    </message>
+    <message>
+        <source>Open in Text Editor</source>
+        <translation>Abrir no editor de texto</translation>
+    </message>
+    <message>
+        <source>Reload</source>
+        <translation>Recarregar</translation>
+    </message>
+    <message>
+        <source>Settings are read from and saved in %1</source>
+        <translation>As configurações são lidas e salvas em %1</translation>
+    </message>
+    <message>
+        <source>Settings are read from and saved in %1, which does not exist yet: Save creates it</source>
+        <translation>As configurações são lidas e salvas em %1, que ainda não existe: Salvar vai criá-lo</translation>
+    </message>
+    <message>
+        <source>The settings file has a mistake; correct it, then press Reload.</source>
+        <translation>O arquivo de configurações tem um erro; corrija-o e depois clique em Recarregar.</translation>
+    </message>
+    <message>
+        <source>The settings file %1 has a mistake on line %2: %3</source>
+        <translation>O arquivo de configurações %1 tem um erro na linha %2: %3</translation>
+    </message>
+    <message>
+        <source>No program to open %1 was found; open it in a text editor.</source>
+        <translation>Nenhum programa para abrir %1 foi encontrado; abra-o em um editor de texto.</translation>
+    </message>
+    <message>
+        <source>Nothing was changed, so this still stands: %1</source>
+        <translation>Nada foi alterado, então isto continua valendo: %1</translation>
     </message>
 </context>
 <context>
@@ -888,6 +920,14 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>Settings read from %1</source>
+        <translation>Configurações lidas de %1</translation>
+    </message>
+    <message>
+        <source>Set SiteRoot in the settings (%1)</source>
+        <translation>Defina SiteRoot nas configurações (%1)</translation>
     </message>
 </context>
 </TS>

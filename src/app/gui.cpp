@@ -78,8 +78,18 @@ int RunWindow(int &argc, char **argv, const CommonValues &values)
             break;
         }
         SettingsDialog dialog(file, WithFullStop(loaded.Failure->Window));
-        if (dialog.exec() != QDialog::Accepted)
+        if (dialog.exec() != QDialog::Accepted) {
+            // One line, as the command line reports: the first problem.
+            const QString reason = loaded.Failure->CommandLine.section(u'\n', 0, 0);
+            std::fputs(qPrintable(u"landing-pages: "_s
+                                  + QCoreApplication::translate("CommandLine",
+                                                                "the settings were left as they are, so the window"
+                                                                " did not open: %1")
+                                        .arg(reason)
+                                  + u'\n'),
+                       stderr);
             return UsageError;
+        }
     }
 
     TForm1 form(settings, values.Directory);

@@ -24,6 +24,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The settings' shortcut, also named where a box sends the user there.
+QKeySequence SettingsKeys()
+{
+    return QKeySequence(Qt::CTRL | Qt::Key_Comma);
+}
+
 // A box a few lines high: past a handful of warnings (a long base address
 // warns of every page) the rest wait behind Show Details, so the box never
 // outgrows the screen and its OK button stays within reach.
@@ -133,7 +139,7 @@ TForm1::TForm1(const Settings &settings, const QString &directory, QWidget *pare
     source.ConfigPath = Settings::DefaultConfigPath();
     auto *settingsAction = new QAction(tr("Settings…"), this);
     settingsAction->setObjectName(u"SettingsAction"_s);
-    settingsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    settingsAction->setShortcut(SettingsKeys());
     connect(settingsAction, &QAction::triggered, this, &TForm1::ShowSettings);
     addAction(settingsAction);
 
@@ -367,7 +373,9 @@ void TForm1::ShowSettings()
     settings = reloaded.Value;
     if (commandLineDirectory.isEmpty())
         directory = settings.PageFolder.value;
-    StatusLine->SetStatus(tr("Settings saved in %1").arg(file.Path()));
+    // Reload closes the dialog on a file put right in an editor.
+    StatusLine->SetStatus(dialog.Saved() ? tr("Settings saved in %1").arg(file.Path())
+                                         : tr("Settings read from %1").arg(file.Path()));
 }
 
 void TForm1::ShowStatus()
@@ -444,7 +452,15 @@ void TForm1::Button4Click()
     else
         StatusLine->SetStatus(
             tr("Sitemap: %1 listed in %2").arg(PagesText(static_cast<int>(result.Pages)), FullPath(result.FileName)));
-    Report(result.Failure);
+    // The built-in SiteRoot names a folder of another machine, so this is
+    // what a first press says: the box says where to put it right.
+    if (result.SiteRootRefused)
+        QMessageBox::critical(
+            this, QCoreApplication::applicationName(),
+            WithFullStop(result.Failure->Window) + u"\n\n"_s
+                + tr("Set SiteRoot in the settings (%1)").arg(SettingsKeys().toString(QKeySequence::NativeText)));
+    else
+        Report(result.Failure);
     // Addresses too long for search engines: the file is written all the
     // same, so a box that warns, as the command line does on standard error.
     if (!result.Failure && !result.Warnings.isEmpty())

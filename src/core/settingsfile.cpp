@@ -144,6 +144,8 @@ ParsedFile SettingsFileParts::ParseSettings(const QString &path, QByteArrayView 
     ParsedFile parsed;
     const auto refuse = [&](int line, const QString &reason) {
         parsed.failure = Failure::Usage(u"%1:%2: %3"_s.arg(Escaped(path), QString::number(line), reason));
+        parsed.failureLine = line;
+        parsed.failureReason = reason;
         return parsed;
     };
     bool inGeneral = false;
@@ -195,6 +197,38 @@ ParsedFile SettingsFileParts::ParseSettings(const QString &path, QByteArrayView 
         parsed.entries.append({setting, value, number});
     }
     return parsed;
+}
+
+SettingsFileMistake SettingsFile::FindMistake(const QString &path)
+{
+    SettingsFileMistake mistake;
+    mistake.Path = path;
+    QByteArray bytes;
+    bool exists = false;
+    if (MaybeFailure problem = ReadSettingsBytes(path, bytes, exists)) {
+        if (exists) {
+            mistake.Failure = problem;
+            mistake.Reason = problem->CommandLine;
+        }
+        return mistake;
+    }
+    const ParsedFile parsed = ParseSettings(path, bytes);
+    if (!parsed.failure)
+        return mistake;
+    mistake.Failure = parsed.failure;
+    mistake.Line = parsed.failureLine;
+    mistake.Reason = parsed.failureReason;
+    auto line = TextLines(bytes).begin();
+    std::advance(line, parsed.failureLine - 1);
+    // A line of a file that is no settings file may be as long as the file:
+    // enough of it to recognise it.
+    constexpr qsizetype Shown = 200;
+    QByteArrayView raw = QByteArrayView(bytes).sliced(line->Start, line->Length);
+    if (parsed.failureLine == 1 && raw.startsWith("\xEF\xBB\xBF"))
+        raw = raw.sliced(3);
+    const QString text = TrimBlanks(QString::fromUtf8(raw.first(std::min(raw.size(), Shown * 4))));
+    mistake.Text = Escaped(text.size() > Shown ? text.first(Shown) + u'…' : text);
+    return mistake;
 }
 
 SettingsFile::SettingsFile(const QString &path, QObject *parent)

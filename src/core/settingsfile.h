@@ -6,6 +6,17 @@
 #include <QString>
 #include <QStringView>
 
+// A mistake that is the settings file's own rather than a value's: the file
+// cannot be read, or a line is no setting under [General] (an unknown key, a
+// section, a key set twice, text that is not UTF-8).
+struct [[nodiscard]] SettingsFileMistake {
+    MaybeFailure Failure; // nothing when the file reads cleanly or is missing
+    QString Path;
+    int Line = 0; // 1-based; 0 when the file cannot be read at all
+    QString Text; // that line as written (blanks around it trimmed, control characters escaped, a long one cut)
+    QString Reason; // the failure without "FILE:LINE: "
+};
+
 // The settings file as the config command and the settings dialog change it:
 // one key at a time, the rest of the file kept byte for byte.
 class SettingsFile : public QObject
@@ -31,6 +42,9 @@ public:
     // file with mistakes), as a usage failure, so that a caller can tell it
     // from a failed write.
     [[nodiscard]] MaybeFailure Check(QStringView name, const QString &value, const QString &source) const;
+
+    // The mistake in the file at path, read now; a missing file has none.
+    static SettingsFileMistake FindMistake(const QString &path);
 
 Q_SIGNALS:
     // After a successful Save.

@@ -23,6 +23,8 @@ struct FileEntry {
 
 struct ParsedFile {
     MaybeFailure failure; // a usage failure: "FILE:LINE: reason"
+    int failureLine = 0; // the mistake's line
+    QString failureReason; // the failure without "FILE:LINE: "
     QList<FileEntry> entries;
     bool hasGeneral = false;
 };

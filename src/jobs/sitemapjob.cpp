@@ -16,6 +16,7 @@ SitemapJobResult RunSitemapJob(const JobSettings &settings, const SitemapJob &jo
     const Settings &values = loaded.Context.Values;
     if (MaybeFailure failure = CheckSiteRoot(values.SiteRoot)) {
         result.Failure = failure;
+        result.SiteRootRefused = true;
         return result;
     }
 

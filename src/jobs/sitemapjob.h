@@ -23,6 +23,7 @@ struct SitemapJob {
 // The sitemap's report, beside the folders' (told as they are scanned).
 struct [[nodiscard]] SitemapJobResult {
     MaybeFailure Failure;
+    bool SiteRootRefused = false; // Failure is SiteRoot's check: no such folder here
     QString FileName; // sitemap.txt or sitemap.xml, in the job's folder
     qsizetype Pages = 0; // pages listed
     qsizetype UrlLimit = 0; // the most addresses search engines take from one file

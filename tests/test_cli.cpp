@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -866,10 +867,12 @@ private Q_SLOTS:
         for (qint64 place = 0; place < places; ++place)
             rows += "Place " + QByteArray::number(place) + ",p" + QByteArray::number(place) + ",,k,towns\r\n";
         QVERIFY(InsertRows(data + u"/places.csv"_s, rows));
-        QByteArray filler = "<?php /*\r\n";
+        // A comment inside the template's opening PHP block, so that the
+        // template stays PHP that php -l reads.
+        QByteArray filler = "/*\r\n";
         while (filler.size() < PageBytes)
             filler += QByteArray(126, 'x') + "\r\n";
-        QVERIFY(InsertRows(data + u"/page.php"_s, filler + "*/ ?>\r\n"));
+        QVERIFY(InsertRows(data + u"/page.php"_s, filler + "*/\r\n"));
 
         const QStringList towns{u"generate"_s, u"towns"_s, u"--data"_s, data, u"-C"_s, out};
         for (const QStringList &arguments : {towns, towns + QStringList{u"--dry-run"_s}}) {
@@ -1186,6 +1189,39 @@ private Q_SLOTS:
         QCOMPARE(run.out, expected.out);
         for (const QString &name : Entries(builtIn))
             QCOMPARE(ReadBytes(out + u'/' + name), ReadBytes(builtIn + u'/' + name));
+    }
+
+    // A template php -l cannot parse: exit status 2, PHP's message on the
+    // template's line, nothing written, by generate and page alike. Without
+    // php the run goes ahead and says, once, that the check was skipped.
+    void templatePhpCannotRead()
+    {
+        const QString data = dir->filePath(u"data"_s);
+        QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
+        const QString page = data + u"/page.php"_s;
+        QVERIFY(WriteBytes(page, ReadBytes(page).replace("\t$chave = \"{{title}}\";", "\t$chave = \"{{title}}\"\";")));
+        const QStringList generate{u"generate"_s, u"keywords"_s, u"--data"_s, data, u"-C"_s, out};
+        const QStringList onePage{u"page"_s, u"T"_s, u"k"_s, u"b"_s, u"--data"_s, data, u"-C"_s, out};
+
+        QProcessEnvironment noPhp = ProgramEnvironment(dir->path());
+        noPhp.insert(u"PATH"_s, out); // an empty folder
+        const ProgramRun unchecked = RunProcess(QStringLiteral(LANDING_PAGES_EXE), generate, noPhp, QString());
+        QCOMPARE(unchecked.status, 0);
+        QCOMPARE(unchecked.err, "landing-pages: " + page.toUtf8() + " was not checked: php is not on the PATH\n");
+        QCOMPARE(unchecked.out.count('\n'), 380);
+
+        if (QStandardPaths::findExecutable(u"php"_s).isEmpty())
+            QSKIP("php is not on the PATH (scripts/setup installs php-cli)");
+        QVERIFY(QDir(out).removeRecursively() && QDir().mkdir(out));
+        for (const QStringList &arguments : {generate, onePage}) {
+            const ProgramRun run = RunProgram(arguments, dir->path());
+            QCOMPARE(run.status, 2);
+            const QByteArray message = "landing-pages: " + page.toUtf8() + ":2: php -l cannot parse the template: ";
+            QVERIFY2(run.err.startsWith(message + "syntax error, unexpected") && run.err.count('\n') == 1,
+                     run.err.constData());
+            QCOMPARE(run.out, QByteArray());
+            QCOMPARE(Entries(out), QStringList());
+        }
     }
 
     // The data files and the template are read whole: past 64 MiB they are

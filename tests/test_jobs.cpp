@@ -2,9 +2,11 @@
 #include "jobs/pagejobs.h"
 #include "jobs/sitemapjob.h"
 #include "jobs/statusjob.h"
+#include "jobs/templatecheck.h"
 #include "testsupport.h"
 
 #include <QDir>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -33,6 +35,46 @@ using Heard = QList<std::pair<QString, PageOutcome>>;
 PageJobOutput Into(const QString &directory, Heard &heard, bool dryRun = false)
 {
     return {directory, [&heard](const QString &name, PageOutcome outcome) { heard.append({name, outcome}); }, dryRun};
+}
+
+// A data folder as exported, its page.php with line `line` (from 1) replaced
+// by text; line 0 leaves it as exported.
+struct DataFixture {
+    QTemporaryDir dir;
+    QString path = dir.path();
+    QString templateFile = dir.filePath(u"page.php"_s);
+
+    explicit DataFixture(int line = 0, const QByteArray &text = {})
+    {
+        QVERIFY(!ExportSiteData(path, SiteData::BuiltIn(), {}));
+        if (line == 0)
+            return;
+        QByteArrayList lines = ReadBytes(templateFile).split('\n');
+        lines[line - 1] = text + '\r';
+        QVERIFY(WriteBytes(templateFile, lines.join('\n')));
+    }
+};
+
+// PATH as given while in scope, for a php that is not there or is a stand-in.
+class PathGuard
+{
+public:
+    explicit PathGuard(const QString &path)
+        : saved(qgetenv("PATH"))
+    {
+        qputenv("PATH", QFile::encodeName(path));
+    }
+    ~PathGuard() { qputenv("PATH", saved); }
+    PathGuard(const PathGuard &) = delete;
+    PathGuard &operator=(const PathGuard &) = delete;
+
+private:
+    QByteArray saved;
+};
+
+bool HasPhp()
+{
+    return !QStandardPaths::findExecutable(u"php"_s).isEmpty();
 }
 
 } // namespace
@@ -207,6 +249,141 @@ private Q_SLOTS:
         QCOMPARE(heard.size(), 380);
         QCOMPARE(result.Warnings.size(), 1);
         QVERIFY(result.Warnings.first().startsWith(keywords + u": "_s));
+    }
+
+    void templateIsCheckedWithPhp_data()
+    {
+        QTest::addColumn<bool>("batch"); // else the page job
+        QTest::addColumn<int>("line"); // the template's line replaced; 0: none
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QByteArray>("title"); // the page job's
+        QTest::addColumn<QString>("where"); // after the data folder; empty: no failure
+        QTest::addColumn<QString>("phpSays"); // in the message, after "php -l cannot parse the template: "
+        QTest::newRow("sound") << true << 0 << QByteArray() << QByteArray() << QString() << QString();
+        QTest::newRow("stray quote") << true << 2 << QByteArray("\t$chave = \"{{title}}\"\";") << QByteArray()
+                                     << u"/page.php:2"_s << u"syntax error"_s;
+        QTest::newRow("deep in the page") << true << 38 << QByteArray("\t\t\t\tcorpo_seo( $chave $chave_sql );")
+                                          << QByteArray() << u"/page.php:38"_s << u"syntax error"_s;
+        // PHP names the line after the last: the last line is named.
+        QTest::newRow("unclosed at the end") << true << 55 << QByteArray("</html><?php if (1) {") << QByteArray()
+                                             << u"/page.php:55"_s << u"Unclosed '{'"_s;
+        QTest::newRow("page command") << false << 3 << QByteArray("\t$chave_sql = = \"{{sql_key}}\";")
+                                      << QByteArray("Chácara") << u"/page.php:3"_s << u"syntax error"_s;
+        QTest::newRow("sound, page command")
+            << false << 0 << QByteArray() << QByteArray("Chácara") << QString() << QString();
+        // A title the page checks refuse is named as such, not as PHP sees it.
+        QTest::newRow("title refused first")
+            << false << 2 << QByteArray("\t$chave = \"{{title}}\"\";") << QByteArray("a\"b") << QString() << u"TITLE"_s;
+    }
+
+    // With php on the PATH the run's first page, in the data folder's
+    // template, is parsed before anything is written: a template PHP cannot
+    // read stops the run, naming the template's line and PHP's message.
+    void templateIsCheckedWithPhp()
+    {
+        QFETCH(bool, batch);
+        QFETCH(int, line);
+        QFETCH(QByteArray, text);
+        QFETCH(QByteArray, title);
+        QFETCH(QString, where);
+        QFETCH(QString, phpSays);
+        if (!HasPhp())
+            QSKIP("php is not on the PATH (scripts/setup installs php-cli)");
+        const DataFixture data(line, text);
+        const SettingsFixture fixture;
+        const SettingsSource source = fixture.Source({Given(u"DataFolder"_s, data.path)});
+        QTemporaryDir out;
+        Heard heard;
+        const JobResult result = batch ? RunBatchJob(source, {u"keywords"_s, std::nullopt}, Into(out.path(), heard))
+                                       : RunPageJob(source, {title, "k", "p"}, Into(out.path(), heard));
+        QVERIFY(result.Notes.isEmpty());
+        if (where.isEmpty() && phpSays.isEmpty()) {
+            QVERIFY2(!result.Failure, qPrintable(Text(result.Failure)));
+            QCOMPARE(heard.size(), batch ? 380 : 1);
+            return;
+        }
+        QVERIFY(result.Failure);
+        QCOMPARE(result.Failure->Kind, FailureKind::Usage);
+        const QString &message = result.Failure->CommandLine;
+        if (where.isEmpty()) {
+            QVERIFY2(message.startsWith(phpSays) && !message.contains(u"php"_s), qPrintable(message));
+        } else {
+            const QString prefix = data.path + where + u": php -l cannot parse the template: "_s;
+            QVERIFY2(message.startsWith(prefix + phpSays), qPrintable(message));
+            QCOMPARE(result.Failure->Window, message);
+        }
+        QVERIFY(heard.isEmpty());
+        QCOMPARE(Entries(out.path()), QStringList());
+    }
+
+    // Without php the run goes ahead, with one note that the template was not
+    // checked; the built-in template needs no check, so no note.
+    void templateUncheckedWithoutPhp()
+    {
+        const DataFixture data(2, "\t$chave = \"{{title}}\"\";");
+        const SettingsFixture fixture;
+        QTemporaryDir emptyFolder;
+        const PathGuard noPhp(emptyFolder.path());
+        QTemporaryDir out;
+        Heard heard;
+        const QStringList note{data.templateFile + u" was not checked: php is not on the PATH"_s};
+        const JobResult batch = RunBatchJob(fixture.Source({Given(u"DataFolder"_s, data.path)}),
+                                            {u"keywords"_s, std::nullopt}, Into(out.path(), heard));
+        QVERIFY(!batch.Failure);
+        QCOMPARE(batch.Notes, note);
+        QCOMPARE(heard.size(), 380);
+        const JobResult page =
+            RunPageJob(fixture.Source({Given(u"DataFolder"_s, data.path)}), {"t", "k", "p"}, Into(out.path(), heard));
+        QVERIFY(!page.Failure);
+        QCOMPARE(page.Notes, note);
+        const JobResult builtIn = RunBatchJob(fixture.Source(), {u"keywords"_s, std::nullopt}, Into(out.path(), heard));
+        QVERIFY(!builtIn.Failure);
+        QVERIFY(builtIn.Notes.isEmpty());
+    }
+
+    void phpThatFailsToCheck_data()
+    {
+        QTest::addColumn<QByteArray>("script"); // the stand-in php
+        QTest::addColumn<QString>("message"); // after "PHP -l " (PHP: the stand-in's path)
+        QTest::addColumn<bool>("usage");
+        QTest::newRow("never finishes") << QByteArray("#!/bin/sh\nexec /bin/sleep 60\n")
+                                        << u"did not finish checking TEMPLATE within 1 s and was stopped"_s << false;
+        QTest::newRow("cannot be run") << QByteArray("#!/nonexistent/interpreter\n") << u"to check TEMPLATE: "_s
+                                       << false;
+        QTest::newRow("killed") << QByteArray("#!/bin/sh\nkill -9 $$\n") << u"stopped abnormally checking TEMPLATE"_s
+                                << false;
+        // A failure PHP words otherwise: its first line, and no line named.
+        QTest::newRow("other words") << QByteArray(
+            "#!/bin/sh\n/bin/cat >/dev/null\necho\necho 'Out of sorts'\nexit 1\n")
+                                     << u"TEMPLATE: php -l cannot parse the template: Out of sorts"_s << true;
+    }
+
+    // A php that cannot give an answer stops the run with a work failure
+    // that says so; one that was stuck is stopped after the time allowed.
+    void phpThatFailsToCheck()
+    {
+        QFETCH(QByteArray, script);
+        QFETCH(QString, message);
+        QFETCH(bool, usage);
+        QTemporaryDir bin;
+        const QString php = bin.filePath(u"php"_s);
+        QVERIFY(WriteBytes(php, script));
+        QVERIFY(QFile::setPermissions(php, QFile::ReadOwner | QFile::ExeOwner));
+        const PathGuard standIn(bin.path());
+        const DataFixture data;
+        const SettingsFixture fixture;
+        const JobContextResult loaded =
+            LoadJobContext(fixture.Source({Given(u"DataFolder"_s, data.path)}), u"generate");
+        QVERIFY(!loaded.Failure);
+        const TemplateCheck check =
+            CheckTemplateWithPhp(loaded.Context, Page{"t", "k", "p"}, std::chrono::milliseconds(300));
+        QVERIFY(check.Failure);
+        QCOMPARE(check.Failure->Kind, usage ? FailureKind::Usage : FailureKind::Work);
+        QString expected = message;
+        expected.replace(u"TEMPLATE"_s, data.templateFile);
+        if (!usage)
+            expected.prepend(php + u" -l "_s);
+        QVERIFY2(check.Failure->CommandLine.contains(expected), qPrintable(check.Failure->CommandLine));
     }
 
     void progressHearsEveryPageAndStops_data()

@@ -792,6 +792,30 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <source>%1 in a column with no name in the header row; %2 has %3 columns: %4</source>
         <translation>%1 em uma coluna sem nome na linha de cabeçalho; %2 tem %3 colunas: %4</translation>
     </message>
+    <message>
+        <source>%1 was not checked: php is not on the PATH</source>
+        <translation>%1 não foi verificado: php não está no PATH</translation>
+    </message>
+    <message>
+        <source>cannot run %1 to check %2: %3</source>
+        <translation>não é possível executar %1 para verificar %2: %3</translation>
+    </message>
+    <message>
+        <source>%1 did not finish checking %2 within %3 s and was stopped</source>
+        <translation>%1 não terminou de verificar %2 em %3 s e foi interrompido</translation>
+    </message>
+    <message>
+        <source>%1 stopped abnormally checking %2</source>
+        <translation>%1 parou de forma anormal ao verificar %2</translation>
+    </message>
+    <message>
+        <source>exit status %1</source>
+        <translation>código de saída %1</translation>
+    </message>
+    <message>
+        <source>%1: php -l cannot parse the template: %2</source>
+        <translation>%1: php -l não consegue analisar o modelo: %2</translation>
+    </message>
 </context>
 <context>
     <name>Sitemap</name>

@@ -249,6 +249,7 @@ int RunPage(Invocation &run, const PageCommand &page)
         Output(run, report));
     for (const QString &warning : result.Warnings)
         Warn(warning);
+    Fail(Success, result.Notes); // a check left undone: not a warning, nothing is wrong
     return run.Out.Finish(result);
 }
 
@@ -276,6 +277,7 @@ int RunGenerate(Invocation &run, const GenerateCommand &generate)
     progress.Stop();
     for (const QString &warning : result.Warnings)
         Warn(warning);
+    Fail(Success, result.Notes); // a check left undone: not a warning, nothing is wrong
     const int status = run.Out.Finish(result);
     // Standard output lists the pages the batch makes; what a prune removed
     // is a note beside it.

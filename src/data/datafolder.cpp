@@ -442,6 +442,11 @@ SiteDataResult LoadSiteData(const QString &folder, SiteData &data)
     return result;
 }
 
+QString TemplatePath(const QString &folder)
+{
+    return DataFile(folder, TemplateFile).Path();
+}
+
 MaybeFailure ExportSiteData(const QString &folder, const SiteData &data,
                             const std::function<void(const QString &)> &written, char separator)
 {

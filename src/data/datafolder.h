@@ -34,6 +34,9 @@ struct [[nodiscard]] SiteDataResult {
 };
 SiteDataResult LoadSiteData(const QString &folder, SiteData &data);
 
+// The template's file in folder (page.php), as messages name it.
+QString TemplatePath(const QString &folder);
+
 // Writes data as the five files into folder, which is created when missing;
 // each file is replaced whole or not at all. Reports each file's name once it
 // is written. The CSV files separate fields by separator: a comma, or a

@@ -197,6 +197,14 @@ MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, 
     return CheckPages(std::move(pages), folder, checked);
 }
 
+std::optional<Page> FirstBatchPage(const SiteData &data, const Batch &batch, int places)
+{
+    const BatchPages pages(data, batch, places);
+    if (pages.Count() == 0)
+        return std::nullopt;
+    return pages.At(0);
+}
+
 MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const CheckedPages &pages, PruneMode mode)
 {
     // A record that cannot be read (a FIFO, a folder in its place) would fail

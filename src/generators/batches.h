@@ -112,6 +112,10 @@ BatchSize MeasureBatch(const SiteData &data, const Batch &batch, int places, QBy
 [[nodiscard]] MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, const QString &folder,
                                         CheckedPages &pages);
 
+// The first page a batch would write (as PrepareBatch orders them), unchecked;
+// none when the batch has no pages. Made alone, without the page list.
+std::optional<Page> FirstBatchPage(const SiteData &data, const Batch &batch, int places = 0);
+
 // Writes a batch's prepared pages (WritePages), then, once every page is made,
 // updates the folder's record of the batch's pages (UpdatePageRecord) with
 // mode; the sink hears Removed for each page pruned, Kept for each page due

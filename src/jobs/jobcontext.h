@@ -52,6 +52,9 @@ JobContextResult LoadJobContext(const JobSettings &settings, QStringView command
 struct [[nodiscard]] JobResult {
     MaybeFailure Failure;
     QStringList Warnings = {};
+    // Notes of what was left undone (a check without its tool): said on the
+    // command line's standard error, let be by the window.
+    QStringList Notes = {};
 
     operator MaybeFailure() const { return Failure; }
 };

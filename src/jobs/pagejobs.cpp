@@ -1,6 +1,7 @@
 #include "jobs/pagejobs.h"
 
 #include "generators/batches.h"
+#include "jobs/templatecheck.h"
 
 #include <QCoreApplication>
 
@@ -70,10 +71,13 @@ JobResult RunPageJob(const JobSettings &settings, const PageJob &job, const Page
     const JobContextResult loaded = LoadJobContext(settings, u"page");
     if (loaded.Failure)
         return {loaded.Failure, loaded.Warnings};
+    const TemplateCheck checked = CheckTemplateWithPhp(loaded.Context, Page{job.Title, job.SqlKey, job.BaseName});
+    if (checked.Failure)
+        return {checked.Failure, loaded.Warnings, checked.Notes};
     return {WritePage(Output(loaded.Context, output), View(job.Title), View(job.SqlKey), View(job.BaseName),
                       {u"TITLE"_s, u"SQLKEY"_s, u"BASENAME"_s})
                 .Failure,
-            loaded.Warnings};
+            loaded.Warnings, checked.Notes};
 }
 
 int TownRoadFirstPlaces()
@@ -101,7 +105,10 @@ JobResult RunBatchJob(const JobSettings &settings, const BatchJob &job, const Pa
     const SiteData &data = loaded.Context.Data;
     if (MaybeFailure failure = CheckPlaceCount(data, *batch, job.Batch, places.Count))
         return {failure, loaded.Warnings};
+    const TemplateCheck checked = CheckTemplateWithPhp(loaded.Context, FirstBatchPage(data, *batch, places.Count));
+    if (checked.Failure)
+        return {checked.Failure, loaded.Warnings, checked.Notes};
     return {GenerateBatch(Output(loaded.Context, jobOutput), data, *batch, places.Count,
                           job.Prune ? PruneMode::Prune : PruneMode::Keep),
-            loaded.Warnings};
+            loaded.Warnings, checked.Notes};
 }

@@ -1,0 +1,120 @@
+#include "jobs/templatecheck.h"
+
+#include "data/datafolder.h"
+#include "pages/pagewriter.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+std::string_view View(const QByteArray &bytes)
+{
+    return {bytes.constData(), static_cast<size_t>(bytes.size())};
+}
+
+// What php -l says of a page it cannot parse, as php 7 and 8 say it on
+// standard output (or, with display_errors set so, standard error):
+// "Parse error: syntax error, unexpected ... in Standard input code on line 2".
+struct PhpError {
+    QString Text; // PHP's message, "Parse error: " left out
+    int Line = 0; // 0: PHP named none
+};
+
+PhpError ReadPhpError(const QString &output)
+{
+    static const QRegularExpression error(u"^(?:PHP )?([A-Za-z ]*error): (.*) in Standard input code on line (\\d+)$"_s,
+                                          QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch match = error.match(output);
+    if (match.hasMatch()) {
+        const QString kind = match.captured(1);
+        return {kind == "Parse error"_L1 ? match.captured(2) : kind + u": "_s + match.captured(2),
+                match.captured(3).toInt()};
+    }
+    // Anything else php said, its first line, for a message that still helps.
+    for (const QStringView line : QStringView(output).split(u'\n', Qt::SkipEmptyParts)) {
+        if (!line.trimmed().isEmpty())
+            return {line.trimmed().toString()};
+    }
+    return {};
+}
+
+// The command as messages name it: the php found, which may not be the one
+// the user expects.
+QString Command(const QString &php)
+{
+    return Escaped(php) + u" -l"_s;
+}
+
+} // namespace
+
+TemplateCheck CheckTemplateWithPhp(const JobContext &context, const std::optional<Page> &first,
+                                   std::chrono::milliseconds timeout)
+{
+    TemplateCheck check;
+    const QString &folder = context.Values.DataFolder.value;
+    if (folder.isEmpty() || !first || CheckPhpText(first->Title) || CheckPhpText(first->SqlKey))
+        return check;
+    const QString path = TemplatePath(folder);
+    const QString php = QStandardPaths::findExecutable(u"php"_s);
+    if (php.isEmpty()) {
+        check.Notes
+            << QCoreApplication::translate("SiteData", "%1 was not checked: php is not on the PATH").arg(Escaped(path));
+        return check;
+    }
+    const QByteArrayList lines = PageLines(context.Values.CreditSiteUrl.value.toUtf8(), View(first->Title),
+                                           View(first->SqlKey), context.Data.Template);
+
+    // QProcess, with an argument list and no shell, runs without an
+    // application object when waited for. -n: no php.ini, so nothing the
+    // machine configures (auto_prepend_file, extensions) comes into play;
+    // -l only parses, it never runs the page. The page goes in on standard
+    // input, so no file of it is left anywhere.
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    const QDeadlineTimer deadline(timeout);
+    process.start(php, {u"-n"_s, u"-l"_s});
+    if (!process.waitForStarted(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) {
+        check.Failure = Failure::Plain(QCoreApplication::translate("SiteData", "cannot run %1 to check %2: %3")
+                                           .arg(Command(php), Escaped(path), process.errorString()));
+        return check;
+    }
+    process.write(Utf8WithBom(lines));
+    process.closeWriteChannel();
+    if (!process.waitForFinished(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) {
+        process.kill();
+        process.waitForFinished();
+        const auto seconds = std::chrono::ceil<std::chrono::seconds>(timeout).count();
+        check.Failure = Failure::Plain(
+            QCoreApplication::translate("SiteData", "%1 did not finish checking %2 within %3 s and was stopped")
+                .arg(Command(php), Escaped(path), QString::number(seconds)));
+        return check;
+    }
+    if (process.exitStatus() != QProcess::NormalExit) {
+        check.Failure = Failure::Plain(QCoreApplication::translate("SiteData", "%1 stopped abnormally checking %2")
+                                           .arg(Command(php), Escaped(path)));
+        return check;
+    }
+    if (process.exitCode() == 0)
+        return check;
+
+    const PhpError error = ReadPhpError(QString::fromUtf8(process.readAll()));
+    // The page is the template with its texts put in, line for line: PHP's
+    // line is the template's. Past the last line (the end of the file) is
+    // the last one.
+    const QString where =
+        error.Line > 0 ? SourceLine{path, std::min(error.Line, static_cast<int>(lines.size()))}.Text() : Escaped(path);
+    const QString text = error.Text.isEmpty()
+        ? QCoreApplication::translate("SiteData", "exit status %1").arg(process.exitCode())
+        : error.Text;
+    check.Failure = Failure::Usage(
+        QCoreApplication::translate("SiteData", "%1: php -l cannot parse the template: %2").arg(where, text));
+    return check;
+}

@@ -24,6 +24,8 @@ public:
     bool empty() const { return refs.empty(); }
     // The name, bytes as added.
     QByteArrayView Name(qsizetype i) const;
+    // The same, NUL-terminated: comparisons of many names need no lengths.
+    const char *Data(qsizetype i) const { return At(refs[size_t(i)]); }
     // The modification time added with the name (seconds since 1970, UTC)
     // when the store keeps times; else 0.
     qint64 Modified(qsizetype i) const;

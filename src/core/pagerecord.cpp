@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include <dirent.h>
@@ -190,7 +191,7 @@ std::vector<std::uint32_t> MadePages::ByName() const
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<std::uint32_t>(i);
     std::sort(order.begin(), order.end(),
-              [this](std::uint32_t a, std::uint32_t b) { return FileName(a) < FileName(b); });
+              [this](std::uint32_t a, std::uint32_t b) { return std::strcmp(FileNameData(a), FileNameData(b)) < 0; });
     return order;
 }
 

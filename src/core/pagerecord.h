@@ -69,6 +69,7 @@ public:
     [[nodiscard]] bool Add(QByteArrayView fileName, QByteArrayView digest);
     qsizetype size() const { return names.size(); }
     QByteArrayView FileName(qsizetype i) const { return names.Name(i); }
+    const char *FileNameData(qsizetype i) const { return names.Data(i); } // NUL-terminated
     QByteArrayView Digest(qsizetype i) const { return QByteArrayView(digests).sliced(i * DigestSize, DigestSize); }
     // The pages' indexes in byte order of their names.
     std::vector<std::uint32_t> ByName() const;

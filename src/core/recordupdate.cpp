@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -37,8 +38,9 @@ public:
     {
         const QByteArray wanted = name.toUtf8();
         const auto found =
-            std::lower_bound(order.cbegin(), order.cend(), wanted,
-                             [this](std::uint32_t i, const QByteArray &w) { return made.FileName(i) < w; });
+            std::lower_bound(order.cbegin(), order.cend(), wanted, [this](std::uint32_t i, const QByteArray &w) {
+                return std::strcmp(made.FileNameData(i), w.constData()) < 0;
+            });
         return found != order.cend() && made.FileName(*found) == wanted;
     }
 

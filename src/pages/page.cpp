@@ -181,18 +181,29 @@ MaybeFailure CheckPages(std::shared_ptr<const PageSource> source, const QString 
             return Failure::Plain(QCoreApplication::translate("Pages", "too many pages in one run"));
         const QByteArrayView key = page.BaseName;
         if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; }))
-            folded.insert(i, Shown(key).toCaseFolded().toUtf8());
+            folded.insert(i, Shown(key).toCaseFolded().toUtf8() + ".php");
     }
 
     // Two pages of one file name, letter case aside: sorted by the folded
     // name, the pages of one name stand together, earliest first.
+    // Keys are NUL-terminated: a sort compares many, and needs no lengths.
     const auto keyOf = [&](qsizetype i) {
-        const auto found = folded.constFind(i);
-        return found != folded.cend() ? QByteArrayView(*found) : fileNames.Name(i).chopped(4);
+        if (!folded.isEmpty()) {
+            const auto found = folded.constFind(i);
+            if (found != folded.cend())
+                return found->constData();
+        }
+        return fileNames.Data(i);
     };
-    const auto foldedLess = [](QByteArrayView a, QByteArrayView b) {
-        return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                            [](char x, char y) { return AsciiLower(x) < AsciiLower(y); });
+    const auto foldedLess = [](const char *a, const char *b) {
+        for (;; ++a, ++b) {
+            const char x = AsciiLower(*a);
+            const char y = AsciiLower(*b);
+            if (x != y)
+                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+            if (x == '\0')
+                return false;
+        }
     };
     std::vector<std::uint32_t> order(static_cast<size_t>(fileNames.size()));
     for (size_t i = 0; i < order.size(); ++i)

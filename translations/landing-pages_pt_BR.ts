@@ -142,8 +142,8 @@ keywords: 380 páginas com o nome de um tipo de imóvel (Button2).</translation>
         <translation>BATCH	town-road, towns ou keywords</translation>
     </message>
     <message>
-        <source>Use the first N places of the place table (1 to 22).</source>
-        <translation>Usa os primeiros N lugares da tabela de lugares (1 a 22).</translation>
+        <source>Use the first N places of the batch (town-road: 1 to 22; towns: 1 to 16).</source>
+        <translation>Usa os primeiros N lugares do lote (town-road: 1 a 22; towns: 1 a 16).</translation>
     </message>
     <message>
         <source>write sitemap.txt (or sitemap.xml) for the pages under SiteRoot</source>

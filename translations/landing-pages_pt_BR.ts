@@ -389,6 +389,14 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <source>%1 of %2 pages</source>
         <translation>%1 de %2 páginas</translation>
     </message>
+    <message>
+        <source>landing-pages: note: </source>
+        <translation>landing-pages: observação: </translation>
+    </message>
+    <message>
+        <source>%1 is the built-in example %2, as there is no settings file yet; set it with: landing-pages config %1 %3</source>
+        <translation>%1 ainda é o exemplo embutido %2, pois não há arquivo de configurações; defina o seu com: landing-pages config %1 %3</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -888,6 +896,10 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
     <message>
         <source>Cancel</source>
         <translation>Cancelar</translation>
+    </message>
+    <message>
+        <source>The settings are the built-in examples: press Ctrl+, to set them.</source>
+        <translation>As configurações são os exemplos embutidos: tecle Ctrl+, para defini-las.</translation>
     </message>
 </context>
 </TS>

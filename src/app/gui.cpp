@@ -1,6 +1,7 @@
 #include "app/gui.h"
 
 #include "app/settingsdialog.h"
+#include "app/statuslabel.h"
 #include "app/tform1.h"
 #include "core/failure.h"
 #include "core/translation.h"
@@ -84,6 +85,10 @@ int RunWindow(int &argc, char **argv, const CommonValues &values)
 
     TForm1 form(settings, values.Directory);
     form.SetSettingsSource(values);
+    // A first run says where the settings are set, without opening them.
+    if (NoSettingsFile(values.Source()))
+        form.StatusLine->SetStatus(
+            QCoreApplication::translate("TForm1", "The settings are the built-in examples: press Ctrl+, to set them."));
     form.show();
     return app.exec();
 }

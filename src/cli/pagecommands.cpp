@@ -249,7 +249,9 @@ int RunPage(Invocation &run, const PageCommand &page)
         Output(run, report));
     for (const QString &warning : result.Warnings)
         Warn(warning);
-    return run.Out.Finish(result);
+    const int status = run.Out.Finish(result);
+    Notes(result.Notes);
+    return status;
 }
 
 int GenerateCommand::Run(Invocation &run) const
@@ -286,5 +288,6 @@ int RunGenerate(Invocation &run, const GenerateCommand &generate)
                         .arg(run.Arguments.first())
                   : QCoreApplication::translate("CommandLine", "removed %1 pages that %2 no longer makes")
                         .arg(QString::number(report.removed), run.Arguments.first())});
+    Notes(result.Notes);
     return status;
 }

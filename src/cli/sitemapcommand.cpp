@@ -67,5 +67,7 @@ int RunSitemap(Invocation &run, const SitemapCommand &sitemap)
                  .arg(Escaped(FullPath(result.FileName)))
                  .arg(result.Pages)
                  .arg(result.UrlLimit));
-    return run.Out.Finish(result.Failure);
+    const int status = run.Out.Finish(result.Failure);
+    Notes(result.Notes);
+    return status;
 }

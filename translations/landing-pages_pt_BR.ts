@@ -74,7 +74,7 @@
     <message>
         <source>Options for every command, before or after it:
 </source>
-        <translation>Opções de todos os comandos, antes ou depois dele:
+        <translation>Opções aceitas por todos os comandos, antes ou depois do nome do comando:
 </translation>
     </message>
     <message>
@@ -105,11 +105,11 @@
     </message>
     <message>
         <source>write one landing page, BASENAME.php</source>
-        <translation>grava uma página de entrada, BASENAME.php</translation>
+        <translation>grava uma página de destino, BASENAME.php</translation>
     </message>
     <message>
         <source>Writes one landing page, BASENAME.php, and prints its name.</source>
-        <translation>Grava uma página de entrada, BASENAME.php, e mostra o nome dela.</translation>
+        <translation>Grava uma página de destino, BASENAME.php, e mostra o nome dela.</translation>
     </message>
     <message>
         <source>TITLE	the search phrase ($chave)</source>
@@ -132,9 +132,9 @@
 town-road: 22 places by 64 patterns, 1,408 pages (Button5; --places 19 gives Button3);
 towns: 16 places by 52 patterns, 832 pages (Button1);
 keywords: 380 pages named after a kind of property (Button2).</source>
-        <translation>Grava um lote de páginas de entrada e mostra o nome de cada página, em ordem.
-town-road: 22 lugares com 64 modelos, 1.408 páginas (Button5; --places 19 dá o Button3);
-towns: 16 lugares com 52 modelos, 832 páginas (Button1);
+        <translation>Grava um lote de páginas de destino e mostra o nome de cada página, em ordem.
+town-road: 22 lugares com 64 variantes, 1.408 páginas (Button5; --places 19 dá o Button3);
+towns: 16 lugares com 52 variantes, 832 páginas (Button1);
 keywords: 380 páginas com o nome de um tipo de imóvel (Button2).</translation>
     </message>
     <message>
@@ -239,7 +239,7 @@ Exit status: 0 done, 1 the work failed, 2 usage error or bad setting.
 Run &apos;landing-pages help COMMAND&apos; for a command&apos;s arguments and options.
 </source>
         <translation>
-Código de saída: 0 feito, 1 o trabalho falhou, 2 erro de uso ou configuração inválida.
+Código de saída: 0 concluído, 1 falha na execução, 2 erro de uso ou configuração inválida.
 Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opções de um comando.
 </translation>
     </message>
@@ -273,7 +273,7 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
     </message>
     <message>
         <source>--lastmod needs --format xml: sitemap.txt has no room for it</source>
-        <translation>--lastmod precisa de --format xml: o sitemap.txt não tem lugar para isso</translation>
+        <translation>--lastmod precisa de --format xml: o sitemap.txt não comporta datas</translation>
     </message>
     <message>
         <source>skipping folder &quot;%1&quot;: %2</source>
@@ -396,6 +396,14 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     <message>
         <source>%1 is the built-in example %2, as there is no settings file yet; set it with: landing-pages config %1 %3</source>
         <translation>%1 ainda é o exemplo embutido %2, pois não há arquivo de configurações; defina o seu com: landing-pages config %1 %3</translation>
+    </message>
+    <message>
+        <source>Arguments:</source>
+        <translation>Argumentos:</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Opções:</translation>
     </message>
 </context>
 <context>
@@ -552,7 +560,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>expected Key=value, found %1</source>
-        <translation>esperava Chave=valor, encontrei %1</translation>
+        <translation>era esperada uma linha Chave=valor, mas veio %1</translation>
     </message>
     <message>
         <source>%1 is outside the [General] section</source>
@@ -572,7 +580,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>unknown setting %1; letter case matters: %2</source>
-        <translation>configuração desconhecida %1; maiúsculas e minúsculas importam: %2</translation>
+        <translation>configuração desconhecida %1; atenção às maiúsculas e minúsculas: %2</translation>
     </message>
     <message>
         <source>unknown setting %1; the settings are %2</source>
@@ -620,7 +628,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>the address the credit line of every page links to: scheme and host, no trailing &quot;/&quot;</source>
-        <translation>o endereço para onde aponta a linha de crédito de cada página: esquema e host, sem &quot;/&quot; no final</translation>
+        <translation>o endereço do link de créditos no rodapé de cada página: protocolo e domínio, sem &quot;/&quot; no final</translation>
     </message>
     <message>
         <source>the folder holding the site&apos;s page folders</source>
@@ -663,7 +671,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>Saved in %1</source>
-        <translation>Gravadas em %1</translation>
+        <translation>Salvas em %1</translation>
     </message>
     <message>
         <source>settings dialog</source>
@@ -682,7 +690,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>a quote inside a field that does not begin with one, or text after a closing quote (a field holding a quote is written &quot;like &quot;&quot;this&quot;&quot;&quot;)</source>
-        <translation>aspas dentro de um campo que não começa com aspas, ou texto depois das aspas de fechamento (um campo com aspas se escreve &quot;assim &quot;&quot;ó&quot;&quot;&quot;)</translation>
+        <translation>aspas dentro de um campo que não começa com aspas, ou texto depois das aspas de fechamento (aspas dentro de um campo são dobradas, e o campo fica entre aspas: &quot;um &quot;&quot;exemplo&quot;&quot;&quot;)</translation>
     </message>
     <message>
         <source>a quoted field that is never closed</source>
@@ -842,13 +850,13 @@ Writes the landing pages and the sitemap of a country-property web site.
 Copyright The landing-pages authors. Released under the MIT licence.</source>
         <translation>landing-pages %1
 
-Grava as páginas de entrada e o sitemap de um site de imóveis rurais.
+Grava as páginas de destino e o sitemap de um site de imóveis rurais.
 
 Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</translation>
     </message>
     <message>
         <source>Settings saved in %1</source>
-        <translation>Configurações gravadas em %1</translation>
+        <translation>Configurações salvas em %1</translation>
     </message>
     <message>
         <source>Sitemap not written: %1</source>

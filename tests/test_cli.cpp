@@ -1461,6 +1461,36 @@ private Q_SLOTS:
         QCOMPARE((run.status == 0 ? run.out : run.err).split('\n').value(0), firstLine);
     }
 
+    // A count meets its word in the plural form of each language, 1 and 2
+    // alike: a data row of one or two fields.
+    void pluralForms_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("1, C") << u"C"_s << QByteArray("A\r\n") << QByteArray("1 field, but places.csv has 5 columns");
+        QTest::newRow("2, C") << u"C"_s << QByteArray("A,B\r\n")
+                              << QByteArray("2 fields, but places.csv has 5 columns");
+        QTest::newRow("1, pt_BR") << u"pt_BR.UTF-8"_s << QByteArray("A\r\n")
+                                  << QByteArray("1 campo, mas places.csv tem 5 colunas");
+        QTest::newRow("2, pt_BR") << u"pt_BR.UTF-8"_s << QByteArray("A,B\r\n")
+                                  << QByteArray("2 campos, mas places.csv tem 5 colunas");
+    }
+
+    void pluralForms()
+    {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, row);
+        QFETCH(QByteArray, said);
+        const QString data = dir->filePath(u"data"_s);
+        QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
+        QVERIFY(InsertRows(data + u"/places.csv"_s, row));
+        const ProgramRun run =
+            RunProgram({u"generate"_s, u"towns"_s, u"--data"_s, data, u"-C"_s, out}, dir->path(), language);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("/places.csv:2: " + said + ':'), run.err.constData());
+    }
+
     void progressLineOnATerminal_data()
     {
         QTest::addColumn<bool>("listToFile");

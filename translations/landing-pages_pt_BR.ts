@@ -60,14 +60,6 @@
         <translation>Não grava nem remove nada; imprime &quot;new&quot;, &quot;changed&quot; ou &quot;unchanged&quot;, uma tabulação e o nome, para cada arquivo do sitemap (&quot;remove&quot; para uma parte antiga que removeria).</translation>
     </message>
     <message>
-        <source>removed 1 page that %1 no longer makes</source>
-        <translation>removida 1 página que %1 não gera mais</translation>
-    </message>
-    <message>
-        <source>removed %1 pages that %2 no longer makes</source>
-        <translation>removidas %1 páginas que %2 não gera mais</translation>
-    </message>
-    <message>
         <source>After writing, remove the pages this batch wrote into the folder before and no longer makes, unless edited since.</source>
         <translation>Depois de gravar, remove as páginas que este lote gravou antes na pasta e não gera mais, a não ser que tenham sido editadas desde então.</translation>
     </message>
@@ -405,6 +397,13 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <source>Options:</source>
         <translation>Opções:</translation>
     </message>
+    <message numerus="yes">
+        <source>removed %Ln page(s) that %1 no longer makes</source>
+        <translation>
+            <numerusform>removida %Ln página que %1 não gera mais</numerusform>
+            <numerusform>removidas %Ln páginas que %1 não gera mais</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -717,10 +716,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>falta a linha de cabeçalho; ela deve ser %1</translation>
     </message>
     <message>
-        <source>%1 fields, but %2 has %3 columns: %4</source>
-        <translation>%1 campos, mas %2 tem %3 colunas: %4</translation>
-    </message>
-    <message>
         <source>is empty</source>
         <translation>está vazio</translation>
     </message>
@@ -775,6 +770,13 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     <message>
         <source>%1 in a column with no name in the header row; %2 has %3 columns: %4</source>
         <translation>%1 em uma coluna sem nome na linha de cabeçalho; %2 tem %3 colunas: %4</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln field(s), but %1 has %2 columns: %3</source>
+        <translation>
+            <numerusform>%Ln campo, mas %1 tem %2 colunas: %3</numerusform>
+            <numerusform>%Ln campos, mas %1 tem %2 colunas: %3</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -838,9 +840,12 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <source>About landing-pages</source>
         <translation>Sobre o landing-pages</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 written to %2</source>
-        <translation>%1 gravadas em %2</translation>
+        <translation>
+            <numerusform>%1 gravada em %2</numerusform>
+            <numerusform>%1 gravadas em %2</numerusform>
+        </translation>
     </message>
     <message>
         <source>landing-pages %1
@@ -868,7 +873,7 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
     </message>
     <message>
         <source>%1 to %2: %3 written, %4 unchanged</source>
-        <translation>%1 em %2: %3 gravadas, %4 inalteradas</translation>
+        <translation>%1 em %2 (gravadas: %3; sem alteração: %4)</translation>
     </message>
     <message>
         <source>Stopped after %1: %2</source>

@@ -283,11 +283,9 @@ int RunGenerate(Invocation &run, const GenerateCommand &generate)
     // is a note beside it.
     if (report.removed > 0)
         Fail(status,
-             {report.removed == 1
-                  ? QCoreApplication::translate("CommandLine", "removed 1 page that %1 no longer makes")
-                        .arg(run.Arguments.first())
-                  : QCoreApplication::translate("CommandLine", "removed %1 pages that %2 no longer makes")
-                        .arg(QString::number(report.removed), run.Arguments.first())});
+             {QCoreApplication::translate("CommandLine", "removed %Ln page(s) that %1 no longer makes", nullptr,
+                                          report.removed)
+                  .arg(run.Arguments.first())});
     Notes(result.Notes);
     return status;
 }

@@ -1446,6 +1446,11 @@ private Q_SLOTS:
             << u"pt_BR.UTF-8"_s << badSetting
             << QByteArray("landing-pages: SiteBaseUrl inválido \"ftp://x/\" (linha de comando --base-url): precisa ser "
                           "um endereço http ou https completo terminado em \"/\", como https://www.example.com/");
+        QTest::newRow("no display, pt_BR")
+            << u"pt_BR.UTF-8"_s << QStringList{}
+            << QByteArray("landing-pages: não há tela onde abrir a janela (DISPLAY e WAYLAND_DISPLAY não estão"
+                          " definidas); rode como 'xvfb-run landing-pages' ou use a linha de comando:"
+                          " landing-pages --help");
         QTest::newRow("bad setting, C")
             << u"C"_s << badSetting
             << QByteArray("landing-pages: Invalid SiteBaseUrl \"ftp://x/\" (command line --base-url): it must be an "
@@ -1489,6 +1494,29 @@ private Q_SLOTS:
             RunProgram({u"generate"_s, u"towns"_s, u"--data"_s, data, u"-C"_s, out}, dir->path(), language);
         QCOMPARE(run.status, 2);
         QVERIFY2(run.err.contains("/places.csv:2: " + said + ':'), run.err.constData());
+    }
+
+    // A count in a message follows the locale: 6,400 in English, 6.400 in
+    // Brazilian Portuguese.
+    void countsFollowTheLocale()
+    {
+        const QString data = dir->filePath(u"data"_s);
+        QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
+        QByteArray places = ReadBytes(data + u"/places.csv"_s);
+        for (int place = 0; place < 100; ++place)
+            places += "Place " + QByteArray::number(place) + ",p" + QByteArray::number(place) + ",,k,town-road\r\n";
+        QVERIFY(WriteBytes(data + u"/places.csv"_s, places));
+        const QStringList road{u"generate"_s, u"town-road"_s, u"--data"_s, data, u"-C"_s, out};
+        const QStringList prune = road + QStringList{u"--places"_s, u"22"_s, u"--prune"_s};
+        QCOMPARE(RunProgram(road, dir->path()).status, 0);
+        const ProgramRun pruned = RunProgram(prune, dir->path(), u"pt_BR.UTF-8"_s);
+        QCOMPARE(pruned.status, 0);
+        QVERIFY2(pruned.err.contains("landing-pages: removidas 6.400 páginas que town-road não gera mais\n"),
+                 pruned.err.constData());
+        QCOMPARE(RunProgram(road, dir->path()).status, 0);
+        const ProgramRun english = RunProgram(prune, dir->path(), u"en_US.UTF-8"_s);
+        QVERIFY2(english.err.contains("landing-pages: removed 6,400 pages that town-road no longer makes\n"),
+                 english.err.constData());
     }
 
     void progressLineOnATerminal_data()

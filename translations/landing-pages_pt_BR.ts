@@ -272,10 +272,6 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <translation>ignorando a pasta &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; lists %2 pages, more than the %3 search engines take from one sitemap file; --format xml splits them</source>
-        <translation>&quot;%1&quot; lista %2 páginas, mais do que as %3 que os buscadores aceitam num arquivo de sitemap; --format xml divide as páginas</translation>
-    </message>
-    <message>
         <source>Write into DIR instead of the current folder.</source>
         <translation>Grava em DIR em vez da pasta atual.</translation>
     </message>
@@ -403,6 +399,10 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
             <numerusform>removida %Ln página que %1 não gera mais</numerusform>
             <numerusform>removidas %Ln páginas que %1 não gera mais</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; lists %L2 pages, more than the %L3 search engines take from one sitemap file; --format xml splits them</source>
+        <translation>&quot;%1&quot; lista %L2 páginas, mais do que as %L3 que os buscadores aceitam num arquivo de sitemap; --format xml divide as páginas</translation>
     </message>
 </context>
 <context>
@@ -913,6 +913,10 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
     <message>
         <source>The settings are the built-in examples: press Ctrl+, to set them.</source>
         <translation>As configurações são os exemplos embutidos: tecle Ctrl+, para defini-las.</translation>
+    </message>
+    <message>
+        <source>no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); run it as &apos;xvfb-run landing-pages&apos;, or use the command line: landing-pages --help</source>
+        <translation>não há tela onde abrir a janela (DISPLAY e WAYLAND_DISPLAY não estão definidas); rode como &apos;xvfb-run landing-pages&apos; ou use a linha de comando: landing-pages --help</translation>
     </message>
 </context>
 </TS>

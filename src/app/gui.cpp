@@ -56,9 +56,17 @@ public:
 int RunWindow(int &argc, char **argv, const CommonValues &values)
 {
     if (!HasDisplay()) {
-        std::fputs("landing-pages: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset);"
-                   " run it as 'xvfb-run landing-pages', or use the command line: landing-pages --help\n",
-                   stderr);
+        // Said in the user's language: the translation needs an application
+        // object, and one without widgets needs no display.
+        QCoreApplication core(argc, argv);
+        InstallTranslations(core);
+        const QString text = QCoreApplication::translate("CommandLine", "landing-pages: ")
+            + QCoreApplication::translate("TForm1",
+                                          "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset);"
+                                          " run it as 'xvfb-run landing-pages', or use the command line:"
+                                          " landing-pages --help")
+            + u'\n';
+        std::fputs(text.toLocal8Bit().constData(), stderr);
         return UsageError;
     }
     Application app(argc, argv);

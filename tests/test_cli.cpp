@@ -1435,7 +1435,7 @@ private Q_SLOTS:
         const QStringList unknown{u"pgae"_s};
         const QStringList badSetting{u"sitemap"_s, u"--base-url"_s, u"ftp://x/"_s};
         QTest::newRow("help, pt_BR") << u"pt_BR.UTF-8"_s << help
-                                     << QByteArray("Uso: landing-pages [OPÇÕES] [COMANDO [ARGUMENTOS]]");
+                                     << QByteArray("Uso: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]");
         QTest::newRow("help, C") << u"C"_s << help
                                  << QByteArray("Usage: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]");
         QTest::newRow("unknown command, pt_BR")

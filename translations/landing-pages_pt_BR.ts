@@ -71,7 +71,7 @@
     </message>
     <message>
         <source>[OPTIONS]</source>
-        <translation>[OPÇÕES]</translation>
+        <translation>[OPTIONS]</translation>
     </message>
     <message>
         <source>Usage: landing-pages %1 %2
@@ -186,7 +186,7 @@ gravadas a partir dos arquivos com --data DIR ou com a configuração DataFolder
 With KEY, prints its value. With KEY and VALUE, checks VALUE as every command does, then
 writes it into the settings file (--config FILE, or the default one), keeping every other
 line; the file and its folder are created when missing.</source>
-        <translation>Sem KEY, mostra todas as configurações, uma por linha: NOME=VALOR (ORIGEM).
+        <translation>Sem KEY, mostra todas as configurações, uma por linha: NAME=VALUE (SOURCE).
 Com KEY, mostra o valor dela. Com KEY e VALUE, confere VALUE como todo comando faz e depois
 o grava no arquivo de configurações (--config FILE, ou o padrão), mantendo todas as outras
 linhas; o arquivo e a pasta dele são criados se não existirem.</translation>
@@ -205,7 +205,7 @@ linhas; o arquivo e a pasta dele são criados se não existirem.</translation>
     </message>
     <message>
         <source>help [COMMAND]</source>
-        <translation>help [COMANDO]</translation>
+        <translation>help [COMMAND]</translation>
     </message>
     <message>
         <source>show this help, or a command&apos;s</source>
@@ -218,7 +218,7 @@ With no command, opens the window (the options below apply to it too).
 
 Commands:
 </source>
-        <translation>Uso: landing-pages [OPÇÕES] [COMANDO [ARGUMENTOS]]
+        <translation>Uso: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]
 
 Sem comando, abre a janela (as opções abaixo valem para ela também).
 
@@ -696,10 +696,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>um campo entre aspas que nunca é fechado</translation>
     </message>
     <message>
-        <source>missing; &apos;landing-pages data export FOLDER&apos; writes a full set of data files to start from</source>
-        <translation>não existe; &apos;landing-pages data export PASTA&apos; grava um conjunto completo de arquivos de dados para começar</translation>
-    </message>
-    <message>
         <source>cannot read: %1</source>
         <translation>não foi possível ler: %1</translation>
     </message>
@@ -777,6 +773,10 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
             <numerusform>%Ln campo, mas %1 tem %2 colunas: %3</numerusform>
             <numerusform>%Ln campos, mas %1 tem %2 colunas: %3</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>missing; &apos;landing-pages data export DIR&apos; writes a full set of data files to start from</source>
+        <translation>não existe; &apos;landing-pages data export DIR&apos; grava um conjunto completo de arquivos de dados para começar</translation>
     </message>
 </context>
 <context>

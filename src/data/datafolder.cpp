@@ -181,7 +181,7 @@ public:
             return Fail(path,
                         QCoreApplication::translate(
                             "SiteData",
-                            "missing; 'landing-pages data export FOLDER' writes a full set of data files to"
+                            "missing; 'landing-pages data export DIR' writes a full set of data files to"
                             " start from"));
         if (!content.Problem.isEmpty())
             return Fail(path, QCoreApplication::translate("SiteData", "cannot read: %1").arg(content.Problem));

@@ -28,6 +28,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// What a page or batch run says last when there is no settings file, as in
+// most of these tests.
+const QByteArray CreditNote =
+    "landing-pages: note: CreditSiteUrl is the built-in example \"https://www.example.com\", as there is no"
+    " settings file yet; set it with: landing-pages config CreditSiteUrl URL\n";
+
+// err without the credit note it ends with; a missing note leaves a mark
+// that fails the comparison.
+QByteArray BeforeCreditNote(const QByteArray &err)
+{
+    return err.endsWith(CreditNote) ? err.chopped(CreditNote.size()) : err + "[no CreditSiteUrl note]";
+}
+
 // Each entry of a folder with its bytes and modification time, to show that
 // a run changed nothing.
 QMap<QString, std::pair<QByteArray, qint64>> Snapshot(const QString &folder)
@@ -190,6 +203,71 @@ private Q_SLOTS:
         QVERIFY(ReadBytes(out + u"/b.php"_s).contains("href=\"http://cli.example\""));
     }
 
+    // With no settings file, a command that uses a built-in example value
+    // says so once per value, with the config command that sets it; any
+    // settings file, or the value on the command line, silences it. The exit
+    // status stays what the run gives.
+    void firstRunNotes_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("settingsFile"); // relative to home; empty: none
+        QTest::addColumn<QStringList>("noted");
+        QTest::addColumn<int>("status");
+        const QStringList page{u"page"_s, u"t"_s, u"k"_s, u"n"_s};
+        const QString user = u"landing-pages/landing-pages.ini"_s;
+        const QString siteWide = u"xdg/landing-pages/landing-pages.ini"_s;
+        QTest::newRow("page") << page << QString() << QStringList{u"CreditSiteUrl"_s} << 0;
+        QTest::newRow("page, dry run") << (page + QStringList{u"--dry-run"_s}) << QString()
+                                       << QStringList{u"CreditSiteUrl"_s} << 0;
+        QTest::newRow("generate") << QStringList{u"generate"_s, u"keywords"_s} << QString()
+                                  << QStringList{u"CreditSiteUrl"_s} << 0;
+        QTest::newRow("generate, too many places") << QStringList{u"generate"_s, u"towns"_s, u"--places"_s, u"17"_s}
+                                                   << QString() << QStringList{u"CreditSiteUrl"_s} << 2;
+        QTest::newRow("sitemap, built-in SiteRoot")
+            << QStringList{u"sitemap"_s} << QString() << QStringList{u"SiteBaseUrl"_s, u"SiteRoot"_s} << 2;
+        QTest::newRow("sitemap, --site-root")
+            << QStringList{u"sitemap"_s, u"--allow-empty"_s, u"--site-root"_s, u"HOME"_s} << QString()
+            << QStringList{u"SiteBaseUrl"_s} << 0;
+        QTest::newRow("page, --credit-url")
+            << (page + QStringList{u"--credit-url"_s, u"https://a.example"_s}) << QString() << QStringList{} << 0;
+        QTest::newRow("status") << QStringList{u"status"_s} << QString() << QStringList{} << 0;
+        QTest::newRow("config") << QStringList{u"config"_s} << QString() << QStringList{} << 0;
+        QTest::newRow("data export") << QStringList{u"data"_s, u"export"_s, u"HOME/data"_s} << QString()
+                                     << QStringList{} << 0;
+        QTest::newRow("page, user's file") << page << user << QStringList{} << 0;
+        QTest::newRow("generate, site-wide file")
+            << QStringList{u"generate"_s, u"keywords"_s} << siteWide << QStringList{} << 0;
+        QTest::newRow("sitemap, user's file") << QStringList{u"sitemap"_s} << user << QStringList{} << 2;
+    }
+
+    void firstRunNotes()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, settingsFile);
+        QFETCH(QStringList, noted);
+        QFETCH(int, status);
+        const QString home = dir->filePath(u"home"_s);
+        QVERIFY(QDir().mkpath(home));
+        if (!settingsFile.isEmpty()) {
+            QVERIFY(QDir().mkpath(QFileInfo(home + u'/' + settingsFile).path()));
+            QVERIFY(WriteBytes(home + u'/' + settingsFile, "[General]\n"));
+        }
+        arguments.replaceInStrings(u"HOME"_s, home);
+        const ProgramRun run = RunProgram(arguments << u"-C"_s << out, home);
+        QCOMPARE(run.status, status);
+        QByteArrayList notes;
+        for (const QByteArray &line : Lines(run.err)) {
+            if (line.startsWith("landing-pages: note: "))
+                notes << line;
+        }
+        QCOMPARE(notes.size(), noted.size());
+        for (qsizetype i = 0; i < noted.size(); ++i) {
+            QVERIFY2(notes[i].startsWith("landing-pages: note: " + noted[i].toUtf8() + " is the built-in example"),
+                     notes[i].constData());
+            QVERIFY2(notes[i].contains("landing-pages config " + noted[i].toUtf8() + ' '), notes[i].constData());
+        }
+    }
+
     void refusals_data()
     {
         QTest::addColumn<QStringList>("arguments");
@@ -259,9 +337,10 @@ private Q_SLOTS:
         QFETCH(QByteArray, said);
         const ProgramRun run = RunProgram(arguments << u"-C"_s << out, dir->path());
         QCOMPARE(run.status, 2);
-        QVERIFY2(run.err.startsWith("landing-pages: " + said), run.err.constData());
-        QCOMPARE(run.err.count('\n'), 1);
-        QVERIFY(run.err.endsWith('\n'));
+        const QByteArray err = BeforeCreditNote(run.err);
+        QVERIFY2(err.startsWith("landing-pages: " + said), run.err.constData());
+        QCOMPARE(err.count('\n'), 1);
+        QVERIFY(err.endsWith('\n'));
         QVERIFY(Entries(out).isEmpty());
     }
 
@@ -479,7 +558,8 @@ private Q_SLOTS:
         QVERIFY(QDir(out).mkdir(u"p.php"_s));
         const ProgramRun run = RunProgram({u"page"_s, u"t"_s, u"k"_s, u"p"_s, u"-C"_s, out}, dir->path());
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.err, u"landing-pages: cannot create \"%1/p.php\": Is a directory\n"_s.arg(out).toUtf8());
+        QCOMPARE(run.err,
+                 u"landing-pages: cannot create \"%1/p.php\": Is a directory\n"_s.arg(out).toUtf8() + CreditNote);
         QVERIFY(run.out.isEmpty());
     }
 
@@ -645,7 +725,7 @@ private Q_SLOTS:
             removed << "remove\t" + names[i];
         std::sort(removed.begin(), removed.end());
         QCOMPARE(Lines(run.out), expected + removed);
-        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.err, CreditNote);
         QCOMPARE(Snapshot(out), before);
         // A real run would have cleaned it up.
         QCOMPARE(RunProgram(towns, dir->path()).status, 0);
@@ -700,7 +780,7 @@ private Q_SLOTS:
         ProgramRun run = RunProgram(smaller, dir->path());
         QCOMPARE(run.status, 0);
         QCOMPARE(Lines(run.out), all.mid(0, 1216));
-        QCOMPARE(run.err, QByteArray("landing-pages: removed 192 pages that town-road no longer makes\n"));
+        QCOMPARE(run.err, "landing-pages: removed 192 pages that town-road no longer makes\n" + CreditNote);
         QStringList expected = before;
         for (const QByteArray &name : all.mid(1216))
             expected.removeOne(QString::fromUtf8(name));
@@ -714,13 +794,13 @@ private Q_SLOTS:
             u"landing-pages: warning: kept \"%1\": it was changed since town-road wrote it\n"_s.arg(edited).toUtf8();
         run = RunProgram(smaller, dir->path());
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.err, warning + "landing-pages: removed 191 pages that town-road no longer makes\n");
+        QCOMPARE(run.err, warning + "landing-pages: removed 191 pages that town-road no longer makes\n" + CreditNote);
         QStringList withEdited = expected + QStringList{edited};
         withEdited.sort();
         QCOMPARE(Entries(out), withEdited);
         // Still in the record: named again, never removed.
         run = RunProgram(smaller, dir->path());
-        QCOMPARE(run.err, warning);
+        QCOMPARE(run.err, warning + CreditNote);
         QCOMPARE(ReadBytes(out + u'/' + edited), QByteArray("edited"));
     }
 
@@ -750,7 +830,7 @@ private Q_SLOTS:
         const QStringList before = EntriesButRecord(out);
         const ProgramRun run = RunProgram(road + QStringList{u"--places"_s, u"19"_s, u"--prune"_s}, dir->path());
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.err, CreditNote);
         QCOMPARE(EntriesButRecord(out), before);
     }
 
@@ -793,7 +873,8 @@ private Q_SLOTS:
         QCOMPARE(run.err,
                  u"landing-pages: warning: ignored \"%1\" in .landing-pages-record: it is not the file name of"
                  " a page\n"_s.arg(name)
-                     .toUtf8());
+                         .toUtf8()
+                     + CreditNote);
         QCOMPARE(ReadBytes(dir->filePath(victim)), bytes);
         const QStringList recorded = LoadPageRecord(out).value(u"keywords"_s).keys();
         QCOMPARE(recorded.size(), 380);
@@ -801,7 +882,7 @@ private Q_SLOTS:
         // Told once: the record no longer holds it.
         run = RunShell(command + u" >/dev/null"_s, dir->path());
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.err, QByteArray());
+        QCOMPARE(run.err, CreditNote);
         QCOMPARE(ReadBytes(dir->filePath(victim)), bytes);
     }
 
@@ -881,9 +962,10 @@ private Q_SLOTS:
             QCOMPARE(run.out, QByteArray());
             const QByteArray said =
                 "landing-pages: towns makes " + QByteArray::number((places + 16) * 52) + " pages of up to ";
-            QVERIFY2(run.err.startsWith(said), run.err.constData());
-            QVERIFY2(run.err.endsWith(" is free in \"" + out.toUtf8() + "\"\n"), run.err.constData());
-            QCOMPARE(Lines(run.err).size(), 1);
+            const QByteArray err = BeforeCreditNote(run.err);
+            QVERIFY2(err.startsWith(said), run.err.constData());
+            QVERIFY2(err.endsWith(" is free in \"" + out.toUtf8() + "\"\n"), run.err.constData());
+            QCOMPARE(Lines(err).size(), 1);
         }
         QVERIFY(Entries(out).isEmpty());
     }
@@ -902,7 +984,8 @@ private Q_SLOTS:
         QCOMPARE(full.status, 1);
         QCOMPARE(full.err,
                  QByteArray("landing-pages: the work is done, but the list of files could not be written to "
-                            "standard output: No space left on device\n"));
+                            "standard output: No space left on device\n")
+                     + CreditNote);
         QCOMPARE(EntriesButRecord(out).size(), 1408 + 380);
     }
 
@@ -1185,7 +1268,8 @@ private Q_SLOTS:
         QCOMPARE(run.err,
                  "landing-pages: warning: " + data.toUtf8()
                      + "/keywords.csv: not UTF-8 text, so it was read as Windows-1252 (a spreadsheet's plain"
-                       " \"CSV\"); save it as \"CSV UTF-8\" to keep every character\n");
+                       " \"CSV\"); save it as \"CSV UTF-8\" to keep every character\n"
+                     + CreditNote);
         QCOMPARE(run.out, expected.out);
         for (const QString &name : Entries(builtIn))
             QCOMPARE(ReadBytes(out + u'/' + name), ReadBytes(builtIn + u'/' + name));
@@ -1207,7 +1291,8 @@ private Q_SLOTS:
         noPhp.insert(u"PATH"_s, out); // an empty folder
         const ProgramRun unchecked = RunProcess(QStringLiteral(LANDING_PAGES_EXE), generate, noPhp, QString());
         QCOMPARE(unchecked.status, 0);
-        QCOMPARE(unchecked.err, "landing-pages: " + page.toUtf8() + " was not checked: php is not on the PATH\n");
+        QCOMPARE(unchecked.err,
+                 CreditNote + "landing-pages: note: " + page.toUtf8() + " was not checked: php is not on the PATH\n");
         QCOMPARE(unchecked.out.count('\n'), 380);
 
         if (QStandardPaths::findExecutable(u"php"_s).isEmpty())
@@ -1217,8 +1302,8 @@ private Q_SLOTS:
             const ProgramRun run = RunProgram(arguments, dir->path());
             QCOMPARE(run.status, 2);
             const QByteArray message = "landing-pages: " + page.toUtf8() + ":2: php -l cannot parse the template: ";
-            QVERIFY2(run.err.startsWith(message + "syntax error, unexpected") && run.err.count('\n') == 1,
-                     run.err.constData());
+            const QByteArray said = BeforeCreditNote(run.err);
+            QVERIFY2(said.startsWith(message + "syntax error, unexpected") && said.count('\n') == 1, run.err.constData());
             QCOMPARE(run.out, QByteArray());
             QCOMPARE(Entries(out), QStringList());
         }
@@ -1243,7 +1328,8 @@ private Q_SLOTS:
             QCOMPARE(run.err,
                      u"landing-pages: %1: cannot read: it holds 67108865 bytes, more than the 67108864 bytes"
                      " allowed\n"_s.arg(path)
-                         .toUtf8());
+                             .toUtf8()
+                         + CreditNote);
             QVERIFY(Entries(out).isEmpty());
             QVERIFY(WriteBytes(path, before));
         }
@@ -1370,7 +1456,8 @@ private Q_SLOTS:
     {
         const ProgramRun run = RunShell(u"ulimit -f 1; \"$P\" page t k n -C '%1'"_s.arg(out), dir->path());
         QCOMPARE(run.status, 1);
-        QCOMPARE(run.err, u"landing-pages: cannot write \"%1/n.php\": File too large\n"_s.arg(out).toUtf8());
+        QCOMPARE(run.err,
+                 u"landing-pages: cannot write \"%1/n.php\": File too large\n"_s.arg(out).toUtf8() + CreditNote);
         QVERIFY(Entries(out).isEmpty());
     }
 
@@ -1385,7 +1472,7 @@ private Q_SLOTS:
         const QStringList unknown{u"pgae"_s};
         const QStringList badSetting{u"sitemap"_s, u"--base-url"_s, u"ftp://x/"_s};
         QTest::newRow("help, pt_BR") << u"pt_BR.UTF-8"_s << help
-                                     << QByteArray("Uso: landing-pages [OPÇÕES] [COMANDO [ARGUMENTOS]]");
+                                     << QByteArray("Uso: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]");
         QTest::newRow("help, C") << u"C"_s << help
                                  << QByteArray("Usage: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]");
         QTest::newRow("unknown command, pt_BR")
@@ -1396,6 +1483,11 @@ private Q_SLOTS:
             << u"pt_BR.UTF-8"_s << badSetting
             << QByteArray("landing-pages: SiteBaseUrl inválido \"ftp://x/\" (linha de comando --base-url): precisa ser "
                           "um endereço http ou https completo terminado em \"/\", como https://www.example.com/");
+        QTest::newRow("no display, pt_BR")
+            << u"pt_BR.UTF-8"_s << QStringList{}
+            << QByteArray("landing-pages: não há tela onde abrir a janela (DISPLAY e WAYLAND_DISPLAY não estão"
+                          " definidas); rode como 'xvfb-run landing-pages' ou use a linha de comando:"
+                          " landing-pages --help");
         QTest::newRow("bad setting, C")
             << u"C"_s << badSetting
             << QByteArray("landing-pages: Invalid SiteBaseUrl \"ftp://x/\" (command line --base-url): it must be an "
@@ -1409,6 +1501,59 @@ private Q_SLOTS:
         QFETCH(QByteArray, firstLine);
         const ProgramRun run = RunProgram(arguments, dir->path(), language);
         QCOMPARE((run.status == 0 ? run.out : run.err).split('\n').value(0), firstLine);
+    }
+
+    // A count meets its word in the plural form of each language, 1 and 2
+    // alike: a data row of one or two fields.
+    void pluralForms_data()
+    {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("row");
+        QTest::addColumn<QByteArray>("said");
+        QTest::newRow("1, C") << u"C"_s << QByteArray("A\r\n") << QByteArray("1 field, but places.csv has 5 columns");
+        QTest::newRow("2, C") << u"C"_s << QByteArray("A,B\r\n")
+                              << QByteArray("2 fields, but places.csv has 5 columns");
+        QTest::newRow("1, pt_BR") << u"pt_BR.UTF-8"_s << QByteArray("A\r\n")
+                                  << QByteArray("1 campo, mas places.csv tem 5 colunas");
+        QTest::newRow("2, pt_BR") << u"pt_BR.UTF-8"_s << QByteArray("A,B\r\n")
+                                  << QByteArray("2 campos, mas places.csv tem 5 colunas");
+    }
+
+    void pluralForms()
+    {
+        QFETCH(QString, language);
+        QFETCH(QByteArray, row);
+        QFETCH(QByteArray, said);
+        const QString data = dir->filePath(u"data"_s);
+        QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
+        QVERIFY(InsertRows(data + u"/places.csv"_s, row));
+        const ProgramRun run =
+            RunProgram({u"generate"_s, u"towns"_s, u"--data"_s, data, u"-C"_s, out}, dir->path(), language);
+        QCOMPARE(run.status, 2);
+        QVERIFY2(run.err.contains("/places.csv:2: " + said + ':'), run.err.constData());
+    }
+
+    // A count in a message follows the locale: 6,400 in English, 6.400 in
+    // Brazilian Portuguese.
+    void countsFollowTheLocale()
+    {
+        const QString data = dir->filePath(u"data"_s);
+        QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
+        QByteArray places = ReadBytes(data + u"/places.csv"_s);
+        for (int place = 0; place < 100; ++place)
+            places += "Place " + QByteArray::number(place) + ",p" + QByteArray::number(place) + ",,k,town-road\r\n";
+        QVERIFY(WriteBytes(data + u"/places.csv"_s, places));
+        const QStringList road{u"generate"_s, u"town-road"_s, u"--data"_s, data, u"-C"_s, out};
+        const QStringList prune = road + QStringList{u"--places"_s, u"22"_s, u"--prune"_s};
+        QCOMPARE(RunProgram(road, dir->path()).status, 0);
+        const ProgramRun pruned = RunProgram(prune, dir->path(), u"pt_BR.UTF-8"_s);
+        QCOMPARE(pruned.status, 0);
+        QVERIFY2(pruned.err.contains("landing-pages: removidas 6.400 páginas que town-road não gera mais\n"),
+                 pruned.err.constData());
+        QCOMPARE(RunProgram(road, dir->path()).status, 0);
+        const ProgramRun english = RunProgram(prune, dir->path(), u"en_US.UTF-8"_s);
+        QVERIFY2(english.err.contains("landing-pages: removed 6,400 pages that town-road no longer makes\n"),
+                 english.err.constData());
     }
 
     void progressLineOnATerminal_data()
@@ -1459,7 +1604,7 @@ private Q_SLOTS:
         // have without the line.
         const QByteArray rest = QString(shown).remove(drawn).toUtf8();
         const RunResult plain = RunPlain(blocked);
-        QCOMPARE(plain.err.isEmpty(), !blocked);
+        QCOMPARE(BeforeCreditNote(plain.err).isEmpty(), !blocked);
         QCOMPARE(Lines(plain.out).size(), blocked ? 64 : 7808);
         if (listToFile) {
             QCOMPARE(rest, plain.err);

@@ -9,6 +9,15 @@
 
 using namespace Qt::StringLiterals;
 
+namespace {
+
+// What a sitemap run given --site-root says last when there is no settings file.
+const QByteArray BaseUrlNote =
+    "landing-pages: note: SiteBaseUrl is the built-in example \"https://www.example.com/\", as there is no"
+    " settings file yet; set it with: landing-pages config SiteBaseUrl URL\n";
+
+} // namespace
+
 class TestSitemapCli : public QObject
 {
     Q_OBJECT
@@ -228,7 +237,8 @@ private Q_SLOTS:
         QCOMPARE(typed.out, QByteArray());
         QCOMPARE(typed.err,
                  "landing-pages: Invalid SiteRoot \"" + siteRoot.toUtf8()
-                     + "\" (command line --site-root): it must name an existing folder: " + problem + "\n");
+                     + "\" (command line --site-root): it must name an existing folder: " + problem + "\n"
+                     + BaseUrlNote);
         QCOMPARE(ReadBytes(dir.filePath(u"sitemap.txt"_s)), old);
 
         const QString config = dir.filePath(u"typo.ini"_s);
@@ -265,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(kept.status, 1);
         QVERIFY2(kept.err.endsWith("landing-pages: none of the page folders under SiteRoot \"site\" could be read; \""
                                    + fileName.toUtf8()
-                                   + "\" was left as it was (--allow-empty writes an empty sitemap)\n"),
+                                   + "\" was left as it was (--allow-empty writes an empty sitemap)\n" + BaseUrlNote),
                  kept.err.constData());
         QCOMPARE(kept.err.count("landing-pages: warning: skipping folder"), 5);
         QCOMPARE(ReadBytes(fileName), QByteArray("old"));

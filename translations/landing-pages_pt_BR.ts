@@ -60,26 +60,18 @@
         <translation>Não grava nem remove nada; imprime &quot;new&quot;, &quot;changed&quot; ou &quot;unchanged&quot;, uma tabulação e o nome, para cada arquivo do sitemap (&quot;remove&quot; para uma parte antiga que removeria).</translation>
     </message>
     <message>
-        <source>removed 1 page that %1 no longer makes</source>
-        <translation>removida 1 página que %1 não gera mais</translation>
-    </message>
-    <message>
-        <source>removed %1 pages that %2 no longer makes</source>
-        <translation>removidas %1 páginas que %2 não gera mais</translation>
-    </message>
-    <message>
         <source>After writing, remove the pages this batch wrote into the folder before and no longer makes, unless edited since.</source>
         <translation>Depois de gravar, remove as páginas que este lote gravou antes na pasta e não gera mais, a não ser que tenham sido editadas desde então.</translation>
     </message>
     <message>
         <source>Options for every command, before or after it:
 </source>
-        <translation>Opções de todos os comandos, antes ou depois dele:
+        <translation>Opções aceitas por todos os comandos, antes ou depois do nome do comando:
 </translation>
     </message>
     <message>
         <source>[OPTIONS]</source>
-        <translation>[OPÇÕES]</translation>
+        <translation>[OPTIONS]</translation>
     </message>
     <message>
         <source>Usage: landing-pages %1 %2
@@ -105,11 +97,11 @@
     </message>
     <message>
         <source>write one landing page, BASENAME.php</source>
-        <translation>grava uma página de entrada, BASENAME.php</translation>
+        <translation>grava uma página de destino, BASENAME.php</translation>
     </message>
     <message>
         <source>Writes one landing page, BASENAME.php, and prints its name.</source>
-        <translation>Grava uma página de entrada, BASENAME.php, e mostra o nome dela.</translation>
+        <translation>Grava uma página de destino, BASENAME.php, e mostra o nome dela.</translation>
     </message>
     <message>
         <source>TITLE	the search phrase ($chave)</source>
@@ -132,18 +124,14 @@
 town-road: 22 places by 64 patterns, 1,408 pages (Button5; --places 19 gives Button3);
 towns: 16 places by 52 patterns, 832 pages (Button1);
 keywords: 380 pages named after a kind of property (Button2).</source>
-        <translation>Grava um lote de páginas de entrada e mostra o nome de cada página, em ordem.
-town-road: 22 lugares com 64 modelos, 1.408 páginas (Button5; --places 19 dá o Button3);
-towns: 16 lugares com 52 modelos, 832 páginas (Button1);
+        <translation>Grava um lote de páginas de destino e mostra o nome de cada página, em ordem.
+town-road: 22 lugares com 64 variantes, 1.408 páginas (Button5; --places 19 dá o Button3);
+towns: 16 lugares com 52 variantes, 832 páginas (Button1);
 keywords: 380 páginas com o nome de um tipo de imóvel (Button2).</translation>
     </message>
     <message>
         <source>BATCH	town-road, towns or keywords</source>
         <translation>BATCH	town-road, towns ou keywords</translation>
-    </message>
-    <message>
-        <source>Use the first N places of the place table (1 to 22).</source>
-        <translation>Usa os primeiros N lugares da tabela de lugares (1 a 22).</translation>
     </message>
     <message>
         <source>write sitemap.txt (or sitemap.xml) for the pages under SiteRoot</source>
@@ -194,7 +182,7 @@ gravadas a partir dos arquivos com --data DIR ou com a configuração DataFolder
 With KEY, prints its value. With KEY and VALUE, checks VALUE as every command does, then
 writes it into the settings file (--config FILE, or the default one), keeping every other
 line; the file and its folder are created when missing.</source>
-        <translation>Sem KEY, mostra todas as configurações, uma por linha: NOME=VALOR (ORIGEM).
+        <translation>Sem KEY, mostra todas as configurações, uma por linha: NAME=VALUE (SOURCE).
 Com KEY, mostra o valor dela. Com KEY e VALUE, confere VALUE como todo comando faz e depois
 o grava no arquivo de configurações (--config FILE, ou o padrão), mantendo todas as outras
 linhas; o arquivo e a pasta dele são criados se não existirem.</translation>
@@ -213,7 +201,7 @@ linhas; o arquivo e a pasta dele são criados se não existirem.</translation>
     </message>
     <message>
         <source>help [COMMAND]</source>
-        <translation>help [COMANDO]</translation>
+        <translation>help [COMMAND]</translation>
     </message>
     <message>
         <source>show this help, or a command&apos;s</source>
@@ -226,7 +214,7 @@ With no command, opens the window (the options below apply to it too).
 
 Commands:
 </source>
-        <translation>Uso: landing-pages [OPÇÕES] [COMANDO [ARGUMENTOS]]
+        <translation>Uso: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]
 
 Sem comando, abre a janela (as opções abaixo valem para ela também).
 
@@ -239,7 +227,7 @@ Exit status: 0 done, 1 the work failed, 2 usage error or bad setting.
 Run &apos;landing-pages help COMMAND&apos; for a command&apos;s arguments and options.
 </source>
         <translation>
-Código de saída: 0 feito, 1 o trabalho falhou, 2 erro de uso ou configuração inválida.
+Código de saída: 0 concluído, 1 falha na execução, 2 erro de uso ou configuração inválida.
 Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opções de um comando.
 </translation>
     </message>
@@ -273,15 +261,11 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
     </message>
     <message>
         <source>--lastmod needs --format xml: sitemap.txt has no room for it</source>
-        <translation>--lastmod precisa de --format xml: o sitemap.txt não tem lugar para isso</translation>
+        <translation>--lastmod precisa de --format xml: o sitemap.txt não comporta datas</translation>
     </message>
     <message>
         <source>skipping folder &quot;%1&quot;: %2</source>
         <translation>ignorando a pasta &quot;%1&quot;: %2</translation>
-    </message>
-    <message>
-        <source>&quot;%1&quot; lists %2 pages, more than the %3 search engines take from one sitemap file; --format xml splits them</source>
-        <translation>&quot;%1&quot; lista %2 páginas, mais do que as %3 que os buscadores aceitam num arquivo de sitemap; --format xml divide as páginas</translation>
     </message>
     <message>
         <source>Write into DIR instead of the current folder.</source>
@@ -392,6 +376,37 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     <message>
         <source>the settings were left as they are, so the window did not open: %1</source>
         <translation>as configurações ficaram como estavam, por isso a janela não foi aberta: %1</translation>
+    </message>
+    <message>
+        <source>Use the first N places of the batch (town-road: 1 to 22; towns: 1 to 16).</source>
+        <translation>Usa os primeiros N lugares do lote (town-road: 1 a 22; towns: 1 a 16).</translation>
+    </message>
+    <message>
+        <source>landing-pages: note: </source>
+        <translation>landing-pages: observação: </translation>
+    </message>
+    <message>
+        <source>%1 is the built-in example %2, as there is no settings file yet; set it with: landing-pages config %1 %3</source>
+        <translation>%1 ainda é o exemplo embutido %2, pois não há arquivo de configurações; defina o seu com: landing-pages config %1 %3</translation>
+    </message>
+    <message>
+        <source>Arguments:</source>
+        <translation>Argumentos:</translation>
+    </message>
+    <message>
+        <source>Options:</source>
+        <translation>Opções:</translation>
+    </message>
+    <message numerus="yes">
+        <source>removed %Ln page(s) that %1 no longer makes</source>
+        <translation>
+            <numerusform>removida %Ln página que %1 não gera mais</numerusform>
+            <numerusform>removidas %Ln páginas que %1 não gera mais</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>&quot;%1&quot; lists %L2 pages, more than the %L3 search engines take from one sitemap file; --format xml splits them</source>
+        <translation>&quot;%1&quot; lista %L2 páginas, mais do que as %L3 que os buscadores aceitam num arquivo de sitemap; --format xml divide as páginas</translation>
     </message>
 </context>
 <context>
@@ -548,7 +563,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>expected Key=value, found %1</source>
-        <translation>esperava Chave=valor, encontrei %1</translation>
+        <translation>era esperada uma linha Chave=valor, mas veio %1</translation>
     </message>
     <message>
         <source>%1 is outside the [General] section</source>
@@ -568,7 +583,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>unknown setting %1; letter case matters: %2</source>
-        <translation>configuração desconhecida %1; maiúsculas e minúsculas importam: %2</translation>
+        <translation>configuração desconhecida %1; atenção às maiúsculas e minúsculas: %2</translation>
     </message>
     <message>
         <source>unknown setting %1; the settings are %2</source>
@@ -616,7 +631,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>the address the credit line of every page links to: scheme and host, no trailing &quot;/&quot;</source>
-        <translation>o endereço para onde aponta a linha de crédito de cada página: esquema e host, sem &quot;/&quot; no final</translation>
+        <translation>o endereço do link de créditos no rodapé de cada página: protocolo e domínio, sem &quot;/&quot; no final</translation>
     </message>
     <message>
         <source>the folder holding the site&apos;s page folders</source>
@@ -706,15 +721,11 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>a quote inside a field that does not begin with one, or text after a closing quote (a field holding a quote is written &quot;like &quot;&quot;this&quot;&quot;&quot;)</source>
-        <translation>aspas dentro de um campo que não começa com aspas, ou texto depois das aspas de fechamento (um campo com aspas se escreve &quot;assim &quot;&quot;ó&quot;&quot;&quot;)</translation>
+        <translation>aspas dentro de um campo que não começa com aspas, ou texto depois das aspas de fechamento (aspas dentro de um campo são dobradas, e o campo fica entre aspas: &quot;um &quot;&quot;exemplo&quot;&quot;&quot;)</translation>
     </message>
     <message>
         <source>a quoted field that is never closed</source>
         <translation>um campo entre aspas que nunca é fechado</translation>
-    </message>
-    <message>
-        <source>missing; &apos;landing-pages data export FOLDER&apos; writes a full set of data files to start from</source>
-        <translation>não existe; &apos;landing-pages data export PASTA&apos; grava um conjunto completo de arquivos de dados para começar</translation>
     </message>
     <message>
         <source>cannot read: %1</source>
@@ -731,10 +742,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     <message>
         <source>the header row is missing; it must be %1</source>
         <translation>falta a linha de cabeçalho; ela deve ser %1</translation>
-    </message>
-    <message>
-        <source>%1 fields, but %2 has %3 columns: %4</source>
-        <translation>%1 campos, mas %2 tem %3 colunas: %4</translation>
     </message>
     <message>
         <source>is empty</source>
@@ -816,6 +823,17 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <source>%1: php -l cannot parse the template: %2</source>
         <translation>%1: php -l não consegue analisar o modelo: %2</translation>
     </message>
+    <message numerus="yes">
+        <source>%Ln field(s), but %1 has %2 columns: %3</source>
+        <translation>
+            <numerusform>%Ln campo, mas %1 tem %2 colunas: %3</numerusform>
+            <numerusform>%Ln campos, mas %1 tem %2 colunas: %3</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>missing; &apos;landing-pages data export DIR&apos; writes a full set of data files to start from</source>
+        <translation>não existe; &apos;landing-pages data export DIR&apos; grava um conjunto completo de arquivos de dados para começar</translation>
+    </message>
 </context>
 <context>
     <name>Sitemap</name>
@@ -878,9 +896,12 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <source>About landing-pages</source>
         <translation>Sobre o landing-pages</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>%1 written to %2</source>
-        <translation>%1 gravadas em %2</translation>
+        <translation>
+            <numerusform>%1 gravada em %2</numerusform>
+            <numerusform>%1 gravadas em %2</numerusform>
+        </translation>
     </message>
     <message>
         <source>landing-pages %1
@@ -890,13 +911,13 @@ Writes the landing pages and the sitemap of a country-property web site.
 Copyright The landing-pages authors. Released under the MIT licence.</source>
         <translation>landing-pages %1
 
-Grava as páginas de entrada e o sitemap de um site de imóveis rurais.
+Grava as páginas de destino e o sitemap de um site de imóveis rurais.
 
 Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</translation>
     </message>
     <message>
         <source>Settings saved in %1</source>
-        <translation>Configurações gravadas em %1</translation>
+        <translation>Configurações salvas em %1</translation>
     </message>
     <message>
         <source>Sitemap not written: %1</source>
@@ -908,7 +929,7 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
     </message>
     <message>
         <source>%1 to %2: %3 written, %4 unchanged</source>
-        <translation>%1 em %2: %3 gravadas, %4 inalteradas</translation>
+        <translation>%1 em %2 (gravadas: %3; sem alteração: %4)</translation>
     </message>
     <message>
         <source>Stopped after %1: %2</source>
@@ -952,6 +973,14 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
     <message>
         <source>Set SiteRoot in the settings (%1)</source>
         <translation>Defina SiteRoot nas configurações (%1)</translation>
+    </message>
+    <message>
+        <source>The settings are the built-in examples: press Ctrl+, to set them.</source>
+        <translation>As configurações são os exemplos embutidos: tecle Ctrl+, para defini-las.</translation>
+    </message>
+    <message>
+        <source>no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); run it as &apos;xvfb-run landing-pages&apos;, or use the command line: landing-pages --help</source>
+        <translation>não há tela onde abrir a janela (DISPLAY e WAYLAND_DISPLAY não estão definidas); rode como &apos;xvfb-run landing-pages&apos; ou use a linha de comando: landing-pages --help</translation>
     </message>
 </context>
 </TS>

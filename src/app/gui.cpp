@@ -1,6 +1,7 @@
 #include "app/gui.h"
 
 #include "app/settingsdialog.h"
+#include "app/statuslabel.h"
 #include "app/tform1.h"
 #include "core/failure.h"
 #include "core/translation.h"
@@ -55,9 +56,17 @@ public:
 int RunWindow(int &argc, char **argv, const CommonValues &values)
 {
     if (!HasDisplay()) {
-        std::fputs("landing-pages: no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset);"
-                   " run it as 'xvfb-run landing-pages', or use the command line: landing-pages --help\n",
-                   stderr);
+        // Said in the user's language: the translation needs an application
+        // object, and one without widgets needs no display.
+        QCoreApplication core(argc, argv);
+        InstallTranslations(core);
+        const QString text = QCoreApplication::translate("CommandLine", "landing-pages: ")
+            + QCoreApplication::translate("TForm1",
+                                          "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset);"
+                                          " run it as 'xvfb-run landing-pages', or use the command line:"
+                                          " landing-pages --help")
+            + u'\n';
+        std::fputs(text.toLocal8Bit().constData(), stderr);
         return UsageError;
     }
     Application app(argc, argv);
@@ -94,6 +103,10 @@ int RunWindow(int &argc, char **argv, const CommonValues &values)
 
     TForm1 form(settings, values.Directory);
     form.SetSettingsSource(values);
+    // A first run says where the settings are set, without opening them.
+    if (NoSettingsFile(values.Source()))
+        form.StatusLine->SetStatus(
+            QCoreApplication::translate("TForm1", "The settings are the built-in examples: press Ctrl+, to set them."));
     form.show();
     return app.exec();
 }

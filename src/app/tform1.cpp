@@ -242,7 +242,7 @@ void TForm1::RunPagePress(const std::function<JobResult()> &batch)
     // so a rerun shows that nothing (or how much) changed on disk.
     const int made = pressWritten + pressUnchanged;
     QString done = pressUnchanged == 0
-        ? tr("%1 written to %2").arg(PagesText(made), OutputFolder())
+        ? tr("%1 written to %2", nullptr, made).arg(PagesText(made), OutputFolder())
         : tr("%1 to %2: %3 written, %4 unchanged")
               .arg(PagesText(made), OutputFolder(), Grouped(pressWritten), Grouped(pressUnchanged));
     if (failure)

@@ -131,17 +131,13 @@ int RunArguments(const QByteArrayList &rawArguments, std::optional<CommonValues>
 int RunCommandLine(const QByteArrayList &rawArguments, std::optional<CommonValues> *window)
 {
     window->reset();
-    // An application object for the command line's translations, gone again
-    // before the window makes its own; in English nothing needs one, and a
-    // start without it is quicker.
+    // An application object for the command line's translations (English
+    // too, for its plural forms), gone again before the window makes its own.
     int argc = 1;
     char program[] = "landing-pages";
     char *argv[] = {program, nullptr};
-    std::optional<QCoreApplication> application;
-    if (TranslationWanted()) {
-        application.emplace(argc, argv);
-        InstallTranslations(*application);
-    }
+    QCoreApplication application(argc, argv);
+    InstallTranslations(application);
     // Qt's containers throw std::bad_alloc when they cannot grow; a run that
     // ran out of memory fails like one that ran out of disk.
     try {

@@ -64,10 +64,10 @@ QString CommandHelp(const Command &command)
         QList<std::pair<QString, QString>> rows;
         for (const QString &line : command.ArgumentHelp)
             rows.append({line.section(u'\t', 0, 0), line.section(u'\t', 1)});
-        text += u"\nArguments:\n"_s + Table(rows);
+        text += u'\n' + QCoreApplication::translate("CommandLine", "Arguments:") + u'\n' + Table(rows);
     }
     if (!command.Options().isEmpty())
-        text += u"\nOptions:\n"_s + OptionTable(command.Options());
+        text += u'\n' + QCoreApplication::translate("CommandLine", "Options:") + u'\n' + OptionTable(command.Options());
     return text + u'\n' + SharedOptionsHelp();
 }
 

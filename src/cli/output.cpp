@@ -58,6 +58,12 @@ void Warn(const QString &line)
     WriteStandardError(QCoreApplication::translate("CommandLine", "landing-pages: warning: ") + Escaped(line) + u'\n');
 }
 
+void Notes(const QStringList &lines)
+{
+    for (const QString &line : lines)
+        WriteStandardError(QCoreApplication::translate("CommandLine", "landing-pages: note: ") + Escaped(line) + u'\n');
+}
+
 void ListOutput::Line(QByteArrayView line)
 {
     buffer.append(line.data(), line.size()).append('\n');

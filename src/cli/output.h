@@ -11,6 +11,9 @@
 // Prints each line to standard error behind "landing-pages: " and returns status.
 int Fail(int status, const QStringList &lines);
 void Warn(const QString &line);
+// "landing-pages: note: LINE" for each line, after the run's own messages: hints
+// that change nothing, such as a built-in setting in use.
+void Notes(const QStringList &lines);
 
 // Prints the help or the version: the answer is the job, so a failure to
 // write it fails the run, except a reader that stopped early.

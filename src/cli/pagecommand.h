@@ -28,7 +28,8 @@ struct PageCommand final : Command {
 struct GenerateCommand final : Command {
     QCommandLineOption Places{
         QStringLiteral("places"),
-        QCoreApplication::translate("CommandLine", "Use the first N places of the place table (1 to 22)."),
+        QCoreApplication::translate("CommandLine",
+                                    "Use the first N places of the batch (town-road: 1 to 22; towns: 1 to 16)."),
         QStringLiteral("N")};
     QCommandLineOption DryRun = DryRunOption(
         QT_TRANSLATE_NOOP("CommandLine",

@@ -249,8 +249,9 @@ int RunPage(Invocation &run, const PageCommand &page)
         Output(run, report));
     for (const QString &warning : result.Warnings)
         Warn(warning);
-    Fail(Success, result.Notes); // a check left undone: not a warning, nothing is wrong
-    return run.Out.Finish(result);
+    const int status = run.Out.Finish(result);
+    Notes(result.Notes);
+    return status;
 }
 
 int GenerateCommand::Run(Invocation &run) const
@@ -277,16 +278,14 @@ int RunGenerate(Invocation &run, const GenerateCommand &generate)
     progress.Stop();
     for (const QString &warning : result.Warnings)
         Warn(warning);
-    Fail(Success, result.Notes); // a check left undone: not a warning, nothing is wrong
     const int status = run.Out.Finish(result);
     // Standard output lists the pages the batch makes; what a prune removed
     // is a note beside it.
     if (report.removed > 0)
         Fail(status,
-             {report.removed == 1
-                  ? QCoreApplication::translate("CommandLine", "removed 1 page that %1 no longer makes")
-                        .arg(run.Arguments.first())
-                  : QCoreApplication::translate("CommandLine", "removed %1 pages that %2 no longer makes")
-                        .arg(QString::number(report.removed), run.Arguments.first())});
+             {QCoreApplication::translate("CommandLine", "removed %Ln page(s) that %1 no longer makes", nullptr,
+                                          report.removed)
+                  .arg(run.Arguments.first())});
+    Notes(result.Notes);
     return status;
 }

@@ -62,10 +62,12 @@ int RunSitemap(Invocation &run, const SitemapCommand &sitemap)
     if (!format->Splits && result.Pages > result.UrlLimit)
         Warn(QCoreApplication::translate(
                  "CommandLine",
-                 "\"%1\" lists %2 pages, more than the %3 search engines take from one sitemap file;"
+                 "\"%1\" lists %L2 pages, more than the %L3 search engines take from one sitemap file;"
                  " --format xml splits them")
                  .arg(Escaped(FullPath(result.FileName)))
                  .arg(result.Pages)
                  .arg(result.UrlLimit));
-    return run.Out.Finish(result.Failure);
+    const int status = run.Out.Finish(result.Failure);
+    Notes(result.Notes);
+    return status;
 }

@@ -16,11 +16,15 @@ bool TranslationWanted()
 
 void InstallTranslations(QCoreApplication &application)
 {
-    if (!TranslationWanted())
-        return;
-    const QLocale locale;
     // Owned by the application, so they live exactly as long as it does.
     auto *own = new QTranslator(&application);
+    if (!TranslationWanted()) {
+        // English: the plural forms of the messages that count, and nothing else.
+        if (own->load(u":/i18n/landing-pages_en.qm"_s))
+            QCoreApplication::installTranslator(own);
+        return;
+    }
+    const QLocale locale;
     if (own->load(locale, u"landing-pages"_s, u"_"_s, u":/i18n"_s))
         QCoreApplication::installTranslator(own);
     auto *qt = new QTranslator(&application);

@@ -5,7 +5,7 @@ class QCoreApplication;
 // Loads the translation of the program's messages for the user's language
 // (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, as Qt reads them), and Qt's own for
 // the texts it supplies (option errors, dialog buttons). English, the
-// language the program is written in, needs none.
+// language the program is written in, gets only its plural forms.
 void InstallTranslations(QCoreApplication &application);
 
 // Whether the user's language asks for a translation: false for English and

@@ -181,7 +181,7 @@ public:
             return Fail(path,
                         QCoreApplication::translate(
                             "SiteData",
-                            "missing; 'landing-pages data export FOLDER' writes a full set of data files to"
+                            "missing; 'landing-pages data export DIR' writes a full set of data files to"
                             " start from"));
         if (!content.Problem.isEmpty())
             return Fail(path, QCoreApplication::translate("SiteData", "cannot read: %1").arg(content.Problem));
@@ -290,8 +290,8 @@ private:
                 continue;
             if (row.Fields.size() < columns.size() || row.Fields.size() > width)
                 return Fail(Where(row.Line),
-                            QCoreApplication::translate("SiteData", "%1 fields, but %2 has %3 columns: %4")
-                                .arg(row.Fields.size())
+                            QCoreApplication::translate("SiteData", "%Ln field(s), but %1 has %2 columns: %3", nullptr,
+                                                        int(row.Fields.size()))
                                 .arg(name)
                                 .arg(columns.size())
                                 .arg(shown));

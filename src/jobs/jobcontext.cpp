@@ -2,6 +2,44 @@
 
 #include "data/datafolder.h"
 
+#include <QCoreApplication>
+#include <QFileInfo>
+
+#include <algorithm>
+
+bool NoSettingsFile(const SettingsSource &source)
+{
+    if (source.NamedFile)
+        return false;
+    // A dangling link or a file that cannot be read still counts as there:
+    // reading it says what is wrong, and a note would only mislead.
+    const auto exists = [](const QString &path) { return QFileInfo(path).exists() || QFileInfo(path).isSymLink(); };
+    if (exists(Settings::DefaultConfigPath()))
+        return false;
+    const QStringList system = Settings::SystemConfigPaths();
+    return std::none_of(system.begin(), system.end(), exists);
+}
+
+QStringList BuiltInSettingNotes(const SettingsSource &source, const Settings &values, QStringView command)
+{
+    const std::optional<SettingUse> use = SettingUseOf(command);
+    if (!use || !NoSettingsFile(source))
+        return {};
+    const Settings defaults = Settings::Defaults();
+    QStringList notes;
+    for (const SettingDescription &setting : SettingDescriptions()) {
+        const SettingValue &value = values[setting];
+        // An empty built-in value (a folder) means "the usual place": nothing to set.
+        if (!setting.UsedBy(*use) || value.value.isEmpty() || value.source != defaults[setting].source)
+            continue;
+        notes << QCoreApplication::translate("CommandLine",
+                                             "%1 is the built-in example %2, as there is no settings file yet;"
+                                             " set it with: landing-pages config %1 %3")
+                     .arg(setting.Name(), Quoted(value.value), QString::fromLatin1(setting.valueName));
+    }
+    return notes;
+}
+
 CheckedSettings LoadJobSettings(const SettingsSource &source, QStringView command)
 {
     CheckedSettings checked;
@@ -16,6 +54,7 @@ JobContextResult LoadJobContext(const JobSettings &settings, QStringView command
     JobContextResult result;
     if (const auto *source = std::get_if<SettingsSource>(&settings)) {
         CheckedSettings checked = LoadJobSettings(*source, command);
+        result.Notes = BuiltInSettingNotes(*source, checked.Value, command);
         if (checked.Failure) {
             result.Failure = checked.Failure;
             return result;

@@ -30,6 +30,15 @@ struct [[nodiscard]] CheckedSettings {
 // line per problem.
 CheckedSettings LoadJobSettings(const SettingsSource &source, QStringView command = {});
 
+// A first run: no settings file named, and neither the user's nor a site-wide
+// one exists, so every value the command line does not give is built in.
+bool NoSettingsFile(const SettingsSource &source);
+
+// One note for each setting command uses ("page", "generate", "sitemap")
+// that holds its built-in example value on a first run, naming the config
+// command that sets it; none once any settings file exists.
+QStringList BuiltInSettingNotes(const SettingsSource &source, const Settings &values, QStringView command);
+
 struct JobContext {
     Settings Values;
     SiteData Data; // empty unless asked for
@@ -39,6 +48,7 @@ struct [[nodiscard]] JobContextResult {
     MaybeFailure Failure;
     JobContext Context;
     QStringList Warnings; // a data file read as Windows-1252
+    QStringList Notes; // built-in settings in use on a first run
 };
 
 // The job's settings (read and checked for command when they come from a
@@ -52,8 +62,9 @@ JobContextResult LoadJobContext(const JobSettings &settings, QStringView command
 struct [[nodiscard]] JobResult {
     MaybeFailure Failure;
     QStringList Warnings = {};
-    // Notes of what was left undone (a check without its tool): said on the
-    // command line's standard error, let be by the window.
+    // Notes, not warnings: nothing is wrong. The built-in settings in use on
+    // a first run, a check left undone for want of its tool. Said on the
+    // command line's standard error; the window lets them be.
     QStringList Notes = {};
 
     operator MaybeFailure() const { return Failure; }

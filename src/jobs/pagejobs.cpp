@@ -70,14 +70,14 @@ JobResult RunPageJob(const JobSettings &settings, const PageJob &job, const Page
 {
     const JobContextResult loaded = LoadJobContext(settings, u"page");
     if (loaded.Failure)
-        return {loaded.Failure, loaded.Warnings};
+        return {loaded.Failure, loaded.Warnings, loaded.Notes};
     const TemplateCheck checked = CheckTemplateWithPhp(loaded.Context, Page{job.Title, job.SqlKey, job.BaseName});
     if (checked.Failure)
-        return {checked.Failure, loaded.Warnings, checked.Notes};
+        return {checked.Failure, loaded.Warnings, loaded.Notes + checked.Notes};
     return {WritePage(Output(loaded.Context, output), View(job.Title), View(job.SqlKey), View(job.BaseName),
                       {u"TITLE"_s, u"SQLKEY"_s, u"BASENAME"_s})
                 .Failure,
-            loaded.Warnings, checked.Notes};
+            loaded.Warnings, loaded.Notes + checked.Notes};
 }
 
 int TownRoadFirstPlaces()
@@ -101,14 +101,14 @@ JobResult RunBatchJob(const JobSettings &settings, const BatchJob &job, const Pa
         return {places.Failure};
     const JobContextResult loaded = LoadJobContext(settings, u"generate");
     if (loaded.Failure)
-        return {loaded.Failure, loaded.Warnings};
+        return {loaded.Failure, loaded.Warnings, loaded.Notes};
     const SiteData &data = loaded.Context.Data;
     if (MaybeFailure failure = CheckPlaceCount(data, *batch, job.Batch, places.Count))
-        return {failure, loaded.Warnings};
+        return {failure, loaded.Warnings, loaded.Notes};
     const TemplateCheck checked = CheckTemplateWithPhp(loaded.Context, FirstBatchPage(data, *batch, places.Count));
     if (checked.Failure)
-        return {checked.Failure, loaded.Warnings, checked.Notes};
+        return {checked.Failure, loaded.Warnings, loaded.Notes + checked.Notes};
     return {GenerateBatch(Output(loaded.Context, jobOutput), data, *batch, places.Count,
                           job.Prune ? PruneMode::Prune : PruneMode::Keep),
-            loaded.Warnings, checked.Notes};
+            loaded.Warnings, loaded.Notes + checked.Notes};
 }

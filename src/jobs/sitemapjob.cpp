@@ -9,6 +9,7 @@ SitemapJobResult RunSitemapJob(const JobSettings &settings, const SitemapJob &jo
     result.FileName = SitemapFileName(job.Directory, job.Format);
     result.UrlLimit = SitemapLimits().Urls;
     const JobContextResult loaded = LoadJobContext(settings, u"sitemap", false);
+    result.Notes = loaded.Notes;
     if (loaded.Failure) {
         result.Failure = loaded.Failure;
         return result;

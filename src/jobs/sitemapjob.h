@@ -28,6 +28,7 @@ struct [[nodiscard]] SitemapJobResult {
     qsizetype Pages = 0; // pages listed
     qsizetype UrlLimit = 0; // the most addresses search engines take from one file
     QStringList Warnings; // old parts not removed, addresses too long
+    QStringList Notes; // built-in settings in use on a first run
     // A dry run's: each file by name, New, Changed or Unchanged in writing
     // order, then Remove for each old part a real run would remove.
     QList<std::pair<QString, PageOutcome>> Forecasts;

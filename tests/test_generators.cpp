@@ -1,4 +1,5 @@
 #include "generators/batches.h"
+#include "core/translation.h"
 #include "testsupport.h"
 
 #include <QFileInfo>
@@ -56,6 +57,10 @@ class GeneratorsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The messages as the program shows them: English plural forms come
+    // from a translation too.
+    void initTestCase() { InstallTranslations(*QCoreApplication::instance()); }
+
     void init()
     {
         dir = std::make_unique<QTemporaryDir>();

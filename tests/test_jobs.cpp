@@ -3,6 +3,7 @@
 #include "jobs/sitemapjob.h"
 #include "jobs/statusjob.h"
 #include "jobs/templatecheck.h"
+#include "core/translation.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -84,6 +85,10 @@ class JobsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The messages as the program shows them: English plural forms come
+    // from a translation too.
+    void initTestCase() { InstallTranslations(*QCoreApplication::instance()); }
+
     // The settings a job uses are checked before anything else, as usage
     // failures; those it does not use are not.
     void settingsAreCheckedForTheJob()

@@ -1,5 +1,6 @@
 #include "core/failure.h"
 #include "core/settings.h"
+#include "core/translation.h"
 #include "testsupport.h"
 
 #include <QFileInfo>
@@ -62,6 +63,10 @@ class SettingsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    // The messages as the program shows them: English plural forms come
+    // from a translation too.
+    void initTestCase() { InstallTranslations(*QCoreApplication::instance()); }
+
     void addresses_data()
     {
         QTest::addColumn<QString>("value");

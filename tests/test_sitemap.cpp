@@ -1,5 +1,6 @@
 #include "sitefixture.h"
 #include "sitemap/sitemap.h"
+#include "core/translation.h"
 #include "testsupport.h"
 
 #include <QDateTime>
@@ -101,6 +102,10 @@ private:
     std::unique_ptr<QTemporaryDir> work;
 
 private Q_SLOTS:
+    // The messages as the program shows them: English plural forms come
+    // from a translation too.
+    void initTestCase() { InstallTranslations(*QCoreApplication::instance()); }
+
     void init()
     {
         // The window writes sitemap.txt into the current directory.

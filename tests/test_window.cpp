@@ -4,6 +4,7 @@
 #include "data/datafolder.h"
 #include "messageboxcatcher.h"
 #include "sitefixture.h"
+#include "core/translation.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -57,6 +58,10 @@ public Q_SLOTS:
     void openUrl(const QUrl &url) { opened << url; }
 
 private Q_SLOTS:
+    // The messages as the program shows them: English plural forms come
+    // from a translation too.
+    void initTestCase() { InstallTranslations(*QCoreApplication::instance()); }
+
     void init()
     {
         // The window writes into the current directory, as the operator's tool does.

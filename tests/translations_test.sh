@@ -23,5 +23,16 @@ if grep -q '<translation></translation>\|<translation/>' "$work/check.ts"; then
   grep -B3 '<translation></translation>\|<translation/>' "$work/check.ts" | grep '<source>' | sed 's/^ */  /'
   status=1
 fi
+# A count next to the word it counts must pick a plural form ("1 page",
+# "2 pages"), in every language: the message is then numerus="yes".
+counted=$(awk '
+  /<message/ { numerus = ($0 ~ /numerus="yes"/) }
+  /<source>/ && !numerus && $0 ~ /%L?[0-9]+ (more )?(pages?|places?|fields?|columns?|bytes?|characters?|files?|lines?|rows?|variants?)([^a-z]|$)/ {
+    sub(/^ *<source>/, "  "); sub(/<\/source>.*/, ""); print }' "$work/check.ts")
+if [ -n "$counted" ]; then
+  echo "Messages that put a count next to a word without a plural form (use %n and translate(..., n)):"
+  echo "$counted"
+  status=1
+fi
 [ $status -ne 0 ] || echo "$(basename "$ts") complete: $(grep -c '<message' "$work/check.ts") messages"
 exit $status

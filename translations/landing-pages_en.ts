@@ -10,6 +10,61 @@
             <numerusform>removed %Ln pages that %1 no longer makes</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 of %2 page(s), %3 a second, %4 left</source>
+        <translation>
+            <numerusform>%1 of %2 page, %3 a second, %4 left</numerusform>
+            <numerusform>%1 of %2 pages, %3 a second, %4 left</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 page(s)</source>
+        <translation>
+            <numerusform>%1 of %2 page</numerusform>
+            <numerusform>%1 of %2 pages</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>&quot;%1&quot; lists %L2 page(s), more than the %L3 search engines take from one sitemap file; --format xml splits them</source>
+        <translation>
+            <numerusform>&quot;%1&quot; lists %L2 page, more than the %L3 search engines take from one sitemap file; --format xml splits them</numerusform>
+            <numerusform>&quot;%1&quot; lists %L2 pages, more than the %L3 search engines take from one sitemap file; --format xml splits them</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Files</name>
+    <message numerus="yes">
+        <source>it holds %1 byte(s), more than the %2 bytes allowed</source>
+        <translation>
+            <numerusform>it holds %1 byte, more than the %2 bytes allowed</numerusform>
+            <numerusform>it holds %1 bytes, more than the %2 bytes allowed</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Pages</name>
+    <message numerus="yes">
+        <source>is too long for the folder: with &quot;.php&quot; it is %1 byte(s), and the folder takes names of at most %2</source>
+        <translation>
+            <numerusform>is too long for the folder: with &quot;.php&quot; it is %1 byte, and the folder takes names of at most %2</numerusform>
+            <numerusform>is too long for the folder: with &quot;.php&quot; it is %1 bytes, and the folder takes names of at most %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled: %1 of %2 page(s) written</source>
+        <translation>
+            <numerusform>Cancelled: %1 of %2 page written</numerusform>
+            <numerusform>Cancelled: %1 of %2 pages written</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>cancelled after %1 of %2 page(s)</source>
+        <translation>
+            <numerusform>cancelled after %1 of %2 page</numerusform>
+            <numerusform>cancelled after %1 of %2 pages</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>SiteData</name>
@@ -18,6 +73,51 @@
         <translation>
             <numerusform>%Ln field, but %1 has %2 columns: %3</numerusform>
             <numerusform>%Ln fields, but %1 has %2 columns: %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 in a column with no name in the header row; %2 has %3 column(s): %4</source>
+        <translation>
+            <numerusform>%1 in a column with no name in the header row; %2 has %3 column: %4</numerusform>
+            <numerusform>%1 in a column with no name in the header row; %2 has %3 columns: %4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 makes %2 page(s) of up to %3 each, %4 in all, but only %5 is free in &quot;%6&quot;</source>
+        <translation>
+            <numerusform>%1 makes %2 page of up to %3 each, %4 in all, but only %5 is free in &quot;%6&quot;</numerusform>
+            <numerusform>%1 makes %2 pages of up to %3 each, %4 in all, but only %5 is free in &quot;%6&quot;</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 takes the first %2 places of the place table, but only %3 place(s) name %1 in their batches</source>
+        <translation>
+            <numerusform>%1 takes the first %2 places of the place table, but only %3 place names %1 in its batches</numerusform>
+            <numerusform>%1 takes the first %2 places of the place table, but only %3 places name %1 in their batches</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Sitemap</name>
+    <message numerus="yes">
+        <source>the address of &quot;%1&quot; has %2 character(s), more than the %3 a sitemap takes; it is left out of sitemap.xml</source>
+        <translation>
+            <numerusform>the address of &quot;%1&quot; has %2 character, more than the %3 a sitemap takes; it is left out of sitemap.xml</numerusform>
+            <numerusform>the address of &quot;%1&quot; has %2 characters, more than the %3 a sitemap takes; it is left out of sitemap.xml</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the address of &quot;%1&quot; has %2 character(s), more than the %3 a sitemap takes; sitemap.txt lists it all the same</source>
+        <translation>
+            <numerusform>the address of &quot;%1&quot; has %2 character, more than the %3 a sitemap takes; sitemap.txt lists it all the same</numerusform>
+            <numerusform>the address of &quot;%1&quot; has %2 characters, more than the %3 a sitemap takes; sitemap.txt lists it all the same</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more page(s) have addresses over %2 characters</source>
+        <translation>
+            <numerusform>%1 more page has an address over %2 characters</numerusform>
+            <numerusform>%1 more pages have addresses over %2 characters</numerusform>
         </translation>
     </message>
 </context>
@@ -35,6 +135,13 @@
         <translation>
             <numerusform>%1 written to %2</numerusform>
             <numerusform>%1 written to %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 page(s)</source>
+        <translation>
+            <numerusform>%1 page</numerusform>
+            <numerusform>%1 pages</numerusform>
         </translation>
     </message>
 </context>

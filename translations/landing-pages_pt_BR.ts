@@ -366,14 +366,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>páginas que nenhum lote registrou (gravadas por &apos;page&apos; ou à mão): %1</translation>
     </message>
     <message>
-        <source>%1 of %2 pages, %3 a second, %4 left</source>
-        <translation>%1 de %2 páginas, %3 por segundo, faltam %4</translation>
-    </message>
-    <message>
-        <source>%1 of %2 pages</source>
-        <translation>%1 de %2 páginas</translation>
-    </message>
-    <message>
         <source>the settings were left as they are, so the window did not open: %1</source>
         <translation>as configurações ficaram como estavam, por isso a janela não foi aberta: %1</translation>
     </message>
@@ -404,9 +396,26 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
             <numerusform>removidas %Ln páginas que %1 não gera mais</numerusform>
         </translation>
     </message>
-    <message>
-        <source>&quot;%1&quot; lists %L2 pages, more than the %L3 search engines take from one sitemap file; --format xml splits them</source>
-        <translation>&quot;%1&quot; lista %L2 páginas, mais do que as %L3 que os buscadores aceitam num arquivo de sitemap; --format xml divide as páginas</translation>
+    <message numerus="yes">
+        <source>%1 of %2 page(s), %3 a second, %4 left</source>
+        <translation>
+            <numerusform>%1 de %2 página, %3 por segundo, faltam %4</numerusform>
+            <numerusform>%1 de %2 páginas, %3 por segundo, faltam %4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 of %2 page(s)</source>
+        <translation>
+            <numerusform>%1 de %2 página</numerusform>
+            <numerusform>%1 de %2 páginas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>&quot;%1&quot; lists %L2 page(s), more than the %L3 search engines take from one sitemap file; --format xml splits them</source>
+        <translation>
+            <numerusform>&quot;%1&quot; lista %L2 página, mais do que as %L3 que os buscadores aceitam num arquivo de sitemap; --format xml divide as páginas</numerusform>
+            <numerusform>&quot;%1&quot; lista %L2 páginas, mais do que as %L3 que os buscadores aceitam num arquivo de sitemap; --format xml divide as páginas</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -430,10 +439,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     <message>
         <source>cannot read the record &quot;%1&quot;: %2</source>
         <translation>não foi possível ler o registro &quot;%1&quot;: %2</translation>
-    </message>
-    <message>
-        <source>it holds %1 bytes, more than the %2 bytes allowed</source>
-        <translation>ele tem %1 bytes, mais que os %2 bytes permitidos</translation>
     </message>
     <message>
         <source>it is %1, not a regular file</source>
@@ -475,6 +480,13 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <source>cannot read the folder &quot;%1&quot;: %2</source>
         <translation>não foi possível ler a pasta &quot;%1&quot;: %2</translation>
     </message>
+    <message numerus="yes">
+        <source>it holds %1 byte(s), more than the %2 bytes allowed</source>
+        <translation>
+            <numerusform>ele tem %1 byte, mais que os %2 bytes permitidos</numerusform>
+            <numerusform>ele tem %1 bytes, mais que os %2 bytes permitidos</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Pages</name>
@@ -507,10 +519,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>precisa ser um nome de arquivo simples: não vazio, diferente de &quot;.&quot; e &quot;..&quot;, sem &quot;/&quot; e sem caracteres de controle</translation>
     </message>
     <message>
-        <source>is too long for the folder: with &quot;.php&quot; it is %1 bytes, and the folder takes names of at most %2</source>
-        <translation>é longo demais para a pasta: com &quot;.php&quot; tem %1 bytes, e a pasta aceita nomes de no máximo %2</translation>
-    </message>
-    <message>
         <source>unknown placeholder {{%1}}; a template has {{title}}, {{sql_key}} and {{credit_url}}</source>
         <translation>marcador desconhecido {{%1}}; um modelo tem {{title}}, {{sql_key}} e {{credit_url}}</translation>
     </message>
@@ -534,13 +542,26 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <source>too many pages in one run</source>
         <translation>páginas demais numa só execução</translation>
     </message>
-    <message>
-        <source>Cancelled: %1 of %2 pages written</source>
-        <translation>Cancelado: %1 de %2 páginas gravadas</translation>
+    <message numerus="yes">
+        <source>is too long for the folder: with &quot;.php&quot; it is %1 byte(s), and the folder takes names of at most %2</source>
+        <translation>
+            <numerusform>é longo demais para a pasta: com &quot;.php&quot; tem %1 byte, e a pasta aceita nomes de no máximo %2</numerusform>
+            <numerusform>é longo demais para a pasta: com &quot;.php&quot; tem %1 bytes, e a pasta aceita nomes de no máximo %2</numerusform>
+        </translation>
     </message>
-    <message>
-        <source>cancelled after %1 of %2 pages</source>
-        <translation>cancelado após %1 de %2 páginas</translation>
+    <message numerus="yes">
+        <source>Cancelled: %1 of %2 page(s) written</source>
+        <translation>
+            <numerusform>Cancelado: %1 de %2 página gravada</numerusform>
+            <numerusform>Cancelado: %1 de %2 páginas gravadas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>cancelled after %1 of %2 page(s)</source>
+        <translation>
+            <numerusform>cancelado após %1 de %2 página</numerusform>
+            <numerusform>cancelado após %1 de %2 páginas</numerusform>
+        </translation>
     </message>
 </context>
 <context>
@@ -752,10 +773,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>não foi possível criar a pasta &quot;%1&quot;</translation>
     </message>
     <message>
-        <source>%1 takes the first %2 places of the place table, but only %3 places name %1 in their batches</source>
-        <translation>%1 usa os primeiros %2 lugares da tabela de lugares, mas só %3 lugares citam %1 em batches</translation>
-    </message>
-    <message>
         <source>%1 has no pages: %2</source>
         <translation>%1 não tem páginas: %2</translation>
     </message>
@@ -770,10 +787,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     <message>
         <source>(built-in) </source>
         <translation>(embutido) </translation>
-    </message>
-    <message>
-        <source>%1 makes %2 pages of up to %3 each, %4 in all, but only %5 is free in &quot;%6&quot;</source>
-        <translation>%1 gera %2 páginas de até %3 cada, %4 ao todo, mas só há %5 livres em &quot;%6&quot;</translation>
     </message>
     <message>
         <source>%1 and %2</source>
@@ -794,10 +807,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     <message>
         <source>the header row must be %1 or %2, not %3</source>
         <translation>a linha de cabeçalho deve ser %1 ou %2, não %3</translation>
-    </message>
-    <message>
-        <source>%1 in a column with no name in the header row; %2 has %3 columns: %4</source>
-        <translation>%1 em uma coluna sem nome na linha de cabeçalho; %2 tem %3 colunas: %4</translation>
     </message>
     <message>
         <source>%1 was not checked: php is not on the PATH</source>
@@ -834,6 +843,27 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <source>missing; &apos;landing-pages data export DIR&apos; writes a full set of data files to start from</source>
         <translation>não existe; &apos;landing-pages data export DIR&apos; grava um conjunto completo de arquivos de dados para começar</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 in a column with no name in the header row; %2 has %3 column(s): %4</source>
+        <translation>
+            <numerusform>%1 em uma coluna sem nome na linha de cabeçalho; %2 tem %3 coluna: %4</numerusform>
+            <numerusform>%1 em uma coluna sem nome na linha de cabeçalho; %2 tem %3 colunas: %4</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 makes %2 page(s) of up to %3 each, %4 in all, but only %5 is free in &quot;%6&quot;</source>
+        <translation>
+            <numerusform>%1 gera %2 página de até %3 cada, %4 ao todo, mas só há %5 livres em &quot;%6&quot;</numerusform>
+            <numerusform>%1 gera %2 páginas de até %3 cada, %4 ao todo, mas só há %5 livres em &quot;%6&quot;</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 takes the first %2 places of the place table, but only %3 place(s) name %1 in their batches</source>
+        <translation>
+            <numerusform>%1 usa os primeiros %2 lugares da tabela de lugares, mas só %3 lugar cita %1 em batches</numerusform>
+            <numerusform>%1 usa os primeiros %2 lugares da tabela de lugares, mas só %3 lugares citam %1 em batches</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Sitemap</name>
@@ -858,18 +888,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>O sitemap precisa de &quot;%1&quot; para uma parte, e nenhum sitemap.xml anterior listou esse arquivo: ele foi mantido e nada foi gravado (mova-o para outro lugar para que o sitemap use esse nome)</translation>
     </message>
     <message>
-        <source>the address of &quot;%1&quot; has %2 characters, more than the %3 a sitemap takes; it is left out of sitemap.xml</source>
-        <translation>o endereço de &quot;%1&quot; tem %2 caracteres, mais que os %3 que um sitemap aceita; ele fica fora do sitemap.xml</translation>
-    </message>
-    <message>
-        <source>the address of &quot;%1&quot; has %2 characters, more than the %3 a sitemap takes; sitemap.txt lists it all the same</source>
-        <translation>o endereço de &quot;%1&quot; tem %2 caracteres, mais que os %3 que um sitemap aceita; o sitemap.txt o lista mesmo assim</translation>
-    </message>
-    <message>
-        <source>%1 more pages have addresses over %2 characters</source>
-        <translation>mais %1 páginas têm endereços com mais de %2 caracteres</translation>
-    </message>
-    <message>
         <source>cannot read the old sitemap &quot;%1&quot;: %2</source>
         <translation>não foi possível ler o sitemap antigo &quot;%1&quot;: %2</translation>
     </message>
@@ -877,17 +895,30 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <source>Invalid SiteRoot %1 (%2): %3</source>
         <translation>SiteRoot inválido %1 (%2): %3</translation>
     </message>
+    <message numerus="yes">
+        <source>the address of &quot;%1&quot; has %2 character(s), more than the %3 a sitemap takes; it is left out of sitemap.xml</source>
+        <translation>
+            <numerusform>o endereço de &quot;%1&quot; tem %2 caractere, mais que os %3 que um sitemap aceita; ele fica fora do sitemap.xml</numerusform>
+            <numerusform>o endereço de &quot;%1&quot; tem %2 caracteres, mais que os %3 que um sitemap aceita; ele fica fora do sitemap.xml</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>the address of &quot;%1&quot; has %2 character(s), more than the %3 a sitemap takes; sitemap.txt lists it all the same</source>
+        <translation>
+            <numerusform>o endereço de &quot;%1&quot; tem %2 caractere, mais que os %3 que um sitemap aceita; o sitemap.txt o lista mesmo assim</numerusform>
+            <numerusform>o endereço de &quot;%1&quot; tem %2 caracteres, mais que os %3 que um sitemap aceita; o sitemap.txt o lista mesmo assim</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 more page(s) have addresses over %2 characters</source>
+        <translation>
+            <numerusform>mais %1 página tem endereço com mais de %2 caracteres</numerusform>
+            <numerusform>mais %1 páginas têm endereços com mais de %2 caracteres</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TForm1</name>
-    <message>
-        <source>%1 page</source>
-        <translation>%1 página</translation>
-    </message>
-    <message>
-        <source>%1 pages</source>
-        <translation>%1 páginas</translation>
-    </message>
     <message>
         <source>Settings…</source>
         <translation>Configurações…</translation>
@@ -981,6 +1012,13 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
     <message>
         <source>no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); run it as &apos;xvfb-run landing-pages&apos;, or use the command line: landing-pages --help</source>
         <translation>não há tela onde abrir a janela (DISPLAY e WAYLAND_DISPLAY não estão definidas); rode como &apos;xvfb-run landing-pages&apos; ou use a linha de comando: landing-pages --help</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 page(s)</source>
+        <translation>
+            <numerusform>%1 página</numerusform>
+            <numerusform>%1 páginas</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

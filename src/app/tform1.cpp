@@ -56,8 +56,7 @@ const BatchJob Button5Job{u"town-road"_s, std::nullopt}; // 22 places, 1,408 pag
 // The window as designed: outer frame at 192, 114, 732 x 500.
 constexpr QRect DesignedFrame(192, 114, 732, 500);
 
-QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, QRect geometry,
-                        bool enabled)
+QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &caption, QRect geometry, bool enabled)
 {
     auto *button = new QPushButton(caption, parent);
     button->setObjectName(name);
@@ -77,15 +76,9 @@ QString Grouped(int count)
 }
 
 // "1 page", "1,408 pages".
-QString CountOf(int count, const char *one, const char *many)
-{
-    return (count == 1 ? QCoreApplication::translate("TForm1", one) : QCoreApplication::translate("TForm1", many))
-        .arg(Grouped(count));
-}
-
 QString PagesText(int count)
 {
-    return CountOf(count, QT_TRANSLATE_NOOP("TForm1", "%1 page"), QT_TRANSLATE_NOOP("TForm1", "%1 pages"));
+    return QCoreApplication::translate("TForm1", "%1 page(s)", nullptr, count).arg(Grouped(count));
 }
 
 void ShowFrom(QListWidget *list, int row)

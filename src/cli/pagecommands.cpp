@@ -103,14 +103,15 @@ private:
         QString text;
         const qint64 span = clock.elapsed() - firstAt;
         const qsizetype sinceFirst = pagesDone - firstDone;
+        const int total = int(pagesTotal); // picks the plural form
         if (span >= 200 && sinceFirst > 0) {
             const qint64 rate = sinceFirst * 1000 / span;
             const qint64 left = rate > 0 ? (pagesTotal - pagesDone + rate - 1) / rate : 0;
-            text = QCoreApplication::translate("CommandLine", "%1 of %2 pages, %3 a second, %4 left")
+            text = QCoreApplication::translate("CommandLine", "%1 of %2 page(s), %3 a second, %4 left", nullptr, total)
                        .arg(locale.toString(pagesDone), locale.toString(pagesTotal), locale.toString(rate),
                             Duration(left));
         } else {
-            text = QCoreApplication::translate("CommandLine", "%1 of %2 pages")
+            text = QCoreApplication::translate("CommandLine", "%1 of %2 page(s)", nullptr, total)
                        .arg(locale.toString(pagesDone), locale.toString(pagesTotal));
         }
         // A line wider than the terminal would wrap, and "\r" goes back to

@@ -59,11 +59,13 @@ int RunSitemap(Invocation &run, const SitemapCommand &sitemap)
         Warn(warning);
     for (const auto &[name, forecast] : result.Forecasts)
         run.Out.Line(DryRunWord(forecast).toByteArray() + '\t' + name.toUtf8());
+    const int listed = result.Pages > 1'000'000'000 ? 1'000'000'000 : int(result.Pages); // picks the plural form
     if (!format->Splits && result.Pages > result.UrlLimit)
         Warn(QCoreApplication::translate(
                  "CommandLine",
-                 "\"%1\" lists %L2 pages, more than the %L3 search engines take from one sitemap file;"
-                 " --format xml splits them")
+                 "\"%1\" lists %L2 page(s), more than the %L3 search engines take from one sitemap file;"
+                 " --format xml splits them",
+                 nullptr, listed)
                  .arg(Escaped(FullPath(result.FileName)))
                  .arg(result.Pages)
                  .arg(result.UrlLimit));

@@ -97,7 +97,8 @@ FolderState ReadFolderState(const QString &folder, const std::function<void()> &
             if (current.st_size > RecordLimit)
                 state.Failure = CannotReadRecord(
                     recordPath,
-                    QCoreApplication::translate("Files", "it holds %1 bytes, more than the %2 bytes allowed")
+                    QCoreApplication::translate("Files", "it holds %1 byte(s), more than the %2 bytes allowed", nullptr,
+                                                ByteCount(current.st_size))
                         .arg(current.st_size)
                         .arg(RecordLimit));
             else if (file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))

@@ -203,7 +203,8 @@ PageRecordLock::PageRecordLock(const QString &folder, const std::function<void()
             if (current.st_size > RecordLimit) {
                 failure = CannotReadRecord(
                     recordPath,
-                    QCoreApplication::translate("Files", "it holds %1 bytes, more than the %2 bytes allowed")
+                    QCoreApplication::translate("Files", "it holds %1 byte(s), more than the %2 bytes allowed", nullptr,
+                                                ByteCount(current.st_size))
                         .arg(current.st_size)
                         .arg(RecordLimit));
                 Release();

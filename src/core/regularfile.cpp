@@ -17,7 +17,8 @@ namespace {
 
 QString TooLarge(qint64 size, qint64 limit)
 {
-    return QCoreApplication::translate("Files", "it holds %1 bytes, more than the %2 bytes allowed")
+    return QCoreApplication::translate("Files", "it holds %1 byte(s), more than the %2 bytes allowed", nullptr,
+                                       ByteCount(size))
         .arg(size)
         .arg(limit);
 }

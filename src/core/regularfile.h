@@ -23,6 +23,12 @@ enum class Links {
 // What a file of this mode is, as messages name it: "a FIFO", "a folder", ...
 QString FileKindText(mode_t mode);
 
+// A size as the count that picks a message's plural form.
+inline int ByteCount(qint64 size)
+{
+    return size > 1'000'000'000 ? 1'000'000'000 : int(size);
+}
+
 // A regular file open for reading, or why it is not.
 class RegularFile
 {

@@ -300,7 +300,8 @@ private:
                     return Fail(Where(row.Line, extra),
                                 QCoreApplication::translate("SiteData",
                                                             "%1 in a column with no name in the header row; %2 has"
-                                                            " %3 columns: %4")
+                                                            " %3 column(s): %4",
+                                                            nullptr, int(columns.size()))
                                     .arg(Quoted(QString::fromUtf8(row.Fields[extra])), name,
                                          QString::number(columns.size()), shown));
             }

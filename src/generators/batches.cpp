@@ -124,9 +124,11 @@ MaybeFailure CheckBatchRoom(const PageOutput &output, const SiteData &data, cons
         return std::nullopt;
     const QLocale locale;
     const auto bytes = [&](qint64 count) { return locale.formattedDataSize(count, 1); };
+    const int pages = size.Pages > 1'000'000'000 ? 1'000'000'000 : int(size.Pages); // picks the plural form
     return Failure::Plain(
         QCoreApplication::translate("SiteData",
-                                    "%1 makes %2 pages of up to %3 each, %4 in all, but only %5 is free in \"%6\"")
+                                    "%1 makes %2 page(s) of up to %3 each, %4 in all, but only %5 is free in \"%6\"",
+                                    nullptr, pages)
             .arg(BatchName(batch), QString::number(size.Pages), bytes(pageRoom), bytes(needed), bytes(space->FreeBytes),
                  FullPath(output.Directory.isEmpty() ? u"."_s : output.Directory)));
 }

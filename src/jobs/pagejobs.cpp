@@ -53,8 +53,9 @@ MaybeFailure CheckPlaceCount(const SiteData &data, const Batch &batch, const QSt
         return std::nullopt;
     return Failure{
         QCoreApplication::translate("SiteData",
-                                    "%1 takes the first %2 places of the place table, but only %3 places name %1"
-                                    " in their batches")
+                                    "%1 takes the first %2 places of the place table, but only %3 place(s) name %1"
+                                    " in their batches",
+                                    nullptr, int(available))
             .arg(name)
             .arg(places)
             .arg(available),

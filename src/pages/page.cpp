@@ -141,8 +141,9 @@ MaybeFailure CheckBaseName(QByteArrayView name, qsizetype nameMax)
         return Failure::Usage(
             QCoreApplication::translate(
                 "Pages",
-                "is too long for the folder: with \".php\" it is %1 bytes, and the folder takes names of at"
-                " most %2")
+                "is too long for the folder: with \".php\" it is %1 byte(s), and the folder takes names of at"
+                " most %2",
+                nullptr, int(length))
                 .arg(length)
                 .arg(nameMax));
     return std::nullopt;

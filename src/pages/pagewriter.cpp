@@ -115,9 +115,12 @@ QString Grouped(qsizetype count)
 
 Failure Cancelled(qsizetype done, qsizetype total)
 {
+    const int pages = int(total); // picks the plural form
     return {
-        QCoreApplication::translate("Pages", "Cancelled: %1 of %2 pages written").arg(Grouped(done), Grouped(total)),
-        QCoreApplication::translate("Pages", "cancelled after %1 of %2 pages").arg(done).arg(total), FailureKind::Work};
+        QCoreApplication::translate("Pages", "Cancelled: %1 of %2 page(s) written", nullptr, pages)
+            .arg(Grouped(done), Grouped(total)),
+        QCoreApplication::translate("Pages", "cancelled after %1 of %2 page(s)", nullptr, pages).arg(done).arg(total),
+        FailureKind::Work};
 }
 
 namespace {

@@ -57,13 +57,15 @@ SitemapOutcome WriteSitemap(const SitemapRequest &request, const FolderReport &r
                 if (longAddresses.size() < NamedLongAddresses) {
                     const QString page = QFile::decodeName(scan.Path(i));
                     longAddresses << (xml ? QCoreApplication::translate("Sitemap",
-                                                                        "the address of \"%1\" has %2 characters, more"
-                                                                        " than the %3 a sitemap takes; it is left out"
-                                                                        " of sitemap.xml")
+                                                                        "the address of \"%1\" has %2 character(s),"
+                                                                        " more than the %3 a sitemap takes; it is left"
+                                                                        " out of sitemap.xml",
+                                                                        nullptr, int(length))
                                           : QCoreApplication::translate("Sitemap",
-                                                                        "the address of \"%1\" has %2 characters, more"
-                                                                        " than the %3 a sitemap takes; sitemap.txt"
-                                                                        " lists it all the same"))
+                                                                        "the address of \"%1\" has %2 character(s),"
+                                                                        " more than the %3 a sitemap takes; sitemap.txt"
+                                                                        " lists it all the same",
+                                                                        nullptr, int(length)))
                                          .arg(page)
                                          .arg(length)
                                          .arg(request.Limits.AddressCharacters);
@@ -90,7 +92,8 @@ SitemapOutcome WriteSitemap(const SitemapRequest &request, const FolderReport &r
         }
     });
     if (unnamedLongAddresses > 0)
-        longAddresses << QCoreApplication::translate("Sitemap", "%1 more pages have addresses over %2 characters")
+        longAddresses << QCoreApplication::translate("Sitemap", "%1 more page(s) have addresses over %2 characters",
+                                                     nullptr, int(unnamedLongAddresses))
                              .arg(unnamedLongAddresses)
                              .arg(request.Limits.AddressCharacters);
 

@@ -1554,6 +1554,16 @@ private Q_SLOTS:
         const ProgramRun english = RunProgram(prune, dir->path(), u"en_US.UTF-8"_s);
         QVERIFY2(english.err.contains("landing-pages: removed 6,400 pages that town-road no longer makes\n"),
                  english.err.constData());
+        // Counts given as labels, so no participle has to agree with them;
+        // plain digits under C, where scripts read.
+        const QStringList status{u"status"_s, u"-C"_s, out};
+        const ProgramRun brazilian = RunProgram(status, dir->path(), u"pt_BR.UTF-8"_s);
+        QVERIFY2(brazilian.out.contains("town-road (registradas: 1.408; como foram gravadas: 1.408; editadas desde"
+                                        " então: 0; faltando: 0)\n"),
+                 brazilian.out.constData());
+        const ProgramRun plain = RunProgram(status, dir->path(), u"C.UTF-8"_s);
+        QVERIFY2(plain.out.contains("town-road: 1408 recorded, 1408 as written, 0 edited since, 0 missing\n"),
+                 plain.out.constData());
     }
 
     void progressLineOnATerminal_data()

@@ -546,6 +546,8 @@ private Q_SLOTS:
             QTest::addRow("%s, percent-encoding counted", kind)
                 << int(format) << 2030 << QByteArray("\xC3\xA9.php") << 2049;
             QTest::addRow("%s, long base", kind) << int(format) << 3000 << QByteArray("p.php") << 3014;
+            // A name is given whole in the warning, its "%2" as it is.
+            QTest::addRow("%s, percent sign", kind) << int(format) << 2032 << QByteArray("%2.php") << 2049;
         }
     }
 
@@ -569,9 +571,9 @@ private Q_SLOTS:
         const QString page = u"chacaras/"_s + QString::fromUtf8(name);
         QStringList warnings;
         if (over)
-            warnings << u"the address of \"%1\" has %2 characters, more than the 2048 a sitemap takes; %3"_s.arg(page)
-                            .arg(length)
-                            .arg(xml ? u"it is left out of sitemap.xml"_s : u"sitemap.txt lists it all the same"_s);
+            warnings << u"the address of \"%1\" has %2 characters, more than the 2048 a sitemap takes; %3"_s.arg(
+                page, QString::number(length),
+                xml ? u"it is left out of sitemap.xml"_s : u"sitemap.txt lists it all the same"_s);
         QCOMPARE(outcome.Warnings, warnings);
         const bool listed = !over || !xml;
         QCOMPARE(outcome.Pages, qsizetype(listed ? 1 : 0));

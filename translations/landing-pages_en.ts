@@ -25,10 +25,10 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>&quot;%1&quot; lists %L2 page(s), more than the %L3 search engines take from one sitemap file; --format xml splits them</source>
+        <source>&quot;%1&quot; lists %2 page(s), more than the %3 search engines take from one sitemap file; --format xml splits them</source>
         <translation>
-            <numerusform>&quot;%1&quot; lists %L2 page, more than the %L3 search engines take from one sitemap file; --format xml splits them</numerusform>
-            <numerusform>&quot;%1&quot; lists %L2 pages, more than the %L3 search engines take from one sitemap file; --format xml splits them</numerusform>
+            <numerusform>&quot;%1&quot; lists %2 page, more than the %3 search engines take from one sitemap file; --format xml splits them</numerusform>
+            <numerusform>&quot;%1&quot; lists %2 pages, more than the %3 search engines take from one sitemap file; --format xml splits them</numerusform>
         </translation>
     </message>
 </context>
@@ -124,10 +124,10 @@
 <context>
     <name>TForm1</name>
     <message numerus="yes">
-        <source>and %n more, under Show Details</source>
+        <source>and %Ln more, under Show Details</source>
         <translation>
-            <numerusform>and %n more, under Show Details</numerusform>
-            <numerusform>and %n more, under Show Details</numerusform>
+            <numerusform>and %Ln more, under Show Details</numerusform>
+            <numerusform>and %Ln more, under Show Details</numerusform>
         </translation>
     </message>
     <message numerus="yes">

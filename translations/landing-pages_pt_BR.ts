@@ -359,7 +359,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>%1: %2 recorded, %3 as written, %4 edited since, %5 missing</source>
-        <translation>%1: %2 registradas, %3 como gravadas, %4 editadas desde então, %5 faltando</translation>
+        <translation>%1 (registradas: %2; como foram gravadas: %3; editadas desde então: %4; faltando: %5)</translation>
     </message>
     <message>
         <source>pages no batch recorded (written by &apos;page&apos; or by hand): %1</source>
@@ -411,10 +411,10 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <source>&quot;%1&quot; lists %L2 page(s), more than the %L3 search engines take from one sitemap file; --format xml splits them</source>
+        <source>&quot;%1&quot; lists %2 page(s), more than the %3 search engines take from one sitemap file; --format xml splits them</source>
         <translation>
-            <numerusform>&quot;%1&quot; lista %L2 página, mais do que as %L3 que os buscadores aceitam num arquivo de sitemap; --format xml divide as páginas</numerusform>
-            <numerusform>&quot;%1&quot; lista %L2 páginas, mais do que as %L3 que os buscadores aceitam num arquivo de sitemap; --format xml divide as páginas</numerusform>
+            <numerusform>&quot;%1&quot; lista %2 página, mais do que as %3 que os buscadores aceitam num arquivo de sitemap; --format xml divide as páginas</numerusform>
+            <numerusform>&quot;%1&quot; lista %2 páginas, mais do que as %3 que os buscadores aceitam num arquivo de sitemap; --format xml divide as páginas</numerusform>
         </translation>
     </message>
 </context>
@@ -975,10 +975,10 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
         <translation>Memória esgotada; o trabalho foi interrompido.</translation>
     </message>
     <message numerus="yes">
-        <source>and %n more, under Show Details</source>
+        <source>and %Ln more, under Show Details</source>
         <translation>
-            <numerusform>e mais %n, em Mostrar detalhes</numerusform>
-            <numerusform>e mais %n, em Mostrar detalhes</numerusform>
+            <numerusform>e mais %Ln, em Mostrar detalhes</numerusform>
+            <numerusform>e mais %Ln, em Mostrar detalhes</numerusform>
         </translation>
     </message>
     <message>

@@ -3,6 +3,7 @@
 #include "app/settingsdialog.h"
 #include "app/statuslabel.h"
 #include "core/failure.h"
+#include "core/translation.h"
 #include "jobs/jobcontext.h"
 #include "jobs/pagejobs.h"
 #include "jobs/sitemapjob.h"
@@ -15,7 +16,6 @@
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
-#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -41,7 +41,7 @@ void ShowWarnings(QWidget *parent, const QStringList &warnings)
     if (warnings.size() > Shown) {
         const int more = static_cast<int>(warnings.size() - Shown);
         box.setText(text + QChar(u'\n')
-                    + QCoreApplication::translate("TForm1", "and %n more, under Show Details", "", more));
+                    + QCoreApplication::translate("TForm1", "and %Ln more, under Show Details", "", more));
         box.setDetailedText(warnings.join(u'\n'));
     }
     box.exec();
@@ -66,19 +66,10 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
     return button;
 }
 
-// "1,408": grouped digits even where the locale is plain C.
-QString Grouped(int count)
-{
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    return locale.toString(count);
-}
-
 // "1 page", "1,408 pages".
 QString PagesText(int count)
 {
-    return QCoreApplication::translate("TForm1", "%1 page(s)", nullptr, count).arg(Grouped(count));
+    return QCoreApplication::translate("TForm1", "%1 page(s)", nullptr, count).arg(GroupedNumber(count));
 }
 
 void ShowFrom(QListWidget *list, int row)
@@ -237,7 +228,7 @@ void TForm1::RunPagePress(const std::function<JobResult()> &batch)
     QString done = pressUnchanged == 0
         ? tr("%1 written to %2", nullptr, made).arg(PagesText(made), OutputFolder())
         : tr("%1 to %2: %3 written, %4 unchanged")
-              .arg(PagesText(made), OutputFolder(), Grouped(pressWritten), Grouped(pressUnchanged));
+              .arg(PagesText(made), OutputFolder(), GroupedNumber(pressWritten), GroupedNumber(pressUnchanged));
     if (failure)
         StatusLine->SetStatus(tr("Stopped after %1: %2").arg(done, WithFullStop(failure->Window)));
     else
@@ -280,8 +271,7 @@ bool TForm1::BatchProgress(qsizetype done, qsizetype total)
         if (!CancelButton)
             BeginLongBatch();
         StatusLine->SetStatus(
-            tr("Writing pages to %1: %2 of %3")
-                .arg(OutputFolder(), Grouped(static_cast<int>(done)), Grouped(static_cast<int>(total))));
+            tr("Writing pages to %1: %2 of %3").arg(OutputFolder(), GroupedNumber(done), GroupedNumber(total)));
         // Every control that could start anything is disabled, and a close
         // only asks the batch to stop, so nothing here can re-enter it.
         QCoreApplication::processEvents();
@@ -390,7 +380,7 @@ void TForm1::ShowStatus()
     box.setObjectName(u"StatusBox"_s);
     if (lines.size() > Shown) {
         const int more = static_cast<int>(lines.size() - Shown);
-        box.setText(text + QChar(u'\n') + tr("and %n more, under Show Details", "", more));
+        box.setText(text + QChar(u'\n') + tr("and %Ln more, under Show Details", "", more));
         box.setDetailedText(lines.join(u'\n'));
     }
     box.exec();

@@ -2,12 +2,12 @@
 
 #include "cli/help.h"
 
+#include "core/translation.h"
 #include "jobs/pagejobs.h"
 #include "options/arguments.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QLocale>
 
 #include <cerrno>
 
@@ -99,7 +99,6 @@ private:
     {
         if (stopped || drawnAt < 0)
             return;
-        const QLocale locale;
         QString text;
         const qint64 span = clock.elapsed() - firstAt;
         const qsizetype sinceFirst = pagesDone - firstDone;
@@ -108,11 +107,10 @@ private:
             const qint64 rate = sinceFirst * 1000 / span;
             const qint64 left = rate > 0 ? (pagesTotal - pagesDone + rate - 1) / rate : 0;
             text = QCoreApplication::translate("CommandLine", "%1 of %2 page(s), %3 a second, %4 left", nullptr, total)
-                       .arg(locale.toString(pagesDone), locale.toString(pagesTotal), locale.toString(rate),
-                            Duration(left));
+                       .arg(LocaleNumber(pagesDone), LocaleNumber(pagesTotal), LocaleNumber(rate), Duration(left));
         } else {
             text = QCoreApplication::translate("CommandLine", "%1 of %2 page(s)", nullptr, total)
-                       .arg(locale.toString(pagesDone), locale.toString(pagesTotal));
+                       .arg(LocaleNumber(pagesDone), LocaleNumber(pagesTotal));
         }
         // A line wider than the terminal would wrap, and "\r" goes back to
         // the start of its last row only.

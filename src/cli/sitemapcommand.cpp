@@ -2,6 +2,7 @@
 
 #include "cli/help.h"
 
+#include "core/translation.h"
 #include "jobs/sitemapjob.h"
 
 #include <QCoreApplication>
@@ -63,12 +64,10 @@ int RunSitemap(Invocation &run, const SitemapCommand &sitemap)
     if (!format->Splits && result.Pages > result.UrlLimit)
         Warn(QCoreApplication::translate(
                  "CommandLine",
-                 "\"%1\" lists %L2 page(s), more than the %L3 search engines take from one sitemap file;"
+                 "\"%1\" lists %2 page(s), more than the %3 search engines take from one sitemap file;"
                  " --format xml splits them",
                  nullptr, listed)
-                 .arg(Escaped(FullPath(result.FileName)))
-                 .arg(result.Pages)
-                 .arg(result.UrlLimit));
+                 .arg(Escaped(FullPath(result.FileName)), LocaleNumber(result.Pages), LocaleNumber(result.UrlLimit)));
     const int status = run.Out.Finish(result.Failure);
     Notes(result.Notes);
     return status;

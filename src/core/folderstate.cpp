@@ -86,21 +86,14 @@ FolderState ReadFolderState(const QString &folder, const std::function<void()> &
         }
         struct stat locked {};
         if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
-            state.Failure = CannotReadRecord(
-                recordPath,
-                QCoreApplication::translate("Files", "it is %1, not a regular file").arg(FileKindText(locked.st_mode)));
+            state.Failure = CannotReadRecord(recordPath, NotRegularReason(locked.st_mode));
         } else if (const int error = Lock(fd, LOCK_SH, waiting, told); error != 0) {
             state.Failure = CannotReadRecord(recordPath, SystemText(error));
         } else if (struct stat current{}; ::fstatat(folderFd, PageRecordFileName, &current, AT_SYMLINK_NOFOLLOW) == 0
                    && SameFile(locked, current)) {
             QFile file;
             if (current.st_size > RecordLimit)
-                state.Failure = CannotReadRecord(
-                    recordPath,
-                    QCoreApplication::translate("Files", "it holds %1 byte(s), more than the %2 bytes allowed", nullptr,
-                                                ByteCount(current.st_size))
-                        .arg(current.st_size)
-                        .arg(RecordLimit));
+                state.Failure = CannotReadRecord(recordPath, TooLargeReason(current.st_size, RecordLimit));
             else if (file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
                 text = file.readAll();
             settled = true;

@@ -187,9 +187,7 @@ PageRecordLock::PageRecordLock(const QString &folder, const std::function<void()
         }
         struct stat locked {};
         if (::fstat(fd, &locked) == 0 && !S_ISREG(locked.st_mode)) {
-            failure = CannotReadRecord(
-                recordPath,
-                QCoreApplication::translate("Files", "it is %1, not a regular file").arg(FileKindText(locked.st_mode)));
+            failure = CannotReadRecord(recordPath, NotRegularReason(locked.st_mode));
             Release();
             return;
         }
@@ -201,12 +199,7 @@ PageRecordLock::PageRecordLock(const QString &folder, const std::function<void()
         struct stat current {};
         if (::fstatat(folderFd, PageRecordFileName, &current, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(locked, current)) {
             if (current.st_size > RecordLimit) {
-                failure = CannotReadRecord(
-                    recordPath,
-                    QCoreApplication::translate("Files", "it holds %1 byte(s), more than the %2 bytes allowed", nullptr,
-                                                ByteCount(current.st_size))
-                        .arg(current.st_size)
-                        .arg(RecordLimit));
+                failure = CannotReadRecord(recordPath, TooLargeReason(current.st_size, RecordLimit));
                 Release();
                 return;
             }

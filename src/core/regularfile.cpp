@@ -1,6 +1,7 @@
 #include "core/regularfile.h"
 
 #include "core/failure.h"
+#include "core/translation.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,22 +14,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
-
-QString TooLarge(qint64 size, qint64 limit)
+QString TooLargeReason(qint64 size, qint64 limit)
 {
-    return QCoreApplication::translate("Files", "it holds %1 byte(s), more than the %2 bytes allowed", nullptr,
-                                       ByteCount(size))
-        .arg(size)
-        .arg(limit);
+    const int count = ByteCount(size);
+    return QCoreApplication::translate("Files", "it holds %1 byte(s), more than the %2 bytes allowed", nullptr, count)
+        .arg(LocaleNumber(size), LocaleNumber(limit));
 }
 
-QString KindReason(mode_t mode)
+QString NotRegularReason(mode_t mode)
 {
     return QCoreApplication::translate("Files", "it is %1, not a regular file").arg(FileKindText(mode));
 }
-
-} // namespace
 
 QString FileKindText(mode_t mode)
 {
@@ -59,7 +55,7 @@ RegularFile::RegularFile(const QString &path, Links links, int extraFlags)
     if ((follow ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) == 0) {
         if (!S_ISREG(info.st_mode)) {
             notRegular = true;
-            reason = KindReason(info.st_mode);
+            reason = NotRegularReason(info.st_mode);
             return;
         }
     } else if (errno != ENOENT || !(extraFlags & O_CREAT)) {
@@ -78,7 +74,7 @@ RegularFile::RegularFile(const QString &path, Links links, int extraFlags)
     }
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
         notRegular = true;
-        reason = KindReason(info.st_mode);
+        reason = NotRegularReason(info.st_mode);
         ::close(fd);
         fd = -1;
     }
@@ -107,14 +103,14 @@ QString ReadDescriptor(int fd, QByteArray &bytes, qint64 limit)
     if (::fstat(fd, &info) != 0)
         return SystemText(errno);
     if (info.st_size > limit)
-        return TooLarge(info.st_size, limit);
+        return TooLargeReason(info.st_size, limit);
     // One byte more than the size, to see a file that grew since.
     QByteArray read(qsizetype(info.st_size) + 1, Qt::Uninitialized);
     qsizetype done = 0;
     for (;;) {
         if (done == read.size()) {
             if (done > limit)
-                return TooLarge(done, limit);
+                return TooLargeReason(done, limit);
             read.resize(std::min<qint64>(qint64(done) * 2 + 4096, limit + 1));
         }
         const ssize_t n = ::pread(fd, read.data() + done, size_t(read.size() - done), off_t(done));
@@ -127,7 +123,7 @@ QString ReadDescriptor(int fd, QByteArray &bytes, qint64 limit)
         done += n;
     }
     if (done > limit)
-        return TooLarge(done, limit);
+        return TooLargeReason(done, limit);
     read.truncate(done);
     bytes = std::move(read);
     return {};

@@ -23,6 +23,12 @@ enum class Links {
 // What a file of this mode is, as messages name it: "a FIFO", "a folder", ...
 QString FileKindText(mode_t mode);
 
+// Why a file cannot be read, as messages give it after the file's name:
+// "it holds 70,000,000 bytes, more than the 67,108,864 bytes allowed".
+QString TooLargeReason(qint64 size, qint64 limit);
+// "it is a FIFO, not a regular file".
+QString NotRegularReason(mode_t mode);
+
 // A size as the count that picks a message's plural form.
 inline int ByteCount(qint64 size)
 {

@@ -7,6 +7,22 @@
 
 using namespace Qt::StringLiterals;
 
+QString LocaleNumber(qint64 number)
+{
+    // Qt groups digits in C too; POSIX's C locale has no thousands
+    // separator, and that is what a script running under it expects.
+    const QLocale locale;
+    return locale.language() == QLocale::C ? QString::number(number) : locale.toString(number);
+}
+
+QString GroupedNumber(qint64 number)
+{
+    QLocale locale;
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale.toString(number);
+}
+
 bool TranslationWanted()
 {
     const QLocale locale;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 class QCoreApplication;
 
 // Loads the translation of the program's messages for the user's language
@@ -12,3 +14,12 @@ void InstallTranslations(QCoreApplication &application);
 // for the C locale, where the messages stand as written and nothing need be
 // looked for.
 bool TranslationWanted();
+
+// A number in a message as the user's locale writes it: "1,408" in English,
+// "1.408" in Brazilian Portuguese, and plain "1408" in the C locale, the one
+// scripts run under.
+QString LocaleNumber(qint64 number);
+
+// The same, with digits grouped in the C locale too ("1,408"): for the
+// window, which people read and scripts never do.
+QString GroupedNumber(qint64 number);

@@ -3,6 +3,7 @@
 #include "core/regularfile.h"
 #include "core/replacefile.h"
 #include "core/textlines.h"
+#include "core/translation.h"
 #include "data/csv.h"
 #include "generators/batches.h"
 
@@ -292,9 +293,7 @@ private:
                 return Fail(Where(row.Line),
                             QCoreApplication::translate("SiteData", "%Ln field(s), but %1 has %2 columns: %3", nullptr,
                                                         int(row.Fields.size()))
-                                .arg(name)
-                                .arg(columns.size())
-                                .arg(shown));
+                                .arg(name, LocaleNumber(columns.size()), shown));
             for (qsizetype extra = columns.size(); extra < row.Fields.size(); ++extra) {
                 if (!row.Fields[extra].isEmpty())
                     return Fail(Where(row.Line, extra),
@@ -303,7 +302,7 @@ private:
                                                             " %3 column(s): %4",
                                                             nullptr, int(columns.size()))
                                     .arg(Quoted(QString::fromUtf8(row.Fields[extra])), name,
-                                         QString::number(columns.size()), shown));
+                                         LocaleNumber(columns.size()), shown));
             }
             row.Fields.resize(columns.size());
             for (qsizetype column = 0; column < columns.size(); ++column) {

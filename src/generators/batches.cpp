@@ -1,4 +1,5 @@
 #include "generators/batches.h"
+#include "core/translation.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -129,7 +130,7 @@ MaybeFailure CheckBatchRoom(const PageOutput &output, const SiteData &data, cons
         QCoreApplication::translate("SiteData",
                                     "%1 makes %2 page(s) of up to %3 each, %4 in all, but only %5 is free in \"%6\"",
                                     nullptr, pages)
-            .arg(BatchName(batch), QString::number(size.Pages), bytes(pageRoom), bytes(needed), bytes(space->FreeBytes),
+            .arg(BatchName(batch), LocaleNumber(size.Pages), bytes(pageRoom), bytes(needed), bytes(space->FreeBytes),
                  FullPath(output.Directory.isEmpty() ? u"."_s : output.Directory)));
 }
 

@@ -1,5 +1,6 @@
 #include "jobs/pagejobs.h"
 
+#include "core/translation.h"
 #include "generators/batches.h"
 #include "jobs/templatecheck.h"
 
@@ -56,12 +57,9 @@ MaybeFailure CheckPlaceCount(const SiteData &data, const Batch &batch, const QSt
                                     "%1 takes the first %2 places of the place table, but only %3 place(s) name %1"
                                     " in their batches",
                                     nullptr, int(available))
-            .arg(name)
-            .arg(places)
-            .arg(available),
+            .arg(name, LocaleNumber(places), LocaleNumber(available)),
         QCoreApplication::translate("CommandLine", "--places takes a number from 1 to %1 for %2")
-            .arg(available)
-            .arg(name),
+            .arg(LocaleNumber(available), name),
         FailureKind::Usage};
 }
 

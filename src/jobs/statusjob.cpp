@@ -1,4 +1,5 @@
 #include "jobs/statusjob.h"
+#include "core/translation.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -30,9 +31,8 @@ StatusJobResult RunStatusJob(const QString &folder, const std::function<void()> 
     for (const RecordedBatchState &batch : state.Batches) {
         result.Summary << QCoreApplication::translate("CommandLine",
                                                       "%1: %2 recorded, %3 as written, %4 edited since, %5 missing")
-                              .arg(Escaped(batch.Batch), QString::number(batch.Recorded),
-                                   QString::number(batch.AsWritten), QString::number(batch.Edited.size()),
-                                   QString::number(batch.Missing.size()));
+                              .arg(Escaped(batch.Batch), LocaleNumber(batch.Recorded), LocaleNumber(batch.AsWritten),
+                                   LocaleNumber(batch.Edited.size()), LocaleNumber(batch.Missing.size()));
         for (const auto &[word, names] : {std::pair{EditedWord, &batch.Edited}, {MissingWord, &batch.Missing}}) {
             for (const QString &name : *names) {
                 if (!told.contains(name)) {
@@ -44,7 +44,7 @@ StatusJobResult RunStatusJob(const QString &folder, const std::function<void()> 
     }
     result.Summary << QCoreApplication::translate("CommandLine",
                                                   "pages no batch recorded (written by 'page' or by hand): %1")
-                          .arg(state.Untracked.size());
+                          .arg(LocaleNumber(state.Untracked.size()));
     for (const QByteArray &name : state.Untracked) {
         result.Summary << u"  "_s + Escaped(QFile::decodeName(name));
         result.Porcelain.append({QByteArray(UntrackedWord), name});

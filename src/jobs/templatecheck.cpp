@@ -1,5 +1,6 @@
 #include "jobs/templatecheck.h"
 
+#include "core/translation.h"
 #include "data/datafolder.h"
 #include "pages/pagewriter.h"
 
@@ -94,7 +95,7 @@ TemplateCheck CheckTemplateWithPhp(const JobContext &context, const std::optiona
         const auto seconds = std::chrono::ceil<std::chrono::seconds>(timeout).count();
         check.Failure = Failure::Plain(
             QCoreApplication::translate("SiteData", "%1 did not finish checking %2 within %3 s and was stopped")
-                .arg(Command(php), Escaped(path), QString::number(seconds)));
+                .arg(Command(php), Escaped(path), LocaleNumber(seconds)));
         return check;
     }
     if (process.exitStatus() != QProcess::NormalExit) {

@@ -1,6 +1,7 @@
 #include "pages/page.h"
 
 #include "core/replacefile.h"
+#include "core/translation.h"
 
 #include <QCoreApplication>
 #include <QHash>
@@ -144,8 +145,7 @@ MaybeFailure CheckBaseName(QByteArrayView name, qsizetype nameMax)
                 "is too long for the folder: with \".php\" it is %1 byte(s), and the folder takes names of at"
                 " most %2",
                 nullptr, int(length))
-                .arg(length)
-                .arg(nameMax));
+                .arg(LocaleNumber(length), LocaleNumber(nameMax)));
     return std::nullopt;
 }
 

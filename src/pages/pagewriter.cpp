@@ -2,9 +2,9 @@
 
 #include "core/namestore.h"
 #include "core/replacefile.h"
+#include "core/translation.h"
 
 #include <QCoreApplication>
-#include <QLocale>
 
 #include <algorithm>
 
@@ -99,28 +99,14 @@ PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines,
             std::move(content)};
 }
 
-namespace {
-
-// "1,408": grouped digits even where the locale is plain C, as the window's
-// status line shows counts.
-QString Grouped(qsizetype count)
-{
-    QLocale locale;
-    if (locale.language() == QLocale::C)
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
-    return locale.toString(count);
-}
-
-} // namespace
-
 Failure Cancelled(qsizetype done, qsizetype total)
 {
     const int pages = int(total); // picks the plural form
-    return {
-        QCoreApplication::translate("Pages", "Cancelled: %1 of %2 page(s) written", nullptr, pages)
-            .arg(Grouped(done), Grouped(total)),
-        QCoreApplication::translate("Pages", "cancelled after %1 of %2 page(s)", nullptr, pages).arg(done).arg(total),
-        FailureKind::Work};
+    return {QCoreApplication::translate("Pages", "Cancelled: %1 of %2 page(s) written", nullptr, pages)
+                .arg(GroupedNumber(done), GroupedNumber(total)),
+            QCoreApplication::translate("Pages", "cancelled after %1 of %2 page(s)", nullptr, pages)
+                .arg(LocaleNumber(done), LocaleNumber(total)),
+            FailureKind::Work};
 }
 
 namespace {

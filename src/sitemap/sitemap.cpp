@@ -2,6 +2,7 @@
 // as it comes to sitemap.txt or to sitemap.xml and its parts.
 #include "sitemap/sitemap.h"
 
+#include "core/translation.h"
 #include "sitemap/bufferedfile.h"
 #include "sitemap/pathencoding_p.h"
 #include "sitemap/xmlsitemap.h"
@@ -66,9 +67,8 @@ SitemapOutcome WriteSitemap(const SitemapRequest &request, const FolderReport &r
                                                                         " more than the %3 a sitemap takes; sitemap.txt"
                                                                         " lists it all the same",
                                                                         nullptr, int(length)))
-                                         .arg(page)
-                                         .arg(length)
-                                         .arg(request.Limits.AddressCharacters);
+                                         .arg(page, LocaleNumber(length),
+                                              LocaleNumber(request.Limits.AddressCharacters));
                 } else {
                     ++unnamedLongAddresses;
                 }
@@ -94,8 +94,7 @@ SitemapOutcome WriteSitemap(const SitemapRequest &request, const FolderReport &r
     if (unnamedLongAddresses > 0)
         longAddresses << QCoreApplication::translate("Sitemap", "%1 more page(s) have addresses over %2 characters",
                                                      nullptr, int(unnamedLongAddresses))
-                             .arg(unnamedLongAddresses)
-                             .arg(request.Limits.AddressCharacters);
+                             .arg(LocaleNumber(unnamedLongAddresses), LocaleNumber(request.Limits.AddressCharacters));
 
     SitemapOutcome outcome;
     if (!anyRead && request.KeepOldWhenNoFolderRead) {

@@ -379,6 +379,50 @@ private Q_SLOTS:
         QVERIFY(ReadBytes(dir->filePath(u"chacara.php"_s)).contains("href=\"https://saved.example\""));
     }
 
+    // Only a first run, with no settings file anywhere, hears that the
+    // settings are the built-in examples; the window's own start is kept.
+    void firstStartTellsWhereTheSettingsAreSet_data()
+    {
+        QTest::addColumn<QString>("file"); // under the test's folder, "" for none
+        QTest::addColumn<bool>("named");   // given as --config
+        QTest::addColumn<bool>("told");
+        QTest::newRow("no file") << QString() << false << true;
+        QTest::newRow("user's file") << u"user/landing-pages/landing-pages.ini"_s << false << false;
+        QTest::newRow("site-wide file") << u"sys/landing-pages/landing-pages.ini"_s << false << false;
+        QTest::newRow("--config") << u"named.ini"_s << true << false;
+    }
+
+    void firstStartTellsWhereTheSettingsAreSet()
+    {
+        QFETCH(QString, file);
+        QFETCH(bool, named);
+        QFETCH(bool, told);
+        const QByteArray oldHome = qgetenv("XDG_CONFIG_HOME");
+        const QByteArray oldDirs = qgetenv("XDG_CONFIG_DIRS");
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir->filePath(u"user"_s)));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir->filePath(u"sys"_s)));
+        const auto restore = qScopeGuard([&] {
+            qputenv("XDG_CONFIG_HOME", oldHome);
+            qputenv("XDG_CONFIG_DIRS", oldDirs);
+        });
+        CommonValues source = DefaultCommonValues();
+        if (!file.isEmpty()) {
+            const QString path = dir->filePath(file);
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QVERIFY(WriteBytes(path, "[General]\n"));
+            if (named) {
+                source.ConfigPath = path;
+                source.ConfigNamed = true;
+            }
+        }
+        const QString before = form->StatusLine->text();
+        form->SetSettingsSource(source);
+        QCOMPARE(form->StatusLine->text(),
+                 told ? u"The settings are the built-in examples: press Ctrl+, to set them."_s : before);
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(form->Button5->isEnabled());
+    }
+
     // With the user's own file, the dialog shows a site-wide value where that
     // file says nothing, and saves what was changed into the user's file
     // alone: the site-wide file is the administrator's.

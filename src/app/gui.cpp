@@ -103,10 +103,6 @@ int RunWindow(int &argc, char **argv, const CommonValues &values)
 
     TForm1 form(settings, values.Directory);
     form.SetSettingsSource(values);
-    // A first run says where the settings are set, without opening them.
-    if (NoSettingsFile(values.Source()))
-        form.StatusLine->SetStatus(
-            QCoreApplication::translate("TForm1", "The settings are the built-in examples: press Ctrl+, to set them."));
     form.show();
     return app.exec();
 }

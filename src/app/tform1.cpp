@@ -150,6 +150,13 @@ TForm1::TForm1(const Settings &settings, const QString &directory, QWidget *pare
     setGeometry(DesignedFrame);
 }
 
+void TForm1::SetSettingsSource(const CommonValues &values)
+{
+    source = values;
+    if (NoSettingsFile(values.Source()))
+        StatusLine->SetStatus(tr("The settings are the built-in examples: press Ctrl+, to set them."));
+}
+
 void TForm1::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);

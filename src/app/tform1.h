@@ -49,8 +49,11 @@ public Q_SLOTS:
 
 public:
     // Where the settings came from, so that the settings dialog saves to
-    // that file and the settings are read again as they were at start.
-    void SetSettingsSource(const CommonValues &values) { source = values; }
+    // that file and the settings are read again as they were at start. With
+    // no settings file at all, the status line says the settings are the
+    // built-in examples and where to set them (no dialog opens by itself:
+    // the window starts as it always did).
+    void SetSettingsSource(const CommonValues &values);
 
 protected:
     void showEvent(QShowEvent *event) override;

@@ -121,13 +121,17 @@
     </message>
     <message>
         <source>Writes a batch of landing pages and prints the name of each page, in order.
-town-road: 22 places by 64 patterns, 1,408 pages (Button5; --places 19 gives Button3);
-towns: 16 places by 52 patterns, 832 pages (Button1);
-keywords: 380 pages named after a kind of property (Button2).</source>
+town-road: 22 places by 64 patterns, 1,408 pages, the window&apos;s Button5;
+towns: 16 places by 52 patterns, 832 pages;
+keywords: 380 pages named after a kind of property.
+The window&apos;s Button1 to Button3 are disabled; these batches are theirs
+(Button1: towns, Button2: keywords, Button3: town-road --places 19).</source>
         <translation>Grava um lote de páginas de destino e mostra o nome de cada página, em ordem.
-town-road: 22 lugares com 64 variantes, 1.408 páginas (Button5; --places 19 dá o Button3);
-towns: 16 lugares com 52 variantes, 832 páginas (Button1);
-keywords: 380 páginas com o nome de um tipo de imóvel (Button2).</translation>
+town-road: 22 lugares com 64 variantes, 1.408 páginas, o Button5 da janela;
+towns: 16 lugares com 52 variantes, 832 páginas;
+keywords: 380 páginas com o nome de um tipo de imóvel.
+Os botões Button1 a Button3 da janela ficam desativados; estes lotes são os deles
+(Button1: towns, Button2: keywords, Button3: town-road --places 19).</translation>
     </message>
     <message>
         <source>BATCH	town-road, towns or keywords</source>
@@ -651,7 +655,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>o endereço público da raiz do site, terminado em &quot;/&quot;</translation>
     </message>
     <message>
-        <source>the address the credit line of every page links to: scheme and host, no trailing &quot;/&quot;</source>
+        <source>the address of the credits link in the footer of every page: protocol and domain, no trailing &quot;/&quot;</source>
         <translation>o endereço do link de créditos no rodapé de cada página: protocolo e domínio, sem &quot;/&quot; no final</translation>
     </message>
     <message>

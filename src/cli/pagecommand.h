@@ -48,9 +48,11 @@ struct GenerateCommand final : Command {
         Description = QCoreApplication::translate(
             "CommandLine",
             "Writes a batch of landing pages and prints the name of each page, in order.\n"
-            "town-road: 22 places by 64 patterns, 1,408 pages (Button5; --places 19 gives Button3);\n"
-            "towns: 16 places by 52 patterns, 832 pages (Button1);\n"
-            "keywords: 380 pages named after a kind of property (Button2).");
+            "town-road: 22 places by 64 patterns, 1,408 pages, the window's Button5;\n"
+            "towns: 16 places by 52 patterns, 832 pages;\n"
+            "keywords: 380 pages named after a kind of property.\n"
+            "The window's Button1 to Button3 are disabled; these batches are theirs\n"
+            "(Button1: towns, Button2: keywords, Button3: town-road --places 19).");
         ArgumentHelp = {QCoreApplication::translate("CommandLine", "BATCH\ttown-road, towns or keywords")};
     }
     QList<QCommandLineOption> Options() const override { return {Places, DryRun, Prune}; }

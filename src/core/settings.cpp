@@ -33,7 +33,8 @@ const std::array<SettingDescription, 5> descriptions{{
      SettingUse::Sitemap, false, &Settings::SiteBaseUrl},
     {"CreditSiteUrl", "https://www.example.com", CheckCreditSiteUrl,
      QT_TRANSLATE_NOOP("Settings",
-                       "the address the credit line of every page links to: scheme and host, no trailing \"/\""),
+                       "the address of the credits link in the footer of every page: protocol and domain, no"
+                       " trailing \"/\""),
      "credit-url", "URL", SettingUse::Page | SettingUse::Generate, false, &Settings::CreditSiteUrl},
     {"SiteRoot", "d:/ubo/zelvora/site/", CheckSiteRoot,
      QT_TRANSLATE_NOOP("Settings", "the folder holding the site's page folders"), "site-root", "DIR",

@@ -1486,7 +1486,7 @@ private Q_SLOTS:
         QTest::newRow("no display, pt_BR")
             << u"pt_BR.UTF-8"_s << QStringList{}
             << QByteArray("landing-pages: não há tela onde abrir a janela (DISPLAY e WAYLAND_DISPLAY não estão"
-                          " definidas); rode como 'xvfb-run landing-pages' ou use a linha de comando:"
+                          " definidas); execute como 'xvfb-run landing-pages' ou use a linha de comando:"
                           " landing-pages --help");
         QTest::newRow("bad setting, C")
             << u"C"_s << badSetting

@@ -144,5 +144,12 @@
             <numerusform>%1 pages</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Sitemap: %1 listed in %2</source>
+        <translation>
+            <numerusform>Sitemap: %1 listed in %2</numerusform>
+            <numerusform>Sitemap: %1 listed in %2</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -49,15 +49,15 @@
     </message>
     <message>
         <source>Write nothing; print &quot;new&quot;, &quot;changed&quot; or &quot;unchanged&quot;, a tab and the page&apos;s name.</source>
-        <translation>Não grava nada; imprime &quot;new&quot;, &quot;changed&quot; ou &quot;unchanged&quot;, uma tabulação e o nome da página.</translation>
+        <translation>Não grava nada; mostra &quot;new&quot;, &quot;changed&quot; ou &quot;unchanged&quot;, uma tabulação e o nome da página.</translation>
     </message>
     <message>
         <source>Write and remove nothing; print &quot;new&quot;, &quot;changed&quot; or &quot;unchanged&quot;, a tab and the name, for each page (with --prune, &quot;remove&quot; for each page it would remove).</source>
-        <translation>Não grava nem remove nada; imprime &quot;new&quot;, &quot;changed&quot; ou &quot;unchanged&quot;, uma tabulação e o nome, para cada página (com --prune, &quot;remove&quot; para cada página que removeria).</translation>
+        <translation>Não grava nem remove nada; mostra &quot;new&quot;, &quot;changed&quot; ou &quot;unchanged&quot;, uma tabulação e o nome, para cada página (com --prune, &quot;remove&quot; para cada página que removeria).</translation>
     </message>
     <message>
         <source>Write and remove nothing; print &quot;new&quot;, &quot;changed&quot; or &quot;unchanged&quot;, a tab and the name, for each sitemap file (&quot;remove&quot; for an old part it would remove).</source>
-        <translation>Não grava nem remove nada; imprime &quot;new&quot;, &quot;changed&quot; ou &quot;unchanged&quot;, uma tabulação e o nome, para cada arquivo do sitemap (&quot;remove&quot; para uma parte antiga que removeria).</translation>
+        <translation>Não grava nem remove nada; mostra &quot;new&quot;, &quot;changed&quot; ou &quot;unchanged&quot;, uma tabulação e o nome, para cada arquivo do sitemap (&quot;remove&quot; para uma parte antiga que removeria).</translation>
     </message>
     <message>
         <source>After writing, remove the pages this batch wrote into the folder before and no longer makes, unless edited since.</source>
@@ -232,7 +232,7 @@ Run &apos;landing-pages help COMMAND&apos; for a command&apos;s arguments and op
 </source>
         <translation>
 Código de saída: 0 concluído, 1 falha na execução, 2 erro de uso ou configuração inválida.
-Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opções de um comando.
+Execute &apos;landing-pages help COMMAND&apos; para ver os argumentos e as opções de um comando.
 </translation>
     </message>
     <message>
@@ -309,7 +309,7 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
     </message>
     <message>
         <source>kept %1: it was changed since %2 wrote it</source>
-        <translation>mantida %1: foi alterada desde que %2 a gravou</translation>
+        <translation>%1 ficou como está: foi alterada depois que %2 a gravou</translation>
     </message>
     <message>
         <source>--format takes txt or xml, not %1</source>
@@ -337,7 +337,7 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
     </message>
     <message>
         <source>Print one line for each page that is not as written: &quot;edited&quot;, &quot;missing&quot; or &quot;untracked&quot;, a tab and the name.</source>
-        <translation>Imprime uma linha para cada página que não está como foi gravada: &quot;edited&quot;, &quot;missing&quot; ou &quot;untracked&quot;, uma tabulação e o nome.</translation>
+        <translation>Mostra uma linha para cada página que não está como foi gravada: &quot;edited&quot;, &quot;missing&quot; ou &quot;untracked&quot;, uma tabulação e o nome.</translation>
     </message>
     <message>
         <source>tell which pages of the folder are as a batch wrote them</source>
@@ -349,7 +349,7 @@ and prints, for each batch, the pages recorded, how many still hold the bytes
 written, how many were edited since and how many are missing; then the *.php
 files no batch recorded. Changes nothing.</source>
         <translation>Lê o registro de lotes da pasta e a pasta (-C DIR, senão a pasta atual) e
-imprime, para cada lote, as páginas registradas, quantas ainda têm os bytes
+mostra, para cada lote, as páginas registradas, quantas ainda têm os bytes
 gravados, quantas foram editadas desde então e quantas estão faltando; depois,
 os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
@@ -588,7 +588,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>expected Key=value, found %1</source>
-        <translation>era esperada uma linha Chave=valor, mas veio %1</translation>
+        <translation>a linha deveria ser Chave=valor, mas é %1</translation>
     </message>
     <message>
         <source>%1 is outside the [General] section</source>
@@ -596,7 +596,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>%1 is set again (first on line %2)</source>
-        <translation>%1 aparece de novo (a primeira vez na linha %2)</translation>
+        <translation>%1 aparece de novo (já definida na linha %2)</translation>
     </message>
     <message>
         <source>a value in the settings file cannot hold a line break</source>
@@ -958,9 +958,12 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
         <source>Sitemap not written: %1</source>
         <translation>Sitemap não gravado: %1</translation>
     </message>
-    <message>
+    <message numerus="yes">
         <source>Sitemap: %1 listed in %2</source>
-        <translation>Sitemap: %1 listadas em %2</translation>
+        <translation>
+            <numerusform>Sitemap: %1 listada em %2</numerusform>
+            <numerusform>Sitemap: %1 listadas em %2</numerusform>
+        </translation>
     </message>
     <message>
         <source>%1 to %2: %3 written, %4 unchanged</source>
@@ -1015,7 +1018,7 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
     </message>
     <message>
         <source>no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); run it as &apos;xvfb-run landing-pages&apos;, or use the command line: landing-pages --help</source>
-        <translation>não há tela onde abrir a janela (DISPLAY e WAYLAND_DISPLAY não estão definidas); rode como &apos;xvfb-run landing-pages&apos; ou use a linha de comando: landing-pages --help</translation>
+        <translation>não há tela onde abrir a janela (DISPLAY e WAYLAND_DISPLAY não estão definidas); execute como &apos;xvfb-run landing-pages&apos; ou use a linha de comando: landing-pages --help</translation>
     </message>
     <message numerus="yes">
         <source>%1 page(s)</source>

@@ -437,11 +437,12 @@ void TForm1::Button4Click()
     });
     ShowFrom(ListBox2, firstFound);
     ShowFrom(ListBox1, firstShown);
+    const int listed = static_cast<int>(result.Pages); // picks the plural form
     if (result.Failure)
         StatusLine->SetStatus(tr("Sitemap not written: %1").arg(WithFullStop(result.Failure->Window)));
     else
         StatusLine->SetStatus(
-            tr("Sitemap: %1 listed in %2").arg(PagesText(static_cast<int>(result.Pages)), FullPath(result.FileName)));
+            tr("Sitemap: %1 listed in %2", nullptr, listed).arg(PagesText(listed), FullPath(result.FileName)));
     // The built-in SiteRoot names a folder of another machine, so this is
     // what a first press says: the box says where to put it right.
     if (result.SiteRootRefused)

@@ -47,6 +47,31 @@ QStringList Shown(const QByteArrayList &paths)
     return shown;
 }
 
+// The user's settings under "user" and the site-wide ones under "sys" in
+// folder, for as long as it lives.
+class ConfigFolders
+{
+public:
+    explicit ConfigFolders(const QTemporaryDir &folder)
+        : oldHome(qgetenv("XDG_CONFIG_HOME"))
+        , oldDirs(qgetenv("XDG_CONFIG_DIRS"))
+    {
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder.filePath(QStringLiteral("user"))));
+        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(folder.filePath(QStringLiteral("sys"))));
+    }
+    ~ConfigFolders()
+    {
+        qputenv("XDG_CONFIG_HOME", oldHome);
+        qputenv("XDG_CONFIG_DIRS", oldDirs);
+    }
+    ConfigFolders(const ConfigFolders &) = delete;
+    ConfigFolders &operator=(const ConfigFolders &) = delete;
+
+private:
+    QByteArray oldHome;
+    QByteArray oldDirs;
+};
+
 } // namespace
 
 class WindowTest : public QObject
@@ -397,14 +422,7 @@ private Q_SLOTS:
         QFETCH(QString, file);
         QFETCH(bool, named);
         QFETCH(bool, told);
-        const QByteArray oldHome = qgetenv("XDG_CONFIG_HOME");
-        const QByteArray oldDirs = qgetenv("XDG_CONFIG_DIRS");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir->filePath(u"user"_s)));
-        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir->filePath(u"sys"_s)));
-        const auto restore = qScopeGuard([&] {
-            qputenv("XDG_CONFIG_HOME", oldHome);
-            qputenv("XDG_CONFIG_DIRS", oldDirs);
-        });
+        const ConfigFolders folders(*dir);
         CommonValues source = DefaultCommonValues();
         if (!file.isEmpty()) {
             const QString path = dir->filePath(file);
@@ -428,14 +446,7 @@ private Q_SLOTS:
     // alone: the site-wide file is the administrator's.
     void settingsDialogShowsSiteWideValuesAndSavesTheUsersFile()
     {
-        const QByteArray oldHome = qgetenv("XDG_CONFIG_HOME");
-        const QByteArray oldDirs = qgetenv("XDG_CONFIG_DIRS");
-        qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir->filePath(u"user"_s)));
-        qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir->filePath(u"sys"_s)));
-        const auto restore = qScopeGuard([&] {
-            qputenv("XDG_CONFIG_HOME", oldHome);
-            qputenv("XDG_CONFIG_DIRS", oldDirs);
-        });
+        const ConfigFolders folders(*dir);
         const QString system = dir->filePath(u"sys/landing-pages/landing-pages.ini"_s);
         const QByteArray systemBytes("[General]\nSiteRoot=/srv/site/\n");
         QVERIFY(QDir().mkpath(QFileInfo(system).path()));

@@ -70,40 +70,10 @@ FolderState ReadFolderState(const QString &folder, const std::function<void()> &
         return state;
     }
     const QString recordPath = PathIn(folder, QString::fromLatin1(PageRecordFileName));
-    int fd = -1;
-    QByteArray text;
-    bool told = false;
-    // As PageRecordLock, but shared and never creating the record: a record
-    // replaced while this waited is opened again.
-    bool settled = false; // read, missing, or failed
-    for (int attempt = 0; attempt < 100 && !state.Failure; ++attempt) {
-        fd = ::openat(folderFd, PageRecordFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0) {
-            if (errno != ENOENT)
-                state.Failure = CannotReadRecord(recordPath, SystemText(errno));
-            settled = true;
-            break;
-        }
-        struct stat locked {};
-        if (::fstat(fd, &locked) != 0 || !S_ISREG(locked.st_mode)) {
-            state.Failure = CannotReadRecord(recordPath, NotRegularReason(locked.st_mode));
-        } else if (const int error = Lock(fd, LOCK_SH, waiting, told); error != 0) {
-            state.Failure = CannotReadRecord(recordPath, SystemText(error));
-        } else if (struct stat current{}; ::fstatat(folderFd, PageRecordFileName, &current, AT_SYMLINK_NOFOLLOW) == 0
-                   && SameFile(locked, current)) {
-            QFile file;
-            if (current.st_size > RecordLimit)
-                state.Failure = CannotReadRecord(recordPath, TooLargeReason(current.st_size, RecordLimit));
-            else if (file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-                text = file.readAll();
-            settled = true;
-            break; // locked: kept until the pages are read
-        }
-        ::close(fd);
-        fd = -1;
-    }
-    if (!settled && !state.Failure)
-        state.Failure = CannotReadRecord(recordPath, SystemText(EAGAIN));
+    LockedRecord locked = LockRecord(folderFd, recordPath, RecordAccess::Read, waiting);
+    const int fd = locked.Fd; // closed at the end: the lock keeps the pages as recorded while they are read
+    const QByteArray text = std::move(locked.Text);
+    state.Failure = std::move(locked.Failure);
     if (!state.Failure) {
         // An empty record is one a run has just made and not yet filled.
         std::optional<PageRecord> parsed = text.isEmpty() ? PageRecord() : ParsePageRecord(text);

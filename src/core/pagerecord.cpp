@@ -124,6 +124,60 @@ int Lock(int fd, int operation, const std::function<void()> &waiting, bool &told
     return 0;
 }
 
+LockedRecord LockRecord(int folderFd, const QString &recordPath, RecordAccess access,
+                        const std::function<void()> &waiting)
+{
+    const bool update = access == RecordAccess::Update;
+    // A writer could not make or lock the record; a reader could not read it.
+    const auto cannot = [&](int error) {
+        return update ? Failure::CannotCreate(recordPath, error) : CannotReadRecord(recordPath, SystemText(error));
+    };
+    LockedRecord record;
+    bool told = false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        constexpr int Flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        record.Fd = update ? ::openat(folderFd, PageRecordFileName, Flags | O_CREAT | O_EXCL, 0666) : -1;
+        record.Created = record.Fd >= 0;
+        if (record.Fd < 0 && (!update || errno == EEXIST))
+            record.Fd = ::openat(folderFd, PageRecordFileName, Flags);
+        if (record.Fd < 0) {
+            if (errno != ENOENT)
+                record.Failure = cannot(errno);
+            else if (update)
+                continue; // removed in between: create it after all
+            return record;
+        }
+        struct stat locked {};
+        if (::fstat(record.Fd, &locked) != 0) {
+            record.Failure = cannot(errno);
+            return record;
+        }
+        if (!S_ISREG(locked.st_mode)) {
+            record.Failure = CannotReadRecord(recordPath, NotRegularReason(locked.st_mode));
+            return record;
+        }
+        if (const int error = Lock(record.Fd, update ? LOCK_EX : LOCK_SH, waiting, told); error != 0) {
+            record.Failure = cannot(error);
+            return record;
+        }
+        struct stat current {};
+        if (::fstatat(folderFd, PageRecordFileName, &current, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(locked, current)) {
+            QFile file;
+            if (current.st_size > RecordLimit)
+                record.Failure = CannotReadRecord(recordPath, TooLargeReason(current.st_size, RecordLimit));
+            else if (file.open(record.Fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+                record.Text = file.readAll();
+            return record;
+        }
+        // Replaced while this waited: lock the new one. A file this made
+        // and someone since replaced is theirs now.
+        ::close(record.Fd);
+        record.Fd = -1;
+    }
+    record.Failure = cannot(EAGAIN);
+    return record;
+}
+
 } // namespace RecordFiles
 
 namespace {

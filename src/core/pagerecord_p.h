@@ -40,4 +40,23 @@ bool SameFile(const struct stat &a, const struct stat &b);
 // (told tracks it across calls) when that lasts over a second.
 int Lock(int fd, int operation, const std::function<void()> &waiting, bool &told);
 
+enum class RecordAccess {
+    Update, // locked alone; a missing record is created empty
+    Read, // shared with other readers; a missing record stays missing
+};
+
+// The record in the folder open as folderFd, locked and read as it stood
+// when locked. A record replaced while this waited for the lock is opened
+// again, so the lock is always on the file the name holds. Fd is -1 when the
+// record is missing (Read) or on a failure before it was opened; otherwise
+// the caller closes it, and with it the lock, also after a failure.
+struct [[nodiscard]] LockedRecord {
+    int Fd = -1;
+    bool Created = false; // Update made the file, empty
+    QByteArray Text;
+    MaybeFailure Failure;
+};
+LockedRecord LockRecord(int folderFd, const QString &recordPath, RecordAccess access,
+                        const std::function<void()> &waiting);
+
 } // namespace RecordFiles

@@ -172,45 +172,13 @@ PageRecordLock::PageRecordLock(const QString &folder, const std::function<void()
         failure = Failure::CannotCreate(recordPath, errno);
         return;
     }
-    bool told = false;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        constexpr int Flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-        fd = ::openat(folderFd, PageRecordFileName, Flags | O_CREAT | O_EXCL, 0666);
-        created = fd >= 0;
-        if (fd < 0 && errno == EEXIST)
-            fd = ::openat(folderFd, PageRecordFileName, Flags);
-        if (fd < 0 && errno == ENOENT)
-            continue; // removed in between: create it after all
-        if (fd < 0) {
-            failure = Failure::CannotCreate(recordPath, errno);
-            return;
-        }
-        struct stat locked {};
-        if (::fstat(fd, &locked) == 0 && !S_ISREG(locked.st_mode)) {
-            failure = CannotReadRecord(recordPath, NotRegularReason(locked.st_mode));
-            Release();
-            return;
-        }
-        if (const int error = Lock(fd, LOCK_EX, waiting, told); error != 0) {
-            failure = Failure::CannotCreate(recordPath, error);
-            Release();
-            return;
-        }
-        struct stat current {};
-        if (::fstatat(folderFd, PageRecordFileName, &current, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(locked, current)) {
-            if (current.st_size > RecordLimit) {
-                failure = CannotReadRecord(recordPath, TooLargeReason(current.st_size, RecordLimit));
-                Release();
-                return;
-            }
-            QFile file;
-            if (file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-                text = file.readAll();
-            return;
-        }
-        Release(); // replaced while we waited: lock the new one
-    }
-    failure = Failure::CannotCreate(recordPath, EAGAIN);
+    LockedRecord record = LockRecord(folderFd, recordPath, RecordAccess::Update, waiting);
+    fd = record.Fd;
+    created = record.Created;
+    text = std::move(record.Text);
+    failure = std::move(record.Failure);
+    if (failure)
+        Release(); // and an empty record this made goes with it
 }
 
 PageRecordLock::~PageRecordLock()

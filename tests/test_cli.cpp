@@ -605,6 +605,15 @@ private Q_SLOTS:
         QTest::newRow("help page") << QStringList{u"help"_s, u"page"_s} << 0 << pageUsage << QByteArray();
         QTest::newRow("--help") << QStringList{u"--help"_s} << 0 << generalUsage << QByteArray();
         QTest::newRow("help") << QStringList{u"help"_s} << 0 << generalUsage << QByteArray();
+        QTest::newRow("help with -C") << QStringList{u"help"_s, u"-C"_s, u"OUT"_s, u"page"_s} << 0 << pageUsage
+                                      << QByteArray();
+        QTest::newRow("help of two commands") << QStringList{u"help"_s, u"page"_s, u"generate"_s} << 2
+                                              << QByteArray("landing-pages: help takes at most one COMMAND")
+                                              << QByteArray("landing-pages: run 'landing-pages --help' for usage");
+        QTest::newRow("--places for keywords")
+            << QStringList{u"generate"_s, u"keywords"_s, u"--places"_s, u"3"_s, u"-C"_s, u"OUT"_s} << 2
+            << QByteArray("landing-pages: keywords has no places to choose from; --places is for town-road and towns")
+            << QByteArray();
         QTest::newRow("near command")
             << QStringList{u"pgae"_s} << 2 << QByteArray("landing-pages: unknown command \"pgae\"")
             << QByteArray("landing-pages: did you mean \"page\"? Run 'landing-pages --help' for the list of commands");
@@ -675,7 +684,7 @@ private Q_SLOTS:
         QCOMPARE(run.out, QByteArray());
         QCOMPARE(run.err,
                  QByteArray("landing-pages: no display to open the window on (DISPLAY and WAYLAND_DISPLAY"
-                            " are unset); run it as 'xvfb-run landing-pages', or use the command line:"
+                            " are unset); run it as 'xvfb-run -a landing-pages', or use the command line:"
                             " landing-pages --help\n"));
         QVERIFY(Entries(out).isEmpty());
     }
@@ -1486,7 +1495,7 @@ private Q_SLOTS:
         QTest::newRow("no display, pt_BR")
             << u"pt_BR.UTF-8"_s << QStringList{}
             << QByteArray("landing-pages: não há tela onde abrir a janela (DISPLAY e WAYLAND_DISPLAY não estão"
-                          " definidas); execute como 'xvfb-run landing-pages' ou use a linha de comando:"
+                          " definidas); execute como 'xvfb-run -a landing-pages' ou use a linha de comando:"
                           " landing-pages --help");
         QTest::newRow("bad setting, C")
             << u"C"_s << badSetting

@@ -147,10 +147,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("places");
         QTest::addColumn<QString>("commandLine");
         QTest::addColumn<QString>("window");
-        const QString fromOne = u"--places takes a number from 1, for town-road and towns"_s;
-        QTest::newRow("zero") << u"town-road"_s << u"0"_s << fromOne << fromOne;
-        QTest::newRow("not a number") << u"towns"_s << u"3x"_s << fromOne << fromOne;
-        QTest::newRow("keywords") << u"keywords"_s << u"1"_s << fromOne << fromOne;
+        const QString zero = u"--places takes a whole number from 1, not \"0\""_s;
+        QTest::newRow("zero") << u"town-road"_s << u"0"_s << zero << zero;
+        const QString word = u"--places takes a whole number from 1, not \"3x\""_s;
+        QTest::newRow("not a number") << u"towns"_s << u"3x"_s << word << word;
+        const QString none = u"keywords has no places to choose from; --places is for town-road and towns"_s;
+        QTest::newRow("keywords") << u"keywords"_s << u"1"_s << none << none;
         // Past the data's places: the window's words and the command line's.
         QTest::newRow("too many") << u"town-road"_s << u"23"_s
                                   << u"--places takes a number from 1 to 22 for town-road"_s

@@ -255,30 +255,41 @@ private Q_SLOTS:
     void noFolderReadKeepsTheSitemap_data()
     {
         QTest::addColumn<QString>("format");
-        QTest::newRow("txt") << u"txt"_s;
-        QTest::newRow("xml") << u"xml"_s;
+        QTest::addColumn<bool>("old"); // a sitemap from before is there
+        QTest::newRow("txt") << u"txt"_s << true;
+        QTest::newRow("xml") << u"xml"_s << true;
+        QTest::newRow("txt, none before") << u"txt"_s << false;
+        QTest::newRow("xml, none before") << u"xml"_s << false;
     }
 
     // A root whose five page folders are all missing is more likely a wrong
-    // root than an empty site: the old file stays unless --allow-empty.
+    // root than an empty site: the old file stays unless --allow-empty, and
+    // where there was none, none is made.
     void noFolderReadKeepsTheSitemap()
     {
         QFETCH(QString, format);
+        QFETCH(bool, old);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
         QVERIFY(QDir(dir.path()).mkpath(u"site"_s));
         const QString fileName = dir.filePath(u"sitemap."_s + format);
-        QVERIFY(WriteBytes(fileName, "old"));
+        if (old)
+            QVERIFY(WriteBytes(fileName, "old"));
         const QStringList arguments{u"--site-root"_s, u"site"_s, u"--format"_s, format};
 
         const ProgramRun kept = Sitemap(dir, arguments);
         QCOMPARE(kept.status, 1);
-        QVERIFY2(kept.err.endsWith("landing-pages: none of the page folders under SiteRoot \"site\" could be read; \""
-                                   + fileName.toUtf8()
-                                   + "\" was left as it was (--allow-empty writes an empty sitemap)\n" + BaseUrlNote),
+        const QByteArray told = old
+            ? "; \"" + fileName.toUtf8() + "\" was left as it was (--allow-empty writes an empty sitemap)\n"
+            : QByteArray(", so no sitemap was written (--allow-empty writes an empty one)\n");
+        QVERIFY2(kept.err.endsWith("landing-pages: none of the page folders under SiteRoot \"site\" could be read"
+                                   + told + BaseUrlNote),
                  kept.err.constData());
         QCOMPARE(kept.err.count("landing-pages: warning: skipping folder"), 5);
-        QCOMPARE(ReadBytes(fileName), QByteArray("old"));
+        if (old)
+            QCOMPARE(ReadBytes(fileName), QByteArray("old"));
+        else
+            QCOMPARE(Entries(dir.path()), QStringList{u"site"_s});
 
         const ProgramRun empty = Sitemap(dir, arguments + QStringList{u"--allow-empty"_s});
         QCOMPARE(empty.status, 0);

@@ -252,10 +252,6 @@ Execute &apos;landing-pages help COMMAND&apos; para ver os argumentos e as opç�
         <translation>generate espera um lote: town-road, towns ou keywords</translation>
     </message>
     <message>
-        <source>--places takes a number from 1, for town-road and towns</source>
-        <translation>--places espera um número a partir de 1, para town-road e towns</translation>
-    </message>
-    <message>
         <source>--places takes a number from 1 to %1 for %2</source>
         <translation>--places espera um número de 1 a %1 para %2</translation>
     </message>
@@ -420,6 +416,22 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
             <numerusform>&quot;%1&quot; lista %2 página, mais do que as %3 que os buscadores aceitam num arquivo de sitemap; --format xml divide as páginas</numerusform>
             <numerusform>&quot;%1&quot; lista %2 páginas, mais do que as %3 que os buscadores aceitam num arquivo de sitemap; --format xml divide as páginas</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>help takes at most one COMMAND</source>
+        <translation>help aceita no máximo um COMMAND</translation>
+    </message>
+    <message>
+        <source>%1 has no places to choose from; --places is for %2</source>
+        <translation>%1 não tem lugares para escolher; --places é para %2</translation>
+    </message>
+    <message>
+        <source>--places takes a whole number from 1, not %1</source>
+        <translation>--places espera um número inteiro a partir de 1, não %1</translation>
+    </message>
+    <message>
+        <source>none of the page folders under SiteRoot %1 could be read, so no sitemap was written (--allow-empty writes an empty one)</source>
+        <translation>nenhuma das pastas de páginas dentro de SiteRoot %1 pôde ser lida, então nenhum sitemap foi gravado (--allow-empty grava um sitemap vazio)</translation>
     </message>
 </context>
 <context>
@@ -1017,8 +1029,8 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
         <translation>As configurações são os exemplos embutidos: tecle Ctrl+, para defini-las.</translation>
     </message>
     <message>
-        <source>no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); run it as &apos;xvfb-run landing-pages&apos;, or use the command line: landing-pages --help</source>
-        <translation>não há tela onde abrir a janela (DISPLAY e WAYLAND_DISPLAY não estão definidas); execute como &apos;xvfb-run landing-pages&apos; ou use a linha de comando: landing-pages --help</translation>
+        <source>no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); run it as &apos;xvfb-run -a landing-pages&apos;, or use the command line: landing-pages --help</source>
+        <translation>não há tela onde abrir a janela (DISPLAY e WAYLAND_DISPLAY não estão definidas); execute como &apos;xvfb-run -a landing-pages&apos; ou use a linha de comando: landing-pages --help</translation>
     </message>
     <message numerus="yes">
         <source>%1 page(s)</source>

@@ -63,7 +63,7 @@ int RunWindow(int &argc, char **argv, const CommonValues &values)
         const QString text = QCoreApplication::translate("CommandLine", "landing-pages: ")
             + QCoreApplication::translate("TForm1",
                                           "no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset);"
-                                          " run it as 'xvfb-run landing-pages', or use the command line:"
+                                          " run it as 'xvfb-run -a landing-pages', or use the command line:"
                                           " landing-pages --help")
             + u'\n';
         std::fputs(text.toLocal8Bit().constData(), stderr);

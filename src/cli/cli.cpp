@@ -104,6 +104,10 @@ int RunArguments(const QByteArrayList &rawArguments, std::optional<CommonValues>
             if (topic < 0)
                 return PrintGeneralHelp();
             name = rest.takeAt(topic);
+            if (FindCommand(rest) >= 0)
+                return Fail(UsageError,
+                            {QCoreApplication::translate("CommandLine", "help takes at most one COMMAND"),
+                             QCoreApplication::translate("CommandLine", "run 'landing-pages --help' for usage")});
             if (name == u"help"_s)
                 return PrintGeneralHelp();
             rest.append(u"--help"_s);

@@ -46,21 +46,6 @@ template <typename Row> struct Column {
     QByteArray (*Write)(const Row &row) = nullptr;
 };
 
-// "town-road and towns": the batches that take places, from the batch table.
-QString PlaceBatchNames()
-{
-    QStringList names;
-    for (const Batch &batch : Batches) {
-        if (batch.TakesPlaces())
-            names << BatchName(batch);
-    }
-    QString list = names.value(0);
-    for (qsizetype i = 1; i < names.size(); ++i)
-        list = (i + 1 < names.size() ? u"%1, %2"_s : QCoreApplication::translate("SiteData", "%1 and %2"))
-                   .arg(list, names[i]);
-    return list;
-}
-
 // A place's batches cell: the names of the batches that take it, separated
 // by spaces.
 MaybeFailure ReadBatches(const QByteArray &cell, SitePlace &place)

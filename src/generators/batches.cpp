@@ -37,6 +37,20 @@ QString BatchName(const Batch &batch)
     return QString::fromLatin1(batch.Name.data(), static_cast<qsizetype>(batch.Name.size()));
 }
 
+QString PlaceBatchNames()
+{
+    QStringList names;
+    for (const Batch &batch : Batches) {
+        if (batch.TakesPlaces())
+            names << BatchName(batch);
+    }
+    QString list = names.value(0);
+    for (qsizetype i = 1; i < names.size(); ++i)
+        list = (i + 1 < names.size() ? u"%1, %2"_s : QCoreApplication::translate("SiteData", "%1 and %2"))
+                   .arg(list, names[i]);
+    return list;
+}
+
 const SiteBatchRows &RowsOf(const SiteData &data, const Batch &batch)
 {
     static const SiteBatchRows none;

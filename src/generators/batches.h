@@ -74,6 +74,9 @@ const Batch *FindBatch(QAnyStringView name);
 // The batch's name as messages and the record show it.
 QString BatchName(const Batch &batch);
 
+// "town-road and towns": the batches that take places, from the batch table.
+QString PlaceBatchNames();
+
 // Where a batch's rows live in data: its patterns or its rows, by its kind.
 const SiteBatchRows &RowsOf(const SiteData &data, const Batch &batch);
 SiteBatchRows &RowsOf(SiteData &data, const Batch &batch);

@@ -37,11 +37,18 @@ CheckedPlaces CheckPlaces(const Batch &batch, const std::optional<QString> &type
     CheckedPlaces places;
     if (!typed)
         return places;
+    if (!batch.TakesPlaces()) {
+        places.Failure = Failure::Usage(
+            QCoreApplication::translate("CommandLine", "%1 has no places to choose from; --places is for %2")
+                .arg(BatchName(batch), PlaceBatchNames()));
+        return places;
+    }
     bool number = false;
     places.Count = typed->toInt(&number);
-    if (!number || places.Count < 1 || !batch.TakesPlaces())
-        places.Failure = Failure::Usage(
-            QCoreApplication::translate("CommandLine", "--places takes a number from 1, for town-road and towns"));
+    if (!number || places.Count < 1)
+        places.Failure =
+            Failure::Usage(QCoreApplication::translate("CommandLine", "--places takes a whole number from 1, not %1")
+                               .arg(Quoted(*typed)));
     return places;
 }
 

@@ -31,11 +31,17 @@ SitemapJobResult RunSitemapJob(const JobSettings &settings, const SitemapJob &jo
     request.DryRun = job.DryRun;
     const SitemapOutcome outcome = WriteSitemap(request, report);
     if (!outcome.Written && !outcome.Failure) {
+        const QFileInfo old(FullPath(result.FileName));
         result.Failure = Failure::Plain(
-            QCoreApplication::translate("CommandLine",
-                                        "none of the page folders under SiteRoot %1 could be read; \"%2\" was left"
-                                        " as it was (--allow-empty writes an empty sitemap)")
-                .arg(Quoted(values.SiteRoot.value), Escaped(FullPath(result.FileName))));
+            old.exists() || old.isSymLink()
+                ? QCoreApplication::translate("CommandLine",
+                                              "none of the page folders under SiteRoot %1 could be read; \"%2\" was"
+                                              " left as it was (--allow-empty writes an empty sitemap)")
+                      .arg(Quoted(values.SiteRoot.value), Escaped(old.filePath()))
+                : QCoreApplication::translate("CommandLine",
+                                              "none of the page folders under SiteRoot %1 could be read, so no"
+                                              " sitemap was written (--allow-empty writes an empty one)")
+                      .arg(Quoted(values.SiteRoot.value)));
         return result;
     }
     result.Failure = outcome.Failure;

@@ -6,10 +6,14 @@
 #include "core/translation.h"
 #include "testsupport.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -56,21 +60,48 @@ struct DataFixture {
     }
 };
 
-// PATH as given while in scope, for a php that is not there or is a stand-in.
-class PathGuard
+// An environment variable as given while in scope.
+class VariableGuard
 {
 public:
-    explicit PathGuard(const QString &path)
-        : saved(qgetenv("PATH"))
+    VariableGuard(const char *name, const QString &value)
+        : name(name)
+        , saved(qgetenv(name))
     {
-        qputenv("PATH", QFile::encodeName(path));
+        qputenv(name, QFile::encodeName(value));
     }
-    ~PathGuard() { qputenv("PATH", saved); }
-    PathGuard(const PathGuard &) = delete;
-    PathGuard &operator=(const PathGuard &) = delete;
+    ~VariableGuard() { qputenv(name, saved); }
+    VariableGuard(const VariableGuard &) = delete;
+    VariableGuard &operator=(const VariableGuard &) = delete;
 
 private:
+    const char *name;
     QByteArray saved;
+};
+
+// PATH as given while in scope, for a php that is not there or is a stand-in.
+struct PathGuard : VariableGuard {
+    explicit PathGuard(const QString &path)
+        : VariableGuard("PATH", path)
+    {}
+};
+
+// A stand-in php in its own folder that counts its starts and reads the page;
+// it passes every page, or fails every one as php -l does.
+struct CountingPhp {
+    QTemporaryDir bin;
+    QString path = bin.filePath(u"php"_s);
+
+    explicit CountingPhp(bool passes)
+    {
+        const QByteArray answer = passes
+            ? QByteArray("exit 0\n")
+            : QByteArray("echo 'PHP Parse error:  syntax error, unexpected end of file in Standard input code on "
+                         "line 2'\nexit 255\n");
+        QVERIFY(WriteBytes(path, "#!/bin/sh\necho >>\"${0%/*}/starts\"\n/bin/cat >/dev/null\n" + answer));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    }
+    qsizetype Starts() const { return ReadBytes(bin.filePath(u"starts"_s)).count('\n'); }
 };
 
 bool HasPhp()
@@ -84,10 +115,20 @@ class JobsTest : public QObject
 {
     Q_OBJECT
 
+private:
+    QTemporaryDir cacheHome;
+
 private Q_SLOTS:
     // The messages as the program shows them: English plural forms come
     // from a translation too.
-    void initTestCase() { InstallTranslations(*QCoreApplication::instance()); }
+    void initTestCase()
+    {
+        InstallTranslations(*QCoreApplication::instance());
+        // The checks php passes are remembered under the cache folder: this
+        // suite's own, never the user's.
+        QVERIFY(cacheHome.isValid());
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(cacheHome.path()));
+    }
 
     // The settings a job uses are checked before anything else, as usage
     // failures; those it does not use are not.
@@ -391,6 +432,115 @@ private Q_SLOTS:
         if (!usage)
             expected.prepend(php + u" -l "_s);
         QVERIFY2(check.Failure->CommandLine.contains(expected), qPrintable(check.Failure->CommandLine));
+    }
+
+    void phpCheckIsRemembered_data()
+    {
+        QTest::addColumn<QString>("change"); // what happens after the first run
+        QTest::addColumn<bool>("batch"); // else the page job
+        QTest::addColumn<bool>("passes"); // the stand-in php passes the page
+        QTest::addColumn<int>("secondStarts"); // php's starts after the second run
+        QTest::addColumn<int>("thirdStarts"); // ... and after a third, with no change
+        QTest::addColumn<int>("keys"); // the cache file's lines at the end; -1: no file
+        QTest::newRow("nothing, batch") << u"nothing"_s << true << true << 1 << 1 << 1;
+        QTest::newRow("nothing, page command") << u"nothing"_s << false << true << 1 << 1 << 1;
+        QTest::newRow("template changed") << u"template"_s << true << true << 2 << 2 << 2;
+        QTest::newRow("php upgraded (touched)") << u"php"_s << false << true << 2 << 2 << 2;
+        // The cache file in a state no run leaves it in knows nothing, and
+        // the check that follows puts a sound file in its place.
+        QTest::newRow("cache garbage") << u"garbage"_s << false << true << 2 << 2 << 1;
+        QTest::newRow("cache far too large") << u"huge"_s << false << true << 2 << 2 << 1;
+        QTest::newRow("cache a FIFO") << u"fifo"_s << false << true << 2 << 2 << 1;
+        QTest::newRow("cache a link") << u"link"_s << false << true << 2 << 2 << 1;
+        // Where nothing can be written, every run checks.
+        QTest::newRow("cache a folder") << u"folder"_s << false << true << 2 << 3 << -1;
+        QTest::newRow("cache folder cannot be made") << u"blocked"_s << false << true << 2 << 3 << -1;
+        // A page php refuses is never taken for one it passed.
+        QTest::newRow("failing template") << u"nothing"_s << true << false << 2 << 3 << -1;
+    }
+
+    // A page php has passed is not given to the same php again: the run that
+    // skips the check is the same as one that checked. Anything else (another
+    // page, another php, a cache file that cannot be trusted or written)
+    // checks again, and still works.
+    void phpCheckIsRemembered()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, batch);
+        QFETCH(bool, passes);
+        QFETCH(int, secondStarts);
+        QFETCH(int, thirdStarts);
+        QFETCH(int, keys);
+        const CountingPhp php(passes);
+        const PathGuard standIn(php.bin.path());
+        QTemporaryDir cache;
+        const VariableGuard cacheHome("XDG_CACHE_HOME", cache.path());
+        const QString cacheFile = cache.filePath(u"landing-pages/php-checked"_s);
+        const DataFixture data;
+        const SettingsFixture fixture;
+        const SettingsSource source = fixture.Source({Given(u"DataFolder"_s, data.path)});
+
+        const auto run = [&](Heard &heard) {
+            QTemporaryDir out;
+            return batch ? RunBatchJob(source, {u"keywords"_s, std::nullopt}, Into(out.path(), heard))
+                         : RunPageJob(source, {"t", "k", "p"}, Into(out.path(), heard));
+        };
+        Heard firstHeard;
+        const JobResult first = run(firstHeard);
+        QCOMPARE(php.Starts(), 1);
+        QCOMPARE(bool(first.Failure), !passes);
+        QCOMPARE(QFileInfo(cacheFile).isFile(), passes);
+
+        if (change == "template"_L1) {
+            QVERIFY(WriteBytes(data.templateFile, ReadBytes(data.templateFile) + "<!-- changed -->\r\n"));
+        } else if (change == "php"_L1) {
+            QFile file(php.path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QVERIFY(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+        } else if (change == "garbage"_L1) {
+            QVERIFY(WriteBytes(cacheFile, QByteArray(3000, '\xff')));
+        } else if (change == "huge"_L1) {
+            // Its first line still the key, then lines no run writes so many of.
+            QVERIFY(WriteBytes(cacheFile, ReadBytes(cacheFile) + QByteArray(64, 'a').append('\n').repeated(1000)));
+        } else if (change == "fifo"_L1) {
+            QVERIFY(QFile::remove(cacheFile));
+            QCOMPARE(::mkfifo(QFile::encodeName(cacheFile).constData(), 0600), 0);
+        } else if (change == "link"_L1) {
+            // Linked to a file that knows the page: a link is not read.
+            const QString elsewhere = cache.filePath(u"elsewhere"_s);
+            QVERIFY(QFile::rename(cacheFile, elsewhere));
+            QVERIFY(QFile::link(elsewhere, cacheFile));
+        } else if (change == "folder"_L1) {
+            QVERIFY(QFile::remove(cacheFile));
+            QVERIFY(QDir().mkdir(cacheFile));
+        } else if (change == "blocked"_L1) {
+            const QString folder = QFileInfo(cacheFile).path();
+            QVERIFY(QDir(folder).removeRecursively());
+            QVERIFY(WriteBytes(folder, "in the way"));
+        }
+
+        for (const int starts : {secondStarts, thirdStarts}) {
+            Heard heard;
+            const JobResult again = run(heard);
+            QCOMPARE(php.Starts(), starts);
+            QCOMPARE(Text(again.Failure), Text(first.Failure));
+            QCOMPARE(again.Notes, first.Notes);
+            QCOMPARE(again.Warnings, first.Warnings);
+            QCOMPARE(heard, firstHeard);
+        }
+        // What the runs leave is a file of keys alone, one a line.
+        const QFileInfo left(cacheFile);
+        if (keys < 0) {
+            QVERIFY(!left.isFile());
+            return;
+        }
+        QVERIFY(left.isFile() && !left.isSymLink());
+        QByteArrayList lines = ReadBytes(cacheFile).split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());
+        QCOMPARE(lines.size(), keys);
+        static const QRegularExpression key(u"^[0-9a-f]{64}$"_s);
+        for (const QByteArray &line : std::as_const(lines))
+            QVERIFY2(key.match(QString::fromLatin1(line)).hasMatch(), line.constData());
     }
 
     void progressHearsEveryPageAndStops_data()

@@ -52,7 +52,7 @@ struct ProgramRun {
 };
 
 // The one environment the tests run the program in: this process's own, with
-// the default settings files looked for under home (never the user's), no
+// the default settings files and the cache under home (never the user's), no
 // display (a run that would open the window says so and ends instead of
 // waiting for a press), and, when language is given, LANG alone, as a user's
 // session sets it.
@@ -62,6 +62,8 @@ inline QProcessEnvironment ProgramEnvironment(const QString &home, const QString
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home);
     // The site-wide settings under home too, never the machine's /etc/xdg.
     environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), home + QStringLiteral("/xdg"));
+    // The checks php passed are remembered there: never in the user's cache.
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/cache"));
     if (!language.isEmpty()) {
         for (const char *name : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
             environment.remove(QString::fromLatin1(name));

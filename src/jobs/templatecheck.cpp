@@ -1,16 +1,22 @@
 #include "jobs/templatecheck.h"
 
+#include "core/rememberedkeys.h"
 #include "core/translation.h"
 #include "data/datafolder.h"
 #include "pages/pagewriter.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -54,6 +60,39 @@ QString Command(const QString &php)
     return Escaped(php) + u" -l"_s;
 }
 
+// Starting php costs more than the rest of a run from a data folder, and the
+// template seldom changes: a page php -n -l has parsed cleanly is
+// remembered by a digest of its bytes and of the php that parsed it. That php
+// is its resolved file with its size and modification time, and its inode
+// and change time too, since a package upgrade keeps the packaged
+// modification times. Empty when php cannot be looked at: then nothing is
+// remembered.
+QByteArray CheckKey(const QString &php, const QByteArray &page)
+{
+    const QByteArray resolved = QFile::encodeName(QFileInfo(php).canonicalFilePath());
+    struct stat status {};
+    if (resolved.isEmpty() || ::stat(resolved.constData(), &status) != 0)
+        return {};
+    QByteArray identity;
+    for (const qint64 field :
+         {qint64(status.st_size), qint64(status.st_mtim.tv_sec), qint64(status.st_mtim.tv_nsec), qint64(status.st_dev),
+          qint64(status.st_ino), qint64(status.st_ctim.tv_sec), qint64(status.st_ctim.tv_nsec)})
+        identity += QByteArray::number(field) + ' ';
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    // A path holds no NUL, so the fields cannot run into each other.
+    hash.addData(resolved);
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(identity);
+    hash.addData(QByteArrayView("\0", 1));
+    hash.addData(page);
+    return hash.result().toHex();
+}
+
+QString CheckedPagesFile()
+{
+    return UserCacheFolder() + u"/php-checked"_s;
+}
+
 } // namespace
 
 TemplateCheck CheckTemplateWithPhp(const JobContext &context, const std::optional<Page> &first,
@@ -72,6 +111,10 @@ TemplateCheck CheckTemplateWithPhp(const JobContext &context, const std::optiona
     }
     const QByteArrayList lines = PageLines(context.Values.CreditSiteUrl.value.toUtf8(), View(first->Title),
                                            View(first->SqlKey), context.Data.Template);
+    const QByteArray page = Utf8WithBom(lines);
+    const QByteArray key = CheckKey(php, page);
+    if (!key.isEmpty() && KeyIsRemembered(CheckedPagesFile(), key))
+        return check;
 
     // QProcess, with an argument list and no shell, runs without an
     // application object when waited for. -n: no php.ini, so nothing the
@@ -87,7 +130,7 @@ TemplateCheck CheckTemplateWithPhp(const JobContext &context, const std::optiona
                                            .arg(Command(php), Escaped(path), process.errorString()));
         return check;
     }
-    process.write(Utf8WithBom(lines));
+    process.write(page);
     process.closeWriteChannel();
     if (!process.waitForFinished(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) {
         process.kill();
@@ -103,8 +146,11 @@ TemplateCheck CheckTemplateWithPhp(const JobContext &context, const std::optiona
                                            .arg(Command(php), Escaped(path)));
         return check;
     }
-    if (process.exitCode() == 0)
+    if (process.exitCode() == 0) {
+        if (!key.isEmpty())
+            RememberKey(CheckedPagesFile(), key);
         return check;
+    }
 
     const PhpError error = ReadPhpError(QString::fromUtf8(process.readAll()));
     // The page is the template with its texts put in, line for line: PHP's

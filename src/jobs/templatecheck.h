@@ -23,6 +23,8 @@ struct [[nodiscard]] TemplateCheck {
 // abnormally or that is still busy after timeout (then killed) is a work
 // failure. Without php, one note says the check was skipped. The built-in
 // template, a run without pages, and a page whose texts the page checks
-// refuse (their message says more than PHP's would) are not checked.
+// refuse (their message says more than PHP's would) are not checked. A page
+// this php has parsed cleanly before (remembered in the user's cache folder)
+// is not parsed again: the run goes on as if it had been.
 TemplateCheck CheckTemplateWithPhp(const JobContext &context, const std::optional<Page> &first,
                                    std::chrono::milliseconds timeout = std::chrono::seconds(10));

@@ -114,7 +114,7 @@ namespace {
 // Saves (or, in a dry run, forecasts) one page at path; a page made is added
 // to made with its digest.
 PageResult WriteOne(const PageOutput &output, const Page &page, QByteArrayView fileName, const QString &path,
-                    NameWas namedBefore, const RecordedPages *known, MadePages &made)
+                    NameWas namedBefore, const RecordedBatch *known, MadePages &made)
 {
     const PageResult saved =
         SaveUtf8WithBom(path, PageLines(output.CreditSiteUrl, View(page.Title), View(page.SqlKey), output.Template),
@@ -126,7 +126,7 @@ PageResult WriteOne(const PageOutput &output, const Page &page, QByteArrayView f
     // Written or left alone, the file holds these bytes now.
     QByteArray digest;
     if (known && saved.Outcome == PageOutcome::Unchanged)
-        digest = known->value(QString::fromUtf8(fileName));
+        digest = known->DigestOf(fileName).toByteArray();
     if (digest.isEmpty())
         digest = PageDigest(saved.Content);
     if (!made.Add(fileName, digest))
@@ -136,7 +136,7 @@ PageResult WriteOne(const PageOutput &output, const Page &page, QByteArrayView f
 
 } // namespace
 
-PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedPages *known)
+PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedBatch *known)
 {
     PagesResult result;
     // One listing instead of a failed open per new page; a folder that

@@ -140,14 +140,18 @@ PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, cons
 {
     PagesResult result;
     // One listing instead of a failed open per new page; a folder that
-    // cannot be listed leaves every name to be looked at.
+    // cannot be listed leaves every name to be looked at. So is every name
+    // known holds, which a rerun mostly finds anyway: left out of the
+    // listing, a rerun's pages are not held twice over.
+    const auto recorded = [known](QByteArrayView name) { return known && known->IndexOf(name) >= 0; };
     NameStore present;
-    const bool listed = ListFolder(output.Directory, ".php", present) == 0;
+    const bool listed = ListFolder(output.Directory, ".php", present, recorded) == 0;
     const QString prefix = output.Directory.isEmpty() ? QString() : output.Directory + u'/';
     for (qsizetype i = 0; i < pages.Count(); ++i) {
         const QByteArrayView fileName = pages.FileName(i);
         const QString name = QString::fromUtf8(fileName);
-        const NameWas namedBefore = listed && !present.Contains(fileName) ? NameWas::Free : NameWas::Unknown;
+        const NameWas namedBefore =
+            listed && !recorded(fileName) && !present.Contains(fileName) ? NameWas::Free : NameWas::Unknown;
         const PageResult done = WriteOne(output, pages.At(i), fileName, prefix + name, namedBefore, known, result.Made);
         if (output.Sink)
             output.Sink(name, done.Outcome);

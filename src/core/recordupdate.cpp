@@ -88,6 +88,7 @@ PrunePlan PlanPruneIn(int folderFd, const CompactRecord &record, const QString &
     }
     return plan;
 }
+
 // The record's text, written as it is made: a batch's record can run to
 // tens of megabytes, which need not be held at once. The batch's lines are
 // its pages kept from before (kept) and those made, merged in name order.

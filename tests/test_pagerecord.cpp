@@ -2,9 +2,11 @@
 #include "core/replacefile.h"
 #include "testsupport.h"
 
+#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
 #include <memory>
 
 #include <poll.h>
@@ -351,6 +353,130 @@ private Q_SLOTS:
         expected[u"town-road"_s].remove(u"tab\there.php"_s);
         QCOMPARE(ReadBytes(RecordPath()), PageRecordText(expected));
         QCOMPARE(LoadPageRecord(dir->path()), expected);
+    }
+
+    // The record keeps names in the order their text has (UTF-16, as
+    // PageRecord's keys), which is not their bytes' order past the first
+    // 55,296 characters: a run's written record is still byte for byte its
+    // text, and every name is found again, in its batch and across batches,
+    // by the merge of made and kept pages, by the prune and by the status.
+    void namesInTheirTextsOrder_data()
+    {
+        QTest::addColumn<QStringList>("names");
+        QTest::newRow("ASCII") << QStringList{u"b.php"_s, u"a.php"_s, u"a-b.php"_s, u"A.php"_s, u"ab.php"_s};
+        QTest::newRow("accents") << QStringList{u"ção.php"_s, u"cao.php"_s, u"zé.php"_s,
+                                                u"Zé.php"_s,  u"ze.php"_s,  u"é.php"_s};
+        QTest::newRow("beyond 16 bits and private use")
+            << QStringList{u"\U0001F600.php"_s, u"\uE000.php"_s,  u"\uFFFD.php"_s,     u"a\U00010000.php"_s,
+                           u"a\uE000.php"_s,    u"a\uD7FF.php"_s, u"\U0010FFFD.php"_s, u"\u00E9.php"_s};
+    }
+    void namesInTheirTextsOrder()
+    {
+        QFETCH(QStringList, names);
+        const auto made = [&](const QStringList &some) {
+            QList<MadePage> pages;
+            for (const QString &name : some) {
+                if (!WriteBytes(dir->filePath(name), name.toUtf8()))
+                    return QList<MadePage>();
+                pages.append({name, PageDigest(name.toUtf8())});
+            }
+            return pages;
+        };
+        const qsizetype half = names.size() / 2;
+        QStringList later = names.sliced(half);
+        std::reverse(later.begin(), later.end());
+        QStringList shared;
+        for (qsizetype i = 0; i < names.size(); i += 2)
+            shared << names[i];
+        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, made(names.first(half)), PruneMode::Keep).Failure),
+                 QString());
+        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, made(later), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"keywords"_s, made(shared), PruneMode::Keep).Failure), QString());
+
+        PageRecord expected;
+        for (const MadePage &page : made(names))
+            expected[u"towns"_s][page.FileName] = page.Digest;
+        for (const MadePage &page : made(shared))
+            expected[u"keywords"_s][page.FileName] = page.Digest;
+        QCOMPARE(ReadBytes(RecordPath()), PageRecordText(expected));
+
+        const FolderState state = ReadFolderState(dir->path());
+        QCOMPARE(Text(state.Failure), QString());
+        QCOMPARE(state.Untracked, QByteArrayList());
+        QCOMPARE(state.Batches.size(), 2);
+        QCOMPARE(state.Batches[1].Batch, u"towns"_s);
+        QCOMPARE(state.Batches[1].AsWritten, names.size());
+
+        QVERIFY(UpdatePageRecord(dir->path(), u"towns"_s, made(names), PruneMode::Prune).Plan.Remove.isEmpty());
+        QCOMPARE(ReadBytes(RecordPath()), PageRecordText(expected));
+        QStringList own = names;
+        for (const QString &name : std::as_const(shared))
+            own.removeOne(name);
+        own.sort();
+        const RecordResult pruned = UpdatePageRecord(dir->path(), u"towns"_s, {}, PruneMode::Prune);
+        QCOMPARE(Text(pruned.Failure), QString());
+        QCOMPARE(pruned.Removed, own);
+        expected[u"towns"_s] = expected[u"keywords"_s];
+        QCOMPARE(ReadBytes(RecordPath()), PageRecordText(expected));
+    }
+
+    // Records written by hand, or by another version, read as their text
+    // says: of two lines for one page the last counts, escapes may spell any
+    // byte, bytes that are not UTF-8 read as U+FFFD, and a page another
+    // batch holds too is left alone. Rewritten, such a record is the text
+    // of what it holds, foreign names dropped.
+    void handWrittenRecord_data()
+    {
+        const QByteArray one = PageDigest(PageBytes(1)).toHex();
+        const QByteArray two = PageDigest(PageBytes(2)).toHex();
+        const QByteArray other = PageDigest("other").toHex();
+        QTest::addColumn<QByteArray>("lines");
+        QTest::addColumn<QStringList>("remove");
+        QTest::addColumn<QStringList>("edited");
+        QTest::addColumn<QStringList>("dropped");
+        QTest::newRow("twice, the last as written") << "towns\tp01.php\t" + other + "\ntowns\tp01.php\t" + one + "\n"
+                                                    << QStringList{PageName(1)} << QStringList() << QStringList();
+        QTest::newRow("twice, the last edited") << "towns\tp01.php\t" + one + "\ntowns\tp01.php\t" + other + "\n"
+                                                << QStringList() << QStringList{PageName(1)} << QStringList();
+        QTest::newRow("escaped letters") << "tow%6Es\tp%301.php\t" + one + "\ntowns\tp02.php\t" + two + "\n"
+                                         << QStringList{PageName(1), PageName(2)} << QStringList() << QStringList();
+        QTest::newRow("out of order") << "towns\tp02.php\t" + two + "\ntowns\t\xef\xbf\xbd.php\t" + one
+                + "\ntowns\tp01.php\t" + one + "\n"
+                                      << QStringList{PageName(1), PageName(2)} << QStringList{u"\uFFFD.php"_s}
+                                      << QStringList();
+        QTest::newRow("not UTF-8") << "towns\t\xff.php\t" + PageDigest(PageBytes(3)).toHex() + "\n"
+                                   << QStringList{u"\uFFFD.php"_s} << QStringList() << QStringList();
+        QTest::newRow("another batch's too")
+            << "keywords\tp01.php\t" + one + "\ntowns\tp01.php\t" + one + "\ntowns\tp02.php\t" + two + "\n"
+            << QStringList{PageName(2)} << QStringList() << QStringList();
+        QTest::newRow("foreign names") << "towns\tx.txt\t" + one + "\ntowns\ta%00b.php\t" + one + "\nkeywords\tx.txt\t"
+                + one + "\ntowns\tp02.php\t" + two + "\n"
+                                       << QStringList{PageName(2)} << QStringList()
+                                       << QStringList{u"a\0b.php"_s, u"x.txt"_s};
+    }
+    void handWrittenRecord()
+    {
+        QFETCH(QByteArray, lines);
+        QFETCH(QStringList, remove);
+        QFETCH(QStringList, edited);
+        QFETCH(QStringList, dropped);
+        for (int n = 1; n <= 2; ++n)
+            QVERIFY(WriteBytes(dir->filePath(PageName(n)), PageBytes(n)));
+        QVERIFY(WriteBytes(dir->filePath(u"\uFFFD.php"_s), PageBytes(3)));
+        QByteArray text = "landing-pages record 1\n" + lines;
+        text += "end\t" + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n';
+        QVERIFY(WriteBytes(RecordPath(), text));
+        std::optional<PageRecord> parsed = ParsePageRecord(text);
+        QVERIFY(parsed.has_value());
+        QCOMPARE(DropForeignNames(*parsed), dropped);
+
+        const RecordResult result = UpdatePageRecord(dir->path(), u"towns"_s, {}, PruneMode::Keep);
+        QCOMPARE(Text(result.Failure), QString());
+        QCOMPARE(result.Plan.Remove, remove);
+        QCOMPARE(result.Plan.Edited, edited);
+        QCOMPARE(result.Plan.Gone, QStringList());
+        QCOMPARE(result.Dropped, dropped);
+        QCOMPARE(ReadBytes(RecordPath()), PageRecordText(*parsed));
     }
 
 private:

@@ -5,7 +5,6 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -24,7 +23,7 @@ namespace {
 // The sorted names of the regular files in the folder open as folderFd that
 // are named like pages and that recorded does not hold; false, with errno
 // set, when the folder cannot be listed.
-bool ListUntracked(int folderFd, const QSet<QString> &recorded, QByteArrayList &untracked)
+bool ListUntracked(int folderFd, const CompactRecord &recorded, QByteArrayList &untracked)
 {
     const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (listFd < 0)
@@ -39,8 +38,9 @@ bool ListUntracked(int folderFd, const QSet<QString> &recorded, QByteArrayList &
     errno = 0;
     while (const dirent *entry = ::readdir(listing)) {
         const QByteArray name(entry->d_name);
+        const QString decoded = QFile::decodeName(name);
         struct stat info {};
-        if (IsPageFileName(QFile::decodeName(name)) && !recorded.contains(QFile::decodeName(name))
+        if (IsPageFileName(decoded) && recorded.Holders(decoded.toUtf8()) == 0
             && ::fstatat(folderFd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
             untracked << name;
         errno = 0;
@@ -72,32 +72,32 @@ FolderState ReadFolderState(const QString &folder, const std::function<void()> &
     const QString recordPath = PathIn(folder, QString::fromLatin1(PageRecordFileName));
     LockedRecord locked = LockRecord(folderFd, recordPath, RecordAccess::Read, waiting);
     const int fd = locked.Fd; // closed at the end: the lock keeps the pages as recorded while they are read
-    const QByteArray text = std::move(locked.Text);
+    QByteArray text = std::move(locked.Text);
     state.Failure = std::move(locked.Failure);
     if (!state.Failure) {
         // An empty record is one a run has just made and not yet filled.
-        std::optional<PageRecord> parsed = text.isEmpty() ? PageRecord() : ParsePageRecord(text);
+        std::optional<CompactRecord> parsed = text.isEmpty() ? CompactRecord() : CompactRecord::Parse(text);
+        text = QByteArray(); // read: a big batch's record need not be held twice
         state.RecordDamaged = !parsed;
-        PageRecord record = parsed.value_or(PageRecord());
-        (void)DropForeignNames(record);
-        QSet<QString> recorded;
-        for (auto batch = record.cbegin(); batch != record.cend(); ++batch) {
+        const CompactRecord record = std::move(parsed).value_or(CompactRecord());
+        for (qsizetype b = 0; b < record.Batches().size(); ++b) {
+            const RecordedBatch pages = record.Batch(b);
             RecordedBatchState batchState;
-            batchState.Batch = batch.key();
-            for (auto page = batch->cbegin(); page != batch->cend(); ++page) {
-                recorded.insert(page.key());
-                ++batchState.Recorded;
-                if (const std::optional<QByteArray> digest = DigestIn(folderFd, page.key());
-                    digest && *digest == page.value())
+            batchState.Batch = record.Batches()[b];
+            batchState.Recorded = pages.size();
+            for (qsizetype i = 0; i < pages.size(); ++i) {
+                const QString name = QString::fromUtf8(pages.Name(i));
+                if (const std::optional<QByteArray> digest = DigestIn(folderFd, name);
+                    digest && *digest == pages.Digest(i))
                     ++batchState.AsWritten;
-                else if (ExistsIn(folderFd, page.key()))
-                    batchState.Edited << page.key();
+                else if (ExistsIn(folderFd, name))
+                    batchState.Edited << name;
                 else
-                    batchState.Missing << page.key();
+                    batchState.Missing << name;
             }
             state.Batches.append(std::move(batchState));
         }
-        if (!ListUntracked(folderFd, recorded, state.Untracked))
+        if (!ListUntracked(folderFd, record, state.Untracked))
             state.Failure = cannotRead(errno);
     }
     if (fd >= 0)

@@ -189,7 +189,8 @@ qint64 NameStore::Modified(qsizetype i) const
     return modified;
 }
 
-int ListFolder(const QString &folder, QByteArrayView suffix, NameStore &names)
+int ListFolder(const QString &folder, QByteArrayView suffix, NameStore &names,
+               const std::function<bool(QByteArrayView)> &skip)
 {
     DIR *listing = ::opendir(folder.isEmpty() ? "." : QFile::encodeName(folder).constData());
     if (!listing)
@@ -203,7 +204,8 @@ int ListFolder(const QString &folder, QByteArrayView suffix, NameStore &names)
             break;
         }
         const size_t length = std::strlen(entry->d_name);
-        if (EndsWith(entry->d_name, length, suffix) && !names.Add(QByteArrayView(entry->d_name, qsizetype(length)))) {
+        const QByteArrayView name(entry->d_name, qsizetype(length));
+        if (EndsWith(entry->d_name, length, suffix) && !(skip && skip(name)) && !names.Add(name)) {
             error = EOVERFLOW;
             break;
         }

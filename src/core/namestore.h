@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -56,5 +57,7 @@ private:
 
 // The names in folder (the current one when empty) that end in suffix, ASCII
 // letter case aside, whatever each entry is, sorted: one listing instead of
-// one look per name. Returns errno, or 0.
-int ListFolder(const QString &folder, QByteArrayView suffix, NameStore &names);
+// one look per name. Names for which skip, if set, returns true are left out.
+// Returns errno, or 0.
+int ListFolder(const QString &folder, QByteArrayView suffix, NameStore &names,
+               const std::function<bool(QByteArrayView)> &skip = {});

@@ -8,6 +8,7 @@
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -199,6 +200,48 @@ QString Decoded(QByteArrayView field)
     return QString::fromUtf8(QByteArray::fromPercentEncoding(field.toByteArray()));
 }
 
+constexpr int HexValue(char c)
+{
+    return c <= '9' ? c - '0' : c - 'a' + 10;
+}
+
+// Checks that text is a whole, undamaged record and hands line each page's
+// batch and name fields (still encoded) and digest; false when it is not, or
+// when line returns false. Both forms of the record read it here.
+template <typename Line> bool ReadLines(QByteArrayView text, Line &&line)
+{
+    if (!text.startsWith(Header) || !text.endsWith('\n'))
+        return false;
+    const qsizetype end = text.lastIndexOf(QByteArrayView("\nend\t")) + 1;
+    if (end <= 0 || text.sliced(end + EndTag.size()).chopped(1) != Checksum(text.first(end)))
+        return false;
+
+    const QByteArrayView body = text.sliced(Header.size(), end - Header.size());
+    qsizetype at = 0;
+    while (at < body.size()) {
+        const qsizetype lineEnd = body.indexOf('\n', at);
+        const QByteArrayView fields = body.sliced(at, lineEnd - at);
+        at = lineEnd + 1;
+        const qsizetype tab = fields.indexOf('\t');
+        const qsizetype secondTab = tab < 0 ? -1 : fields.indexOf('\t', tab + 1);
+        if (tab <= 0 || secondTab <= tab + 1 || fields.indexOf('\t', secondTab + 1) >= 0)
+            return false;
+        // Lower-case hex only, as written.
+        const QByteArrayView hex = fields.sliced(secondTab + 1);
+        if (hex.size() != 2 * MadePages::DigestSize || !std::all_of(hex.cbegin(), hex.cend(), [](char c) {
+                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+            }))
+            return false;
+        char digest[MadePages::DigestSize];
+        for (qsizetype i = 0; i < MadePages::DigestSize; ++i)
+            digest[i] = char(HexValue(hex[2 * i]) << 4 | HexValue(hex[2 * i + 1]));
+        if (!line(fields.first(tab), fields.sliced(tab + 1, secondTab - tab - 1),
+                  QByteArrayView(digest, sizeof digest)))
+            return false;
+    }
+    return true;
+}
+
 // Reads a whole regular file at path, not through a link; nullopt for
 // anything else.
 std::optional<QByteArray> ReadRegular(const QString &path)
@@ -245,7 +288,7 @@ std::vector<std::uint32_t> MadePages::ByName() const
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<std::uint32_t>(i);
     std::sort(order.begin(), order.end(),
-              [this](std::uint32_t a, std::uint32_t b) { return std::strcmp(FileNameData(a), FileNameData(b)) < 0; });
+              [this](std::uint32_t a, std::uint32_t b) { return RecordOrder(FileName(a), FileName(b)) < 0; });
     return order;
 }
 
@@ -263,33 +306,190 @@ QByteArray PageRecordText(const PageRecord &record)
 
 std::optional<PageRecord> ParsePageRecord(QByteArrayView text)
 {
-    if (!text.startsWith(Header) || !text.endsWith('\n'))
-        return std::nullopt;
-    const qsizetype end = text.lastIndexOf(QByteArrayView("\nend\t")) + 1;
-    if (end <= 0 || text.sliced(end + EndTag.size()).chopped(1) != Checksum(text.first(end)))
-        return std::nullopt;
-
     PageRecord record;
-    const QByteArrayView body = text.sliced(Header.size(), end - Header.size());
-    qsizetype at = 0;
-    while (at < body.size()) {
-        const qsizetype lineEnd = body.indexOf('\n', at);
-        const QList<QByteArray> fields = body.sliced(at, lineEnd - at).toByteArray().split('\t');
-        at = lineEnd + 1;
-        if (fields.size() != 3 || fields[0].isEmpty() || fields[1].isEmpty())
-            return std::nullopt;
-        const QByteArray digest = QByteArray::fromHex(fields[2]);
-        if (digest.size() != 20 || digest.toHex() != fields[2])
-            return std::nullopt;
-        record[Decoded(fields[0])][Decoded(fields[1])] = digest;
-    }
-    return record;
+    const bool whole = ReadLines(text, [&](QByteArrayView batch, QByteArrayView name, QByteArrayView digest) {
+        record[Decoded(batch)][Decoded(name)] = digest.toByteArray();
+        return true;
+    });
+    return whole ? std::optional<PageRecord>(std::move(record)) : std::nullopt;
 }
 
 PageRecord LoadPageRecord(const QString &folder)
 {
     const std::optional<QByteArray> text = ReadRegular(PathIn(folder, QString::fromLatin1(PageRecordFileName)));
     return text ? ParsePageRecord(*text).value_or(PageRecord()) : PageRecord();
+}
+
+// Byte order is code point order; UTF-16 differs from it only in putting
+// U+10000 and above (surrogates, 0xD800-0xDBFF) before U+E000-U+FFFF. In
+// UTF-8 those start with bytes 0xF0-0xF4 and 0xEE-0xEF, and two valid names
+// first differ at such a lead byte or within one character's bytes.
+int RecordOrder(QByteArrayView a, QByteArrayView b)
+{
+    const qsizetype common = std::min(a.size(), b.size());
+    const auto *x = reinterpret_cast<const unsigned char *>(a.data());
+    const auto *y = reinterpret_cast<const unsigned char *>(b.data());
+    const qsizetype at = std::mismatch(x, x + common, y).first - x;
+    if (at == common)
+        return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
+    const unsigned cx = x[at];
+    const unsigned cy = y[at];
+    const auto beyondBmp = [](unsigned c) { return c >= 0xF0; };
+    const auto highBmp = [](unsigned c) { return c == 0xEE || c == 0xEF; };
+    if (beyondBmp(cx) && highBmp(cy))
+        return -1;
+    if (highBmp(cx) && beyondBmp(cy))
+        return 1;
+    return cx < cy ? -1 : 1;
+}
+
+QByteArrayView RecordedBatch::Name(qsizetype i) const
+{
+    return record->names.Name(record->At(begin + i));
+}
+
+QByteArrayView RecordedBatch::Digest(qsizetype i) const
+{
+    return QByteArrayView(record->digests)
+        .sliced(qsizetype(record->At(begin + i)) * MadePages::DigestSize, MadePages::DigestSize);
+}
+
+qsizetype RecordedBatch::IndexOf(QByteArrayView name) const
+{
+    if (isEmpty())
+        return -1;
+    const qsizetype found = record->Find(begin, end, name);
+    return found < 0 ? -1 : found - begin;
+}
+
+QByteArrayView RecordedBatch::DigestOf(QByteArrayView name) const
+{
+    const qsizetype i = IndexOf(name);
+    return i < 0 ? QByteArrayView() : Digest(i);
+}
+
+qsizetype CompactRecord::Find(qsizetype begin, qsizetype end, QByteArrayView name) const
+{
+    const auto first = order.cbegin() + begin;
+    const auto last = order.cbegin() + end;
+    const auto found = std::lower_bound(first, last, name, [this](std::uint32_t i, QByteArrayView wanted) {
+        return RecordOrder(names.Name(i), wanted) < 0;
+    });
+    return found != last && names.Name(*found) == name ? found - order.cbegin() : -1;
+}
+
+RecordedBatch CompactRecord::Batch(qsizetype i) const
+{
+    return RecordedBatch(this, starts[size_t(i)], starts[size_t(i) + 1]);
+}
+
+RecordedBatch CompactRecord::Batch(const QString &name) const
+{
+    const auto found = std::lower_bound(batches.cbegin(), batches.cend(), name);
+    return found != batches.cend() && *found == name ? Batch(found - batches.cbegin()) : RecordedBatch();
+}
+
+qsizetype CompactRecord::Holders(QByteArrayView name) const
+{
+    // A batch names a page once, so each batch holding it adds one entry.
+    const std::vector<std::uint32_t> &index = byName.empty() ? order : byName;
+    const auto before = [this](std::uint32_t i, QByteArrayView w) { return RecordOrder(names.Name(i), w) < 0; };
+    const auto after = [this](QByteArrayView w, std::uint32_t i) { return RecordOrder(w, names.Name(i)) < 0; };
+    const auto first = std::lower_bound(index.cbegin(), index.cend(), name, before);
+    return std::upper_bound(first, index.cend(), name, after) - first;
+}
+
+std::optional<CompactRecord> CompactRecord::Parse(QByteArrayView text)
+{
+    CompactRecord record;
+    // Batches in the order first met, and each page's batch, until sorted.
+    QHash<QString, std::uint32_t> batchNumbers;
+    std::vector<std::uint32_t> batchOf;
+    const bool whole = ReadLines(text, [&](QByteArrayView batchField, QByteArrayView nameField, QByteArrayView digest) {
+        // Most names need no decoding, nor a copy.
+        QByteArray decoded;
+        QByteArrayView bytes = nameField;
+        if (nameField.contains('%')) {
+            decoded = QByteArray::fromPercentEncoding(nameField.toByteArray());
+            bytes = decoded;
+        }
+        const QString name = QString::fromUtf8(bytes);
+        if (!IsPageFileName(name)) {
+            record.dropped << name;
+            return true;
+        }
+        // The name as its text spells it, as PageRecord's keys: bytes that
+        // are not UTF-8 read as replacement characters there too.
+        if (!bytes.isValidUtf8()) {
+            decoded = name.toUtf8();
+            bytes = decoded;
+        }
+        const QString batch = Decoded(batchField);
+        const auto number = batchNumbers.constFind(batch);
+        batchOf.push_back(
+            number != batchNumbers.cend() ? *number : *batchNumbers.insert(batch, std::uint32_t(batchNumbers.size())));
+        record.digests.append(digest);
+        return record.names.Add(bytes);
+    });
+    if (!whole)
+        return std::nullopt;
+
+    record.batches = batchNumbers.keys();
+    std::sort(record.batches.begin(), record.batches.end());
+    std::vector<std::uint32_t> rank(size_t(record.batches.size()));
+    for (qsizetype i = 0; i < record.batches.size(); ++i)
+        rank[batchNumbers.value(record.batches[i])] = std::uint32_t(i);
+    for (std::uint32_t &number : batchOf)
+        number = rank[number];
+
+    const auto byBatchAndName = [&](std::uint32_t a, std::uint32_t b) {
+        if (batchOf[a] != batchOf[b])
+            return batchOf[a] < batchOf[b];
+        return RecordOrder(record.names.Name(a), record.names.Name(b)) < 0;
+    };
+    record.order.resize(size_t(record.names.size()));
+    for (size_t i = 0; i < record.order.size(); ++i)
+        record.order[i] = std::uint32_t(i);
+    // Stable, so of lines that name one page twice the last is kept, as a
+    // PageRecord keeps the last value it was given.
+    std::stable_sort(record.order.begin(), record.order.end(), byBatchAndName);
+    const auto same = [&](std::uint32_t a, std::uint32_t b) { return !byBatchAndName(a, b); };
+    auto kept = record.order.begin();
+    for (auto at = record.order.begin(); at != record.order.end(); ++at) {
+        if (std::next(at) == record.order.end() || !same(*at, *std::next(at)))
+            *kept++ = *at;
+    }
+    record.order.erase(kept, record.order.end());
+    record.order.shrink_to_fit();
+
+    record.starts.reserve(size_t(record.batches.size()) + 1);
+    for (size_t position = 0; position < record.order.size(); ++position) {
+        if (position == 0 || batchOf[record.order[position]] != batchOf[record.order[position - 1]])
+            record.starts.push_back(qsizetype(position));
+    }
+    record.starts.push_back(qsizetype(record.order.size()));
+
+    // One batch's order is already by name.
+    if (record.batches.size() > 1)
+        record.byName = record.order;
+    std::sort(record.byName.begin(), record.byName.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return RecordOrder(record.names.Name(a), record.names.Name(b)) < 0;
+    });
+    record.dropped.sort();
+    record.dropped.removeDuplicates();
+    return record;
+}
+
+CompactRecord CompactRecord::From(const PageRecord &record)
+{
+    // Through the text, so that both forms read a record alike.
+    return Parse(PageRecordText(record)).value_or(CompactRecord());
+}
+
+CompactRecord CompactRecord::Load(const QString &folder)
+{
+    const std::optional<QByteArray> text = ReadRegular(PathIn(folder, QString::fromLatin1(PageRecordFileName)));
+    return text ? Parse(*text).value_or(CompactRecord()) : CompactRecord();
 }
 
 bool IsPageFileName(const QString &name)

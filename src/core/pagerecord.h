@@ -71,7 +71,7 @@ public:
     QByteArrayView FileName(qsizetype i) const { return names.Name(i); }
     const char *FileNameData(qsizetype i) const { return names.Data(i); } // NUL-terminated
     QByteArrayView Digest(qsizetype i) const { return QByteArrayView(digests).sliced(i * DigestSize, DigestSize); }
-    // The pages' indexes in byte order of their names.
+    // The pages' indexes in RecordOrder of their names.
     std::vector<std::uint32_t> ByName() const;
 
 private:
@@ -91,6 +91,85 @@ std::optional<PageRecord> ParsePageRecord(QByteArrayView text);
 // Reads the record of folder without locking it; empty when missing or
 // damaged.
 PageRecord LoadPageRecord(const QString &folder);
+
+// The order of file names in the record, UTF-8 bytes compared as QString
+// compares their text (by UTF-16 code units, as PageRecord's keys): -1, 0 or 1.
+int RecordOrder(QByteArrayView a, QByteArrayView b);
+
+class CompactRecord;
+
+// One batch's pages in a CompactRecord, in RecordOrder of their names; a view
+// that lives no longer than its record.
+class RecordedBatch
+{
+public:
+    RecordedBatch() = default;
+    qsizetype size() const { return end - begin; }
+    bool isEmpty() const { return end == begin; }
+    // UTF-8, as the record names the page.
+    QByteArrayView Name(qsizetype i) const;
+    QByteArrayView Digest(qsizetype i) const;
+    // The position of name (UTF-8, bytes exactly), or -1.
+    qsizetype IndexOf(QByteArrayView name) const;
+    // The digest recorded for name; empty when the batch holds no such page.
+    QByteArrayView DigestOf(QByteArrayView name) const;
+
+private:
+    friend class CompactRecord;
+    RecordedBatch(const CompactRecord *record, qsizetype begin, qsizetype end)
+        : record(record)
+        , begin(begin)
+        , end(end)
+    {}
+    const CompactRecord *record = nullptr;
+    qsizetype begin = 0;
+    qsizetype end = 0;
+};
+
+// The record as a run works with it, kept compactly: a batch can hold
+// hundreds of thousands of pages, which as a PageRecord would cost a map node
+// and two strings each. Names share the blocks of one NameStore, digests one
+// array, and one array of indexes puts them in order, batch by batch; some
+// 70 bytes a page. Names that are not IsPageFileName are left out as it is
+// read (as DropForeignNames does) and listed in Dropped.
+class CompactRecord
+{
+public:
+    CompactRecord() = default;
+    // nullopt when text is not a whole, undamaged record.
+    static std::optional<CompactRecord> Parse(QByteArrayView text);
+    // The same pages as record holds.
+    static CompactRecord From(const PageRecord &record);
+    // Reads the record of folder without locking it; empty when missing or
+    // damaged.
+    static CompactRecord Load(const QString &folder);
+
+    bool isEmpty() const { return batches.isEmpty(); }
+    // The batches that hold a page, in name order.
+    const QStringList &Batches() const { return batches; }
+    RecordedBatch Batch(qsizetype i) const;
+    // Empty when the record holds no page of the batch.
+    RecordedBatch Batch(const QString &name) const;
+    // How many batches hold name (UTF-8, bytes exactly).
+    qsizetype Holders(QByteArrayView name) const;
+    // The names left out, sorted, each once.
+    const QStringList &Dropped() const { return dropped; }
+
+private:
+    friend class RecordedBatch;
+    // Position in the record's order to index in names and digests.
+    std::uint32_t At(qsizetype position) const { return order[size_t(position)]; }
+    // Searches [begin, end) of order, which is in RecordOrder.
+    qsizetype Find(qsizetype begin, qsizetype end, QByteArrayView name) const;
+
+    NameStore names;
+    QByteArray digests; // MadePages::DigestSize bytes each, as names
+    std::vector<std::uint32_t> order; // by batch, then name
+    std::vector<qsizetype> starts; // each batch's first position in order, and the end
+    std::vector<std::uint32_t> byName; // every position, by name alone (when not order)
+    QStringList batches;
+    QStringList dropped;
+};
 
 // Whether a record's name can be one of our pages: a plain file name (no "/",
 // not "." or "..", no control character) ending in ".php", letter case aside.
@@ -119,6 +198,7 @@ struct PrunePlan {
 // Sorts a batch's recorded pages that are not in made, reading each page;
 // changes nothing. A page that another batch's record also holds is left out:
 // it is that batch's page now, and so is a name that is not IsPageFileName.
+PrunePlan PlanPrune(const QString &folder, const CompactRecord &record, const QString &batch, const MadePages &made);
 PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QString &batch, const MadePages &made);
 
 enum class PruneMode {
@@ -164,8 +244,13 @@ public:
     // Set when the folder could not be opened or the record not locked.
     const MaybeFailure &Failure() const { return failure; }
     const QString &Folder() const { return folder; }
-    // The record's bytes as they were when locked.
+    // The record's bytes as they were when locked; empty once Record() has
+    // read them.
     const QByteArray &Text() const { return text; }
+    // The record as it was when locked (empty when damaged), read from Text()
+    // on the first call, which then lets the text go: a big batch's record
+    // need not be held twice over while the batch is written.
+    const CompactRecord &Record();
 
 private:
     friend RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const MadePages &made,
@@ -178,6 +263,7 @@ private:
     bool created = false; // this lock made the (empty) record file
     bool replaced = false; // an update has replaced it since
     QByteArray text;
+    std::optional<CompactRecord> record;
     MaybeFailure failure;
 };
 

@@ -10,7 +10,6 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSet>
 
 #include <algorithm>
 #include <cerrno>
@@ -34,44 +33,58 @@ public:
         : made(made)
         , order(made.ByName())
     {}
-    bool Contains(const QString &name) const
+    bool Contains(QByteArrayView wanted) const
     {
-        const QByteArray wanted = name.toUtf8();
         const auto found =
-            std::lower_bound(order.cbegin(), order.cend(), wanted, [this](std::uint32_t i, const QByteArray &w) {
-                return std::strcmp(made.FileNameData(i), w.constData()) < 0;
+            std::lower_bound(order.cbegin(), order.cend(), wanted, [this](std::uint32_t i, QByteArrayView w) {
+                return RecordOrder(made.FileName(i), w) < 0;
             });
         return found != order.cend() && made.FileName(*found) == wanted;
     }
+    const std::vector<std::uint32_t> &Order() const { return order; }
 
 private:
     const MadePages &made;
     std::vector<std::uint32_t> order;
 };
 
-PrunePlan PlanPruneIn(int folderFd, const PageRecord &record, const QString &batch, const MadePages &made)
+// What becomes of each of the batch's recorded pages, by position.
+struct PageFates {
+    std::vector<bool> Forgotten; // made by this run (recorded anew), or gone
+    std::vector<qsizetype> Removable; // of the plan's Remove list, in its order
+};
+
+PrunePlan PlanPruneIn(int folderFd, const CompactRecord &record, const QString &batch, const MadeNames &madeNames,
+                      PageFates *fates = nullptr)
 {
-    const MadeNames madeNames(made);
-    QSet<QString> othersPages;
-    for (auto other = record.cbegin(); other != record.cend(); ++other) {
-        if (other.key() != batch) {
-            for (auto page = other->cbegin(); page != other->cend(); ++page)
-                othersPages.insert(page.key());
-        }
-    }
+    const RecordedBatch recorded = record.Batch(batch);
+    const bool shared = record.Batches().size() > 1; // else no other batch can hold a name
+    if (fates)
+        fates->Forgotten.assign(size_t(recorded.size()), false);
 
     PrunePlan plan;
-    const RecordedPages recorded = record.value(batch);
-    for (auto page = recorded.cbegin(); page != recorded.cend(); ++page) {
-        const QString &name = page.key();
-        if (madeNames.Contains(name) || othersPages.contains(name) || !IsPageFileName(name))
+    for (qsizetype i = 0; i < recorded.size(); ++i) {
+        const QByteArrayView name = recorded.Name(i);
+        if (madeNames.Contains(name)) {
+            if (fates)
+                fates->Forgotten[size_t(i)] = true;
             continue;
-        if (const std::optional<QByteArray> digest = DigestIn(folderFd, name); digest && *digest == page.value())
-            plan.Remove << name;
-        else if (ExistsIn(folderFd, name))
-            plan.Edited << name;
-        else
-            plan.Gone << name;
+        }
+        if (shared && record.Holders(name) > 1)
+            continue;
+        const QString shown = QString::fromUtf8(name);
+        if (const std::optional<QByteArray> digest = DigestIn(folderFd, shown);
+            digest && *digest == recorded.Digest(i)) {
+            plan.Remove << shown;
+            if (fates)
+                fates->Removable.push_back(i);
+        } else if (ExistsIn(folderFd, shown)) {
+            plan.Edited << shown;
+        } else {
+            plan.Gone << shown;
+            if (fates)
+                fates->Forgotten[size_t(i)] = true;
+        }
     }
     return plan;
 }
@@ -120,30 +133,38 @@ private:
     QByteArray buffer;
 };
 
-WriteResult SaveRecord(const QString &path, const PageRecord &others, const QString &batch, const RecordedPages &kept,
-                       const MadePages &made)
+// The batch's lines are those of its recorded pages not forgotten, merged
+// with the pages made.
+WriteResult SaveRecord(const QString &path, const CompactRecord &record, const QString &batch,
+                       const std::vector<bool> &forgotten, const MadePages &made, const MadeNames &madeNames)
 {
-    RecordWriter writer(path);
-    QStringList batches = others.keys();
-    if (!kept.isEmpty() || made.size() > 0) {
+    const RecordedBatch recorded = record.Batch(batch);
+    const bool keeps = std::find(forgotten.cbegin(), forgotten.cend(), false) != forgotten.cend();
+    QStringList batches = record.Batches();
+    batches.removeOne(batch);
+    if (keeps || made.size() > 0) {
         batches << batch;
         std::sort(batches.begin(), batches.end());
     }
+
+    RecordWriter writer(path);
     for (const QString &name : std::as_const(batches)) {
         const QByteArray batchName = name.toUtf8();
         if (name != batch) {
-            const RecordedPages &pages = others[name];
-            for (auto page = pages.cbegin(); page != pages.cend(); ++page)
-                writer.Line(batchName, page.key().toUtf8(), page.value());
+            const RecordedBatch pages = record.Batch(name);
+            for (qsizetype i = 0; i < pages.size(); ++i)
+                writer.Line(batchName, pages.Name(i), pages.Digest(i));
             continue;
         }
-        const std::vector<std::uint32_t> order = made.ByName();
+        const std::vector<std::uint32_t> &order = madeNames.Order();
         auto next = order.cbegin();
-        for (auto page = kept.cbegin(); page != kept.cend(); ++page) {
-            const QByteArray keptName = page.key().toUtf8();
-            for (; next != order.cend() && made.FileName(*next) < keptName; ++next)
+        for (qsizetype i = 0; i < recorded.size(); ++i) {
+            if (forgotten[size_t(i)])
+                continue;
+            const QByteArrayView keptName = recorded.Name(i);
+            for (; next != order.cend() && RecordOrder(made.FileName(*next), keptName) < 0; ++next)
                 writer.Line(batchName, made.FileName(*next), made.Digest(*next));
-            writer.Line(batchName, keptName, page.value());
+            writer.Line(batchName, keptName, recorded.Digest(i));
         }
         for (; next != order.cend(); ++next)
             writer.Line(batchName, made.FileName(*next), made.Digest(*next));
@@ -153,14 +174,19 @@ WriteResult SaveRecord(const QString &path, const PageRecord &others, const QStr
 
 } // namespace
 
-PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QString &batch, const MadePages &made)
+PrunePlan PlanPrune(const QString &folder, const CompactRecord &record, const QString &batch, const MadePages &made)
 {
     const int folderFd = OpenFolder(folder);
     if (folderFd < 0)
         return {};
-    PrunePlan plan = PlanPruneIn(folderFd, record, batch, made);
+    PrunePlan plan = PlanPruneIn(folderFd, record, batch, MadeNames(made));
     ::close(folderFd);
     return plan;
+}
+
+PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QString &batch, const MadePages &made)
+{
+    return PlanPrune(folder, CompactRecord::From(record), batch, made);
 }
 
 PageRecordLock::PageRecordLock(const QString &folder, const std::function<void()> &waiting)
@@ -179,6 +205,15 @@ PageRecordLock::PageRecordLock(const QString &folder, const std::function<void()
     failure = std::move(record.Failure);
     if (failure)
         Release(); // and an empty record this made goes with it
+}
+
+const CompactRecord &PageRecordLock::Record()
+{
+    if (!record) {
+        record = CompactRecord::Parse(text).value_or(CompactRecord());
+        text = QByteArray();
+    }
+    return *record;
 }
 
 PageRecordLock::~PageRecordLock()
@@ -213,23 +248,19 @@ RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const 
         return result;
     }
     const QString &folder = lock.Folder();
-    PageRecord record = ParsePageRecord(lock.Text()).value_or(PageRecord());
-    result.Dropped = DropForeignNames(record);
-    result.Plan = PlanPruneIn(lock.folderFd, record, batch, made);
-
-    // This batch's pages that the run did not make but the record keeps; the
-    // pages made go straight from made into the text.
-    RecordedPages pages = record.take(batch);
+    const CompactRecord &record = lock.Record();
+    result.Dropped = record.Dropped();
+    // The batch's recorded pages made again or gone are forgotten, and so
+    // are those removed; the pages made go straight from made into the text.
     const MadeNames madeNames(made);
-    for (auto page = pages.begin(); page != pages.end();)
-        page = madeNames.Contains(page.key()) ? pages.erase(page) : std::next(page);
-    for (const QString &name : std::as_const(result.Plan.Gone))
-        pages.remove(name);
+    PageFates fates;
+    result.Plan = PlanPruneIn(lock.folderFd, record, batch, madeNames, &fates);
     if (mode == PruneMode::Prune) {
-        for (const QString &name : std::as_const(result.Plan.Remove)) {
+        for (size_t i = 0; i < fates.Removable.size(); ++i) {
+            const QString &name = result.Plan.Remove[qsizetype(i)];
             if (::unlinkat(lock.folderFd, QFile::encodeName(name).constData(), 0) == 0 || errno == ENOENT) {
                 result.Removed << name;
-                pages.remove(name);
+                fates.Forgotten[size_t(fates.Removable[i])] = true;
             } else if (!result.Failure) {
                 result.Failure = Failure::Plain(QCoreApplication::translate("Files", "cannot remove \"%1\": %2")
                                                     .arg(Escaped(FullPath(PathIn(folder, name))), SystemText(errno)));
@@ -252,7 +283,7 @@ RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const 
                                                 .arg(FullPath(folder.isEmpty() ? u"."_s : folder)));
         return result;
     }
-    const MaybeFailure saved = SaveRecord(recordPath, record, batch, pages, made);
+    const MaybeFailure saved = SaveRecord(recordPath, record, batch, fates.Forgotten, made, madeNames);
     lock.replaced = lock.replaced || !saved;
     if (saved && !result.Failure)
         result.Failure = saved;

@@ -243,12 +243,11 @@ MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const Chec
                 if (!made.Add(pages.FileName(i), {}))
                     break;
             }
-            PageRecord record = LoadPageRecord(output.Directory);
-            const QStringList dropped = DropForeignNames(record);
+            const CompactRecord record = CompactRecord::Load(output.Directory);
             const PrunePlan plan = PlanPrune(output.Directory, record, BatchName(batch), made);
             tell(plan.Remove, PageOutcome::Remove);
             tell(plan.Edited, PageOutcome::Kept);
-            tell(dropped, PageOutcome::Dropped);
+            tell(record.Dropped(), PageOutcome::Dropped);
         }
         return std::nullopt;
     }
@@ -260,7 +259,7 @@ MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const Chec
         return lock.Failure();
     // The digests recorded for this batch spare hashing the pages a rerun
     // leaves alone.
-    const RecordedPages known = ParsePageRecord(lock.Text()).value_or(PageRecord()).value(BatchName(batch));
+    const RecordedBatch known = lock.Record().Batch(BatchName(batch));
     const PagesResult written = WritePages(output, pages, &known);
     if (written.Failure)
         return written.Failure;

@@ -114,7 +114,7 @@ namespace {
 // Saves (or, in a dry run, forecasts) one page at path; a page made is added
 // to made with its digest.
 PageResult WriteOne(const PageOutput &output, const Page &page, QByteArrayView fileName, const QString &path,
-                    NameWas namedBefore, const RecordedPages *known, MadePages &made)
+                    NameWas namedBefore, const RecordedBatch *known, MadePages &made)
 {
     const PageResult saved =
         SaveUtf8WithBom(path, PageLines(output.CreditSiteUrl, View(page.Title), View(page.SqlKey), output.Template),
@@ -126,7 +126,7 @@ PageResult WriteOne(const PageOutput &output, const Page &page, QByteArrayView f
     // Written or left alone, the file holds these bytes now.
     QByteArray digest;
     if (known && saved.Outcome == PageOutcome::Unchanged)
-        digest = known->value(QString::fromUtf8(fileName));
+        digest = known->DigestOf(fileName).toByteArray();
     if (digest.isEmpty())
         digest = PageDigest(saved.Content);
     if (!made.Add(fileName, digest))
@@ -136,18 +136,22 @@ PageResult WriteOne(const PageOutput &output, const Page &page, QByteArrayView f
 
 } // namespace
 
-PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedPages *known)
+PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedBatch *known)
 {
     PagesResult result;
     // One listing instead of a failed open per new page; a folder that
-    // cannot be listed leaves every name to be looked at.
+    // cannot be listed leaves every name to be looked at. So is every name
+    // known holds, which a rerun mostly finds anyway: left out of the
+    // listing, a rerun's pages are not held twice over.
+    const auto recorded = [known](QByteArrayView name) { return known && known->IndexOf(name) >= 0; };
     NameStore present;
-    const bool listed = ListFolder(output.Directory, ".php", present) == 0;
+    const bool listed = ListFolder(output.Directory, ".php", present, recorded) == 0;
     const QString prefix = output.Directory.isEmpty() ? QString() : output.Directory + u'/';
     for (qsizetype i = 0; i < pages.Count(); ++i) {
         const QByteArrayView fileName = pages.FileName(i);
         const QString name = QString::fromUtf8(fileName);
-        const NameWas namedBefore = listed && !present.Contains(fileName) ? NameWas::Free : NameWas::Unknown;
+        const NameWas namedBefore =
+            listed && !recorded(fileName) && !present.Contains(fileName) ? NameWas::Free : NameWas::Unknown;
         const PageResult done = WriteOne(output, pages.At(i), fileName, prefix + name, namedBefore, known, result.Made);
         if (output.Sink)
             output.Sink(name, done.Outcome);

@@ -118,7 +118,7 @@ PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines,
 // a rerun then hashes only what it writes. Should the file have changed in
 // between and back to these very bytes, the old digest only makes a later
 // prune keep the page as edited, never remove one it should keep.
-PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedPages *known = nullptr);
+PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedBatch *known = nullptr);
 
 // Checks and writes one page; the failure, if any, is the check's (a usage
 // failure, naming the texts as names does) or the write's.

@@ -1,8 +1,8 @@
 #pragma once
 
 // What the batch record's files share: its text's pieces, and reading and
-// locking in the folder. For pagerecord.cpp, recordupdate.cpp and
-// folderstate.cpp alone.
+// locking in the folder (recordfiles.cpp). For pagerecord.cpp,
+// recordupdate.cpp and folderstate.cpp alone.
 
 #include "core/failure.h"
 

@@ -1,0 +1,178 @@
+// What the batch record's files share: its text's pieces, and reading,
+// locking and looking at pages in the record's folder.
+#include "core/pagerecord.h"
+#include "core/pagerecord_p.h"
+
+#include "core/regularfile.h"
+#include "core/replacefile.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cerrno>
+#include <chrono>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace RecordFiles {
+
+void AppendEncoded(QByteArray &out, QByteArrayView utf8)
+{
+    for (const char c : utf8) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F || c == '%') {
+            static constexpr char Digits[] = "0123456789ABCDEF";
+            out += '%';
+            out += Digits[byte >> 4];
+            out += Digits[byte & 0xF];
+        } else {
+            out += c;
+        }
+    }
+}
+
+QString PathIn(const QString &folder, const QString &name)
+{
+    return folder.isEmpty() ? name : folder + u'/' + name;
+}
+
+Failure CannotReadRecord(const QString &path, const QString &reason)
+{
+    return Failure::Plain(
+        QCoreApplication::translate("Files", "cannot read the record \"%1\": %2").arg(FullPath(path), reason));
+}
+
+// The digest of the regular file name in the folder open as folderFd, read in
+// pieces (a page replaced by something huge costs no memory); nullopt for a
+// link or anything but a regular file.
+std::optional<QByteArray> DigestIn(int folderFd, const QString &name)
+{
+    const int fd = ::openat(folderFd, QFile::encodeName(name).constData(),
+                            O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QFile file;
+    struct stat info {};
+    std::optional<QByteArray> digest;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+        && file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        QCryptographicHash hash(QCryptographicHash::Sha1);
+        if (hash.addData(&file))
+            digest = hash.result();
+    } else {
+        ::close(fd);
+    }
+    return digest;
+}
+
+// Whether something holds the name in the folder, without following a link.
+bool ExistsIn(int folderFd, const QString &name)
+{
+    struct stat info {};
+    return ::fstatat(folderFd, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
+}
+
+// The folder opened once for a run's reading and removing; -1 with errno set.
+// O_PATH: the descriptor only anchors the *at() calls, so a folder the run
+// may write but not list serves as well.
+int OpenFolder(const QString &folder)
+{
+    return ::open(folder.isEmpty() ? "." : QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+bool SameFile(const struct stat &a, const struct stat &b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Waits for a lock (operation: LOCK_EX or LOCK_SH) on fd; waiting hears once
+// (told tracks it across calls) when that lasts over a second. flock()
+// cannot time out, so the first second polls.
+int Lock(int fd, int operation, const std::function<void()> &waiting, bool &told)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (::flock(fd, operation | LOCK_NB) != 0) {
+        if (errno == EINTR)
+            continue;
+        if (errno != EWOULDBLOCK)
+            return errno;
+        if (waited.elapsed() < 1000) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            continue;
+        }
+        if (waiting && !told)
+            waiting();
+        told = true;
+        while (::flock(fd, operation) != 0) {
+            if (errno != EINTR)
+                return errno;
+        }
+        break;
+    }
+    return 0;
+}
+
+LockedRecord LockRecord(int folderFd, const QString &recordPath, RecordAccess access,
+                        const std::function<void()> &waiting)
+{
+    const bool update = access == RecordAccess::Update;
+    // A writer could not make or lock the record; a reader could not read it.
+    const auto cannot = [&](int error) {
+        return update ? Failure::CannotCreate(recordPath, error) : CannotReadRecord(recordPath, SystemText(error));
+    };
+    LockedRecord record;
+    bool told = false;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        constexpr int Flags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        record.Fd = update ? ::openat(folderFd, PageRecordFileName, Flags | O_CREAT | O_EXCL, 0666) : -1;
+        record.Created = record.Fd >= 0;
+        if (record.Fd < 0 && (!update || errno == EEXIST))
+            record.Fd = ::openat(folderFd, PageRecordFileName, Flags);
+        if (record.Fd < 0) {
+            if (errno != ENOENT)
+                record.Failure = cannot(errno);
+            else if (update)
+                continue; // removed in between: create it after all
+            return record;
+        }
+        struct stat locked {};
+        if (::fstat(record.Fd, &locked) != 0) {
+            record.Failure = cannot(errno);
+            return record;
+        }
+        if (!S_ISREG(locked.st_mode)) {
+            record.Failure = CannotReadRecord(recordPath, NotRegularReason(locked.st_mode));
+            return record;
+        }
+        if (const int error = Lock(record.Fd, update ? LOCK_EX : LOCK_SH, waiting, told); error != 0) {
+            record.Failure = cannot(error);
+            return record;
+        }
+        struct stat current {};
+        if (::fstatat(folderFd, PageRecordFileName, &current, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(locked, current)) {
+            QFile file;
+            if (current.st_size > RecordLimit)
+                record.Failure = CannotReadRecord(recordPath, TooLargeReason(current.st_size, RecordLimit));
+            else if (file.open(record.Fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+                record.Text = file.readAll();
+            return record;
+        }
+        // Replaced while this waited: lock the new one. A file this made
+        // and someone since replaced is theirs now.
+        ::close(record.Fd);
+        record.Fd = -1;
+    }
+    record.Failure = cannot(EAGAIN);
+    return record;
+}
+
+} // namespace RecordFiles

@@ -1546,12 +1546,8 @@ private Q_SLOTS:
     // Brazilian Portuguese.
     void countsFollowTheLocale()
     {
-        const QString data = dir->filePath(u"data"_s);
-        QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
-        QByteArray places = ReadBytes(data + u"/places.csv"_s);
-        for (int place = 0; place < 100; ++place)
-            places += "Place " + QByteArray::number(place) + ",p" + QByteArray::number(place) + ",,k,town-road\r\n";
-        QVERIFY(WriteBytes(data + u"/places.csv"_s, places));
+        const QString data = DataWithMorePlaces();
+        QVERIFY(!data.isEmpty());
         const QStringList road{u"generate"_s, u"town-road"_s, u"--data"_s, data, u"-C"_s, out};
         const QStringList prune = road + QStringList{u"--places"_s, u"22"_s, u"--prune"_s};
         QCOMPARE(RunProgram(road, dir->path()).status, 0);
@@ -1594,12 +1590,8 @@ private Q_SLOTS:
     {
         QFETCH(bool, listToFile);
         QFETCH(bool, blocked);
-        const QString data = dir->filePath(u"data"_s);
-        QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
-        QByteArray places = ReadBytes(data + u"/places.csv"_s);
-        for (int place = 0; place < 100; ++place)
-            places += "Place " + QByteArray::number(place) + ",p" + QByteArray::number(place) + ",,k,town-road\r\n";
-        QVERIFY(WriteBytes(data + u"/places.csv"_s, places));
+        const QString data = DataWithMorePlaces();
+        QVERIFY(!data.isEmpty());
         if (blocked)
             QVERIFY(QDir(out).mkdir(u"chacara-a-venda-Itu-a1-a3.php"_s));
         const QString listFile = listToFile ? dir->filePath(u"list"_s) : QString();
@@ -1634,6 +1626,19 @@ private Q_SLOTS:
     }
 
 private:
+    // The built-in data, exported, with 100 more town-road places after the
+    // 22: 7,808 pages, a batch long enough to show progress. Empty on failure.
+    QString DataWithMorePlaces()
+    {
+        const QString data = dir->filePath(u"data"_s);
+        if (RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status != 0)
+            return {};
+        QByteArray places = ReadBytes(data + u"/places.csv"_s);
+        for (int place = 0; place < 100; ++place)
+            places += "Place " + QByteArray::number(place) + ",p" + QByteArray::number(place) + ",,k,town-road\r\n";
+        return WriteBytes(data + u"/places.csv"_s, places) ? data : QString();
+    }
+
     struct RunResult {
         QByteArray out;
         QByteArray err;

@@ -55,16 +55,23 @@ QString NearestCommand(const QString &typed)
 // option placed before the command is not taken for the command.
 bool TakesValue(const QString &argument)
 {
-    const CommonOptions common;
-    QList<QCommandLineOption> options = common.All();
-    for (const Command *command : Commands())
-        options += command->Options();
     QString name = argument;
     while (name.startsWith(u'-'))
         name.remove(0, 1);
-    for (const QCommandLineOption &option : options) {
-        if (option.names().contains(name))
-            return !option.valueName().isEmpty();
+    const auto find = [&](const QList<QCommandLineOption> &options) -> std::optional<bool> {
+        for (const QCommandLineOption &option : options) {
+            if (option.names().contains(name))
+                return !option.valueName().isEmpty();
+        }
+        return std::nullopt;
+    };
+    // The shared options first: -C, --help and --version are the usual
+    // ones, and need no command's help texts made.
+    if (const std::optional<bool> takes = find(CommonOptions().All()))
+        return *takes;
+    for (const Command *command : Commands()) {
+        if (const std::optional<bool> takes = find(command->Options()))
+            return *takes;
     }
     return false;
 }

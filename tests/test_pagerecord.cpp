@@ -194,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(WriteBytes(out + u'/' + QString::fromLatin1(PageRecordFileName), PageRecordText(record)));
 
         QVERIFY(!IsPageFileName(name));
-        QVERIFY(!PlanPrune(out, record, u"keywords"_s, {}).Remove.contains(name));
+        QVERIFY(!PlanPrune(out, CompactRecord::Load(out), u"keywords"_s, {}).Remove.contains(name));
         const RecordResult result = UpdatePageRecord(out, u"keywords"_s, {}, PruneMode::Prune);
         QCOMPARE(Text(result.Failure), QString());
         QCOMPARE(result.Dropped, QStringList{name});

@@ -321,12 +321,6 @@ std::optional<CompactRecord> CompactRecord::Parse(QByteArrayView text)
     return record;
 }
 
-CompactRecord CompactRecord::From(const PageRecord &record)
-{
-    // Through the text, so that both forms read a record alike.
-    return Parse(PageRecordText(record)).value_or(CompactRecord());
-}
-
 CompactRecord CompactRecord::Load(const QString &folder)
 {
     const std::optional<QByteArray> text = ReadRegular(PathIn(folder, QString::fromLatin1(PageRecordFileName)));

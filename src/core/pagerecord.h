@@ -69,7 +69,6 @@ public:
     [[nodiscard]] bool Add(QByteArrayView fileName, QByteArrayView digest);
     qsizetype size() const { return names.size(); }
     QByteArrayView FileName(qsizetype i) const { return names.Name(i); }
-    const char *FileNameData(qsizetype i) const { return names.Data(i); } // NUL-terminated
     QByteArrayView Digest(qsizetype i) const { return QByteArrayView(digests).sliced(i * DigestSize, DigestSize); }
     // The pages' indexes in RecordOrder of their names.
     std::vector<std::uint32_t> ByName() const;
@@ -138,8 +137,6 @@ public:
     CompactRecord() = default;
     // nullopt when text is not a whole, undamaged record.
     static std::optional<CompactRecord> Parse(QByteArrayView text);
-    // The same pages as record holds.
-    static CompactRecord From(const PageRecord &record);
     // Reads the record of folder without locking it; empty when missing or
     // damaged.
     static CompactRecord Load(const QString &folder);
@@ -199,7 +196,6 @@ struct PrunePlan {
 // changes nothing. A page that another batch's record also holds is left out:
 // it is that batch's page now, and so is a name that is not IsPageFileName.
 PrunePlan PlanPrune(const QString &folder, const CompactRecord &record, const QString &batch, const MadePages &made);
-PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QString &batch, const MadePages &made);
 
 enum class PruneMode {
     Keep, // remember this run's pages, remove nothing

@@ -184,11 +184,6 @@ PrunePlan PlanPrune(const QString &folder, const CompactRecord &record, const QS
     return plan;
 }
 
-PrunePlan PlanPrune(const QString &folder, const PageRecord &record, const QString &batch, const MadePages &made)
-{
-    return PlanPrune(folder, CompactRecord::From(record), batch, made);
-}
-
 PageRecordLock::PageRecordLock(const QString &folder, const std::function<void()> &waiting)
     : folder(folder)
 {

@@ -13,14 +13,25 @@ cp "$ts" "$work/check.ts"
 "$lupdate" -no-obsolete -locations none "$@" "$sources" -ts "$work/check.ts" >"$work/lupdate.log" 2>&1 || {
   cat "$work/lupdate.log"; exit 1; }
 status=0
+# The source of every message whose translation matches the pattern, a
+# multi-line source joined with " / ", so that none is left out of the list.
+sources_where() {
+  awk -v pattern="$1" '
+    /<message/ { source = ""; insource = 0 }
+    /<source>/ { insource = 1 }
+    insource { line = $0; sub(/^ *<source>/, "", line); sub(/<\/source>.*/, "", line)
+               source = source == "" ? line : source " / " line }
+    /<\/source>/ { insource = 0 }
+    /<translation/ && $0 ~ pattern { print "  " source }' "$work/check.ts"
+}
 if grep -q 'type="unfinished"' "$work/check.ts"; then
   echo "Messages without a finished translation in $(basename "$ts") (run: cmake --build build --target update_translations, then translate):"
-  grep -B3 'type="unfinished"' "$work/check.ts" | grep '<source>' | sed 's/^ */  /'
+  sources_where 'type="unfinished"'
   status=1
 fi
 if grep -q '<translation></translation>\|<translation/>' "$work/check.ts"; then
   echo "Messages with an empty translation in $(basename "$ts"):"
-  grep -B3 '<translation></translation>\|<translation/>' "$work/check.ts" | grep '<source>' | sed 's/^ */  /'
+  sources_where '<translation></translation>|<translation/>'
   status=1
 fi
 # A count next to the word it counts must pick a plural form ("1 page",

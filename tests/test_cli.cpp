@@ -1292,7 +1292,7 @@ private Q_SLOTS:
         const QString data = dir->filePath(u"data"_s);
         QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
         const QString page = data + u"/page.php"_s;
-        QVERIFY(WriteBytes(page, ReadBytes(page).replace("\t$chave = \"{{title}}\";", "\t$chave = \"{{title}}\"\";")));
+        QVERIFY(WriteBytes(page, ReadBytes(page).replace("\t$chave = \"{{title}}\";", "\t$chave = \"{{title}}\" .;")));
         const QStringList generate{u"generate"_s, u"keywords"_s, u"--data"_s, data, u"-C"_s, out};
         const QStringList onePage{u"page"_s, u"T"_s, u"k"_s, u"b"_s, u"--data"_s, data, u"-C"_s, out};
 

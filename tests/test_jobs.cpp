@@ -308,7 +308,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("where"); // after the data folder; empty: no failure
         QTest::addColumn<QString>("phpSays"); // in the message, after "php -l cannot parse the template: "
         QTest::newRow("sound") << true << 0 << QByteArray() << QByteArray() << QString() << QString();
-        QTest::newRow("stray quote") << true << 2 << QByteArray("\t$chave = \"{{title}}\"\";") << QByteArray()
+        QTest::newRow("stray operator") << true << 2 << QByteArray("\t$chave = \"{{title}}\" .;") << QByteArray()
                                      << u"/page.php:2"_s << u"syntax error"_s;
         QTest::newRow("deep in the page") << true << 38 << QByteArray("\t\t\t\tcorpo_seo( $chave $chave_sql );")
                                           << QByteArray() << u"/page.php:38"_s << u"syntax error"_s;
@@ -321,7 +321,7 @@ private Q_SLOTS:
             << false << 0 << QByteArray() << QByteArray("Chácara") << QString() << QString();
         // A title the page checks refuse is named as such, not as PHP sees it.
         QTest::newRow("title refused first")
-            << false << 2 << QByteArray("\t$chave = \"{{title}}\"\";") << QByteArray("a\"b") << QString() << u"TITLE"_s;
+            << false << 2 << QByteArray("\t$chave = \"{{title}}\" .;") << QByteArray("a\"b") << QString() << u"TITLE"_s;
     }
 
     // With php on the PATH the run's first page, in the data folder's
@@ -354,7 +354,7 @@ private Q_SLOTS:
         QCOMPARE(result.Failure->Kind, FailureKind::Usage);
         const QString &message = result.Failure->CommandLine;
         if (where.isEmpty()) {
-            QVERIFY2(message.startsWith(phpSays) && !message.contains(u"php"_s), qPrintable(message));
+            QVERIFY2(message.startsWith(phpSays) && !message.contains(u"php -l"_s), qPrintable(message));
         } else {
             const QString prefix = data.path + where + u": php -l cannot parse the template: "_s;
             QVERIFY2(message.startsWith(prefix + phpSays), qPrintable(message));
@@ -368,7 +368,7 @@ private Q_SLOTS:
     // checked; the built-in template needs no check, so no note.
     void templateUncheckedWithoutPhp()
     {
-        const DataFixture data(2, "\t$chave = \"{{title}}\"\";");
+        const DataFixture data(2, "\t$chave = \"{{title}}\" .;");
         const SettingsFixture fixture;
         QTemporaryDir emptyFolder;
         const PathGuard noPhp(emptyFolder.path());

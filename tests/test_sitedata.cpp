@@ -533,7 +533,7 @@ private Q_SLOTS:
             row(u"not UTF-8"_s, u"towns.csv"_s, 7,
                 "chacara-em-,-a-venda-a2,Ch\xE1"
                 "cara em ,",
-                {}, u":7:"_s);
+                {}, u":7:27:"_s);
             // A quoted line break is one line end, whichever it is.
             for (const auto &[innerTag, inner] : inners) {
                 row(u"quoted %1, the record's line"_s.arg(QLatin1StringView(innerTag)), u"places.csv"_s, 3,

@@ -172,7 +172,8 @@ PagesResult WritePage(const PageOutput &output, std::string_view title, std::str
 {
     CheckedPages checked;
     if (MaybeFailure failure =
-            CheckPages({Page{Bytes(title), Bytes(sqlKey), Bytes(baseName), {}}}, output.Directory, checked, names))
+            CheckPages({Page{Bytes(title), Bytes(sqlKey), Bytes(baseName), {}}}, output.Directory, checked, names,
+                       output.Template))
         return {failure->As(FailureKind::Usage), {}};
     return WritePages(output, checked);
 }

@@ -385,7 +385,9 @@ private Q_SLOTS:
         if (said.isEmpty() || said == "warning"_L1) {
             QCOMPARE(Text(loaded), QString());
             QCOMPARE(loaded.Warnings.size(), said.isEmpty() ? 0 : 1);
-            QVERIFY(said.isEmpty() || loaded.Warnings.first().startsWith(path + u": not UTF-8 text, so it was read as Windows-1252"_s));
+            QVERIFY(
+                said.isEmpty()
+                || loaded.Warnings.first().startsWith(path + u": not UTF-8 text, so it was read as Windows-1252"_s));
             // Read as what it is, the file gives the built-in pages.
             if (encoding != "ASCII"_L1) {
                 const Written fromFiles = Generate(dir->filePath(u"files"_s), files, AllKeywords);
@@ -424,8 +426,9 @@ private Q_SLOTS:
         const SiteDataResult loaded = LoadSiteData(data, files);
         const QString expected = u"Chá"_s + QString(QChar(character == 0 ? byte : character)) + u"cara"_s;
         if (character == 0) {
-            QCOMPARE(Text(loaded), u"%1/keywords.csv:2: title %2 must not contain control characters, such as a tab,"
-                                   " a line break or an escape"_s.arg(data, Quoted(expected)));
+            QCOMPARE(Text(loaded),
+                     u"%1/keywords.csv:2: title %2 must not contain control characters, such as a tab,"
+                     " a line break or an escape"_s.arg(data, Quoted(expected)));
             return;
         }
         QCOMPARE(Text(loaded), QString());
@@ -491,7 +494,8 @@ private Q_SLOTS:
         row("PHP '', backslash", phpSingle, "a\\", u"a backslash"_s + inPhpSingle);
         row("PHP '' takes", phpSingle, "say \"$x\" <b> &", {});
         // "?>" ends PHP in a line comment, not in a string or a block comment.
-        row("?> in a PHP string", "<?php $a = \"?>\"; $t = '{{title}}'; ?>", "d'Oeste", u"a single quote"_s + inPhpSingle);
+        row("?> in a PHP string", "<?php $a = \"?>\"; $t = '{{title}}'; ?>", "d'Oeste",
+            u"a single quote"_s + inPhpSingle);
         row("?> in a block comment", "<?php /* ?> */ $t = '{{title}}'; ?>", "d'Oeste",
             u"a single quote"_s + inPhpSingle);
         row("?> in a line comment", "<?php // ?> <p>{{title}}</p>", "a & b",
@@ -506,10 +510,12 @@ private Q_SLOTS:
             u"page.php:17:15: {{title}} stands in or right after a variable"_s);
         row("PHP {$...} in a string", "<?php $t = \"{$a['{{title}}']}\"; ?>", "a",
             u"page.php:17:18: {{title}} stands in or right after a variable"_s);
-        row("after a backslash", "<?php $t = \"\\{{title}}\"; ?>", "a", u"page.php:17:14: {{title}} stands right after"_s);
+        row("after a backslash", "<?php $t = \"\\{{title}}\"; ?>", "a",
+            u"page.php:17:14: {{title}} stands right after"_s);
         row("after <", "<{{title}}", "a", u"page.php:17:2: {{title}} stands right after"_s);
         row("tag name", "<a {{title}}>x</a>", "a", u"page.php:17:4: {{title}} stands in an HTML tag"_s);
-        row("script", "<script>var t = \"{{title}}\";</script>", "a", u"page.php:17:18: {{title}} stands in a script"_s);
+        row("script", "<script>var t = \"{{title}}\";</script>", "a",
+            u"page.php:17:18: {{title}} stands in a script"_s);
         row("on... attribute", "<a onclick=\"f('{{title}}')\">x</a>", "a",
             u"page.php:17:16: {{title}} stands in a script"_s);
         row("after a script", "<style>p{}</style><p>{{title}}</p>", "a & b",
@@ -551,7 +557,8 @@ private Q_SLOTS:
             QVERIFY2(problem.startsWith(data + u'/' + said), qPrintable(problem));
             return;
         }
-        const QString cell = u"%1/keywords.csv:2: title %2 must not contain "_s.arg(data, Quoted(QString::fromUtf8(title)));
+        const QString cell =
+            u"%1/keywords.csv:2: title %2 must not contain "_s.arg(data, Quoted(QString::fromUtf8(title)));
         QVERIFY2(problem.startsWith(cell), qPrintable(problem));
         QVERIFY2(problem.contains(QString(said).replace(u"DATA"_s, data)), qPrintable(problem));
     }

@@ -242,9 +242,10 @@ public:
                         QCoreApplication::translate("SiteData",
                                                     "UTF-16 text, which is not read; save the file as \"CSV UTF-8\""));
         if (bytes.startsWith('\0'))
-            return Fail(path, QCoreApplication::translate("SiteData",
-                                                          "not text: it begins with NUL bytes, as a file filled with"
-                                                          " zeros does (a copy or a disk that failed)"));
+            return Fail(path,
+                        QCoreApplication::translate("SiteData",
+                                                    "not text: it begins with NUL bytes, as a file filled with"
+                                                    " zeros does (a copy or a disk that failed)"));
         const bool marked = bytes.startsWith("\xEF\xBB\xBF");
         const Utf8Scan scan = ScanUtf8(bytes);
         if (scan.FirstBad < 0)
@@ -266,8 +267,7 @@ public:
             start = 3;
         const qsizetype column = std::count_if(before.begin() + start, before.end(),
                                                [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
-        const QString byte =
-            u"0x"_s + QString::number(static_cast<unsigned char>(bytes[scan.FirstBad]), 16).toUpper();
+        const QString byte = u"0x"_s + QString::number(static_cast<unsigned char>(bytes[scan.FirstBad]), 16).toUpper();
         return Fail(Where(line, column),
                     marked ? QCoreApplication::translate("SiteData",
                                                          "byte %1 is not UTF-8, though the file begins with the UTF-8"
@@ -318,8 +318,8 @@ private:
     // cell), and rows of empty cells where rows were deleted; both are let
     // be, but a cell under an empty header cell must be empty too.
     template <typename Row, size_t N>
-    MaybeFailure ReadCsv(const std::array<Column<Row>, N> &description, QList<CsvRecord> &rows,
-                         QStringList &warnings, const PageTemplate &pageTemplate) const
+    MaybeFailure ReadCsv(const std::array<Column<Row>, N> &description, QList<CsvRecord> &rows, QStringList &warnings,
+                         const PageTemplate &pageTemplate) const
     {
         const QByteArrayList columns = Header(description);
         QByteArray bytes;

@@ -75,12 +75,12 @@ MaybeFailure CheckPlaceCount(const SiteData &data, const Batch &batch, const QSt
 // template may put it where more is refused.
 MaybeFailure CheckCreditUrl(const JobContext &context)
 {
-    const MaybeFailure problem = context.Data.Template.CheckValue(PageTemplate::CreditUrl,
-                                                                  context.Values.CreditSiteUrl.value.toUtf8());
+    const MaybeFailure problem =
+        context.Data.Template.CheckValue(PageTemplate::CreditUrl, context.Values.CreditSiteUrl.value.toUtf8());
     if (!problem)
         return std::nullopt;
-    return Failure::Usage(u"CreditSiteUrl %1 %2"_s.arg(Quoted(context.Values.CreditSiteUrl.value),
-                                                        problem->CommandLine));
+    return Failure::Usage(
+        u"CreditSiteUrl %1 %2"_s.arg(Quoted(context.Values.CreditSiteUrl.value), problem->CommandLine));
 }
 
 } // namespace

@@ -20,7 +20,6 @@ QString Shown(QByteArrayView text)
     return QString::fromUtf8(text);
 }
 
-
 // "places.csv:5 with town-road.csv:7", or empty.
 QString Joined(const QList<SourceLine> &sources)
 {

@@ -93,8 +93,7 @@ public:
 
 private:
     friend MaybeFailure CheckPages(std::shared_ptr<const PageSource> source, const QString &folder,
-                                   CheckedPages &checked, const PageTextNames &names,
-                                   const PageTemplate &pageTemplate);
+                                   CheckedPages &checked, const PageTextNames &names, const PageTemplate &pageTemplate);
     std::shared_ptr<const PageSource> source;
     NameStore names;
 };

@@ -225,8 +225,8 @@ MaybeFailure PageTemplate::CheckValue(Slot slot, QByteArrayView value, bool whol
         };
         for (const char c : RefusedCharacters(use.Context)) {
             if (value.contains(c))
-                return Failure::Usage(QCoreApplication::translate("Pages", "must not contain %1: %2")
-                                          .arg(CharacterName(c), standsAt()));
+                return Failure::Usage(
+                    QCoreApplication::translate("Pages", "must not contain %1: %2").arg(CharacterName(c), standsAt()));
         }
         // An empty unquoted value would take the next attribute for its own.
         if (whole && value.isEmpty() && use.Context == PlaceContext::HtmlUnquoted)

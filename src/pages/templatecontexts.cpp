@@ -448,11 +448,12 @@ QString ContextText(PlaceContext context)
     case PlaceContext::HtmlTag:
         return QCoreApplication::translate("Pages", "in an HTML tag outside an attribute's value");
     case PlaceContext::HtmlScript:
-        return QCoreApplication::translate("Pages",
-                                           "in a script or a style (a <script> or <style> element, an on... attribute)");
+        return QCoreApplication::translate(
+            "Pages", "in a script or a style (a <script> or <style> element, an on... attribute)");
     case PlaceContext::Joined:
         return QCoreApplication::translate(
-            "Pages", "right after a backslash in a PHP string or a \"<\" in HTML, which its first character would join");
+            "Pages",
+            "right after a backslash in a PHP string or a \"<\" in HTML, which its first character would join");
     }
     return {};
 }

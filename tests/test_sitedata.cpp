@@ -581,6 +581,20 @@ private Q_SLOTS:
         QVERIFY(!site.CheckValue(PageTemplate::Title, "it's <b> & more"));
     }
 
+    // An empty value without quotes would make the next attribute its own:
+    // a whole title is refused so, a cell that is only part of one is not.
+    void emptyUnquotedValue()
+    {
+        PageTemplate::Problem problem;
+        const PageTemplate unquoted = PageTemplate::Parse("<a title={{title}} href=\"/\">x</a>\n", problem);
+        QCOMPARE(problem.Text, QString());
+        QCOMPARE(Text(unquoted.CheckValue(PageTemplate::Title, "")),
+                 u"must not be empty: the built-in template (line 1) puts {{title}} in an HTML attribute without"
+                 " quotes"_s);
+        QVERIFY(!unquoted.CheckValue(PageTemplate::Title, "", false));
+        QVERIFY(!unquoted.CheckValue(PageTemplate::Title, "Itu"));
+    }
+
     void badFiles_data()
     {
         // Line LINE of FILE becomes TEXT (0: the whole file is TEXT; -1: the

@@ -308,6 +308,18 @@ private Q_SLOTS:
         QVERIFY(Entries(out).isEmpty());
     }
 
+    // Beside "name too long": a name that with ".php" is exactly as long as
+    // the folder takes is written.
+    void nameAtTheLimit()
+    {
+        const long limit = pathconf(QFile::encodeName(out).constData(), _PC_NAME_MAX);
+        QVERIFY(limit > 4);
+        const QString name(limit - 4, u'x');
+        const ProgramRun run = RunProgram({u"page"_s, u"t"_s, u"k"_s, name, u"-C"_s, out}, dir->path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(Entries(out), QStringList{name + u".php"_s});
+    }
+
     // Control characters in the page command's texts are refused with the
     // argument's name, and shown escaped on one line.
     void controlCharactersInArguments_data()
@@ -325,6 +337,8 @@ private Q_SLOTS:
                                    << QByteArray("SQLKEY \"a\\rb\" must not contain control");
         QTest::newRow("SQLKEY DEL") << page(u"t"_s, u"a\x7f"_s, u"n"_s)
                                     << QByteArray("SQLKEY \"a\\x7f\" must not contain control");
+        QTest::newRow("TITLE C1") << page(u"a\u0081b"_s, u"k"_s, u"n"_s)
+                                  << QByteArray("TITLE \"a\\u0081b\" must not contain control");
         QTest::newRow("BASENAME LF") << page(u"t"_s, u"k"_s, u"a\nb"_s)
                                      << QByteArray("BASENAME \"a\\nb\" must be a plain file name");
         QTest::newRow("BASENAME escape") << page(u"t"_s, u"k"_s, u"\x1b"_s)
@@ -1292,7 +1306,7 @@ private Q_SLOTS:
         const QString data = dir->filePath(u"data"_s);
         QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
         const QString page = data + u"/page.php"_s;
-        QVERIFY(WriteBytes(page, ReadBytes(page).replace("\t$chave = \"{{title}}\";", "\t$chave = \"{{title}}\"\";")));
+        QVERIFY(WriteBytes(page, ReadBytes(page).replace("\t$chave = \"{{title}}\";", "\t$chave = \"{{title}}\" .;")));
         const QStringList generate{u"generate"_s, u"keywords"_s, u"--data"_s, data, u"-C"_s, out};
         const QStringList onePage{u"page"_s, u"T"_s, u"k"_s, u"b"_s, u"--data"_s, data, u"-C"_s, out};
 
@@ -1319,11 +1333,20 @@ private Q_SLOTS:
     }
 
     // The data files and the template are read whole: past 64 MiB they are
-    // refused with their size, before a byte is read.
+    // refused with their size, before a byte is read; a file of exactly 64
+    // MiB (blank lines after the rows) is read.
     void oversizeDataFiles()
     {
         const QString data = dir->filePath(u"data"_s);
         QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
+        const QString places = data + u"/places.csv"_s;
+        const QByteArray rows = ReadBytes(places);
+        QVERIFY(WriteBytes(places, rows + QByteArray(64 * 1024 * 1024 - rows.size(), '\n')));
+        const ProgramRun atTheLimit =
+            RunProgram({u"generate"_s, u"towns"_s, u"--dry-run"_s, u"--data"_s, data, u"-C"_s, out}, dir->path());
+        QCOMPARE(atTheLimit.status, 0);
+        QCOMPARE(atTheLimit.err, CreditNote);
+        QVERIFY(WriteBytes(places, rows));
         for (const QString &name : {u"places.csv"_s, u"page.php"_s}) {
             const QString path = data + u'/' + name;
             const QByteArray before = ReadBytes(path);

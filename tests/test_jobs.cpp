@@ -308,8 +308,8 @@ private Q_SLOTS:
         QTest::addColumn<QString>("where"); // after the data folder; empty: no failure
         QTest::addColumn<QString>("phpSays"); // in the message, after "php -l cannot parse the template: "
         QTest::newRow("sound") << true << 0 << QByteArray() << QByteArray() << QString() << QString();
-        QTest::newRow("stray quote") << true << 2 << QByteArray("\t$chave = \"{{title}}\"\";") << QByteArray()
-                                     << u"/page.php:2"_s << u"syntax error"_s;
+        QTest::newRow("stray operator") << true << 2 << QByteArray("\t$chave = \"{{title}}\" .;") << QByteArray()
+                                        << u"/page.php:2"_s << u"syntax error"_s;
         QTest::newRow("deep in the page") << true << 38 << QByteArray("\t\t\t\tcorpo_seo( $chave $chave_sql );")
                                           << QByteArray() << u"/page.php:38"_s << u"syntax error"_s;
         // PHP names the line after the last: the last line is named.
@@ -321,7 +321,7 @@ private Q_SLOTS:
             << false << 0 << QByteArray() << QByteArray("Chácara") << QString() << QString();
         // A title the page checks refuse is named as such, not as PHP sees it.
         QTest::newRow("title refused first")
-            << false << 2 << QByteArray("\t$chave = \"{{title}}\"\";") << QByteArray("a\"b") << QString() << u"TITLE"_s;
+            << false << 2 << QByteArray("\t$chave = \"{{title}}\" .;") << QByteArray("a\"b") << QString() << u"TITLE"_s;
     }
 
     // With php on the PATH the run's first page, in the data folder's
@@ -354,7 +354,7 @@ private Q_SLOTS:
         QCOMPARE(result.Failure->Kind, FailureKind::Usage);
         const QString &message = result.Failure->CommandLine;
         if (where.isEmpty()) {
-            QVERIFY2(message.startsWith(phpSays) && !message.contains(u"php"_s), qPrintable(message));
+            QVERIFY2(message.startsWith(phpSays) && !message.contains(u"php -l"_s), qPrintable(message));
         } else {
             const QString prefix = data.path + where + u": php -l cannot parse the template: "_s;
             QVERIFY2(message.startsWith(prefix + phpSays), qPrintable(message));
@@ -368,7 +368,7 @@ private Q_SLOTS:
     // checked; the built-in template needs no check, so no note.
     void templateUncheckedWithoutPhp()
     {
-        const DataFixture data(2, "\t$chave = \"{{title}}\"\";");
+        const DataFixture data(2, "\t$chave = \"{{title}}\" .;");
         const SettingsFixture fixture;
         QTemporaryDir emptyFolder;
         const PathGuard noPhp(emptyFolder.path());
@@ -432,6 +432,45 @@ private Q_SLOTS:
         if (!usage)
             expected.prepend(php + u" -l "_s);
         QVERIFY2(check.Failure->CommandLine.contains(expected), qPrintable(check.Failure->CommandLine));
+    }
+
+    // A php that prints without end (50 MB here) is read to its end and no
+    // further kept than 64 KiB: the message shows what was kept, and the
+    // run's memory stays small. One that passes after printing still passes.
+    void phpOutputIsCapped_data()
+    {
+        QTest::addColumn<int>("status");
+        QTest::newRow("fails") << 1;
+        QTest::newRow("passes") << 0;
+    }
+
+    void phpOutputIsCapped()
+    {
+        QFETCH(int, status);
+        QTemporaryDir bin;
+        const QString php = bin.filePath(u"php"_s);
+        QVERIFY(WriteBytes(
+            php,
+            "#!/bin/sh\n/bin/cat >/dev/null\n/usr/bin/head -c 52428800 /dev/zero | /usr/bin/tr '\\0' z\nexit "
+                + QByteArray::number(status) + "\n"));
+        QVERIFY(QFile::setPermissions(php, QFile::ReadOwner | QFile::ExeOwner));
+        const PathGuard standIn(bin.path());
+        const DataFixture data;
+        const SettingsFixture fixture;
+        const JobContextResult loaded =
+            LoadJobContext(fixture.Source({Given(u"DataFolder"_s, data.path)}), u"generate");
+        QVERIFY(!loaded.Failure);
+        const TemplateCheck check = CheckTemplateWithPhp(loaded.Context, Page{"t", "k", "p"}, std::chrono::seconds(60));
+        if (status == 0) {
+            QVERIFY2(!check.Failure, qPrintable(Text(check.Failure)));
+            return;
+        }
+        QVERIFY(check.Failure);
+        const QString &message = check.Failure->CommandLine;
+        const QString prefix = data.templateFile + u": php -l cannot parse the template: "_s;
+        QVERIFY2(message.startsWith(prefix), qPrintable(message.left(300)));
+        // One line with no end: what was kept of it is the message.
+        QCOMPARE(message.mid(prefix.size()), QString(64 * 1024, u'z'));
     }
 
     void phpCheckIsRemembered_data()

@@ -221,6 +221,10 @@ private Q_SLOTS:
         QTest::newRow("quotes") << QByteArray("[General]\nSiteRoot=\"/srv/site\"\n") << u"\"/srv/site\""_s;
         QTest::newRow("equals and hash") << QByteArray("[General]\nSiteRoot=/a=b #c\n") << u"/a=b #c"_s;
         QTest::newRow("CRLF and BOM") << QByteArray("\xEF\xBB\xBF[General]\r\nSiteRoot=/x\r\n") << u"/x"_s;
+        // Beside badFiles' "over 1 MiB": a file of exactly the limit is read.
+        const QByteArray settings("[General]\nSiteRoot=/x\n#");
+        QTest::newRow("exactly 1 MiB") << settings + QByteArray(1024 * 1024 - settings.size() - 1, '#') + "\n"
+                                       << u"/x"_s;
     }
 
     void valuesAreLiteral()

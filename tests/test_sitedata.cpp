@@ -320,6 +320,281 @@ private Q_SLOTS:
         QCOMPARE(QString::fromUtf8(pages.first().Title), u"\u201CChácara\u201D \u2013 \u20AC 100"_s);
     }
 
+    // Each kind of file (a CSV file, the template) in each encoding it may
+    // come in: read as it is, read as Windows-1252 with one warning, or
+    // refused where the fault is. A stray byte goes after the second
+    // character of line 3, so the message names line 3, character 3.
+    void encodings_data()
+    {
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("encoding");
+        QTest::addColumn<QString>("said"); // empty: read; "warning": read with the warning; else the refusal's start
+        for (const QString &file : {u"places.csv"_s, u"keywords.csv"_s, u"page.php"_s}) {
+            const auto row = [&](const QString &encoding, const QString &said) {
+                QTest::addRow("%s, %s", qPrintable(file), qPrintable(encoding)) << file << encoding << said;
+            };
+            row(u"UTF-8 with its mark"_s, {});
+            row(u"UTF-8 without a mark"_s, {});
+            row(u"ASCII"_s, {});
+            row(u"Windows-1252"_s, u"warning"_s);
+            row(u"UTF-8 and a stray byte"_s,
+                file + u":3:3: byte 0xED is not UTF-8, though the file holds UTF-8 text elsewhere"_s);
+            row(u"the mark and a stray byte"_s,
+                file + u":3:3: byte 0xED is not UTF-8, though the file begins with the UTF-8 byte-order mark"_s);
+            row(u"UTF-16 with its mark"_s, file + u": UTF-16 text"_s);
+            row(u"zeros"_s, file + u": not text: it begins with NUL bytes"_s);
+        }
+    }
+
+    void encodings()
+    {
+        QFETCH(QString, file);
+        QFETCH(QString, encoding);
+        QFETCH(QString, said);
+        const QString path = data + u'/' + file;
+        const QByteArray exported = ReadBytes(path);
+        QVERIFY(exported.startsWith("\xEF\xBB\xBF"));
+        const QString text = QString::fromUtf8(exported.mid(3));
+        // Every file holds accents somewhere: "Ibiúna", the template's "conexão".
+        QVERIFY(text.toLatin1() != text.toUtf8());
+        QByteArray bytes;
+        if (encoding == "UTF-8 with its mark"_L1) {
+            bytes = exported;
+        } else if (encoding == "UTF-8 without a mark"_L1) {
+            bytes = text.toUtf8();
+        } else if (encoding == "ASCII"_L1) {
+            QString plain = text.normalized(QString::NormalizationForm_D);
+            plain.removeIf([](QChar c) { return c.unicode() >= 0x80; });
+            bytes = plain.toLatin1();
+        } else if (encoding == "Windows-1252"_L1) {
+            bytes = text.toLatin1();
+            QCOMPARE(QString::fromLatin1(bytes), text);
+        } else if (encoding.contains(u"stray"_s)) {
+            QByteArrayList lines = exported.mid(3).split('\n');
+            lines[2].insert(QString::fromUtf8(lines[2]).first(2).toUtf8().size(), '\xED');
+            bytes = (encoding.contains(u"mark"_s) ? "\xEF\xBB\xBF" : "") + lines.join('\n');
+        } else if (encoding == "UTF-16 with its mark"_L1) {
+            bytes = "\xFF\xFE"
+                + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * qsizetype(sizeof(char16_t)));
+        } else {
+            bytes = QByteArray(exported.size(), '\0');
+        }
+        QVERIFY(WriteBytes(path, bytes));
+        SiteData files;
+        const SiteDataResult loaded = LoadSiteData(data, files);
+        if (said.isEmpty() || said == "warning"_L1) {
+            QCOMPARE(Text(loaded), QString());
+            QCOMPARE(loaded.Warnings.size(), said.isEmpty() ? 0 : 1);
+            QVERIFY(
+                said.isEmpty()
+                || loaded.Warnings.first().startsWith(path + u": not UTF-8 text, so it was read as Windows-1252"_s));
+            // Read as what it is, the file gives the built-in pages.
+            if (encoding != "ASCII"_L1) {
+                const Written fromFiles = Generate(dir->filePath(u"files"_s), files, AllKeywords);
+                const Written builtIn = Generate(dir->filePath(u"built-in"_s), SiteData::BuiltIn(), AllKeywords);
+                QCOMPARE(fromFiles.error, QString());
+                QVERIFY(fromFiles.files == builtIn.files);
+            }
+        } else {
+            const QString problem = Text(loaded);
+            QVERIFY2(problem.startsWith(data + u'/' + said), qPrintable(problem));
+        }
+    }
+
+    // Every byte of 0x80-0x9F as Windows-1252 reads it: 27 characters, and
+    // the five bytes it leaves undefined as the C1 control characters of the
+    // same value, which a cell refuses as any control character.
+    void windows1252HighBytes_data()
+    {
+        QTest::addColumn<int>("byte");
+        QTest::addColumn<int>("character"); // 0: refused
+        const int characters[32] = {0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+                                    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+        for (int byte = 0x80; byte < 0xA0; ++byte)
+            QTest::addRow("0x%X", byte) << byte << characters[byte - 0x80];
+    }
+
+    void windows1252HighBytes()
+    {
+        QFETCH(int, byte);
+        QFETCH(int, character);
+        QVERIFY(WriteBytes(data + u"/keywords.csv"_s,
+                           "title,sql_key,base_name\r\nCh\xE1" + QByteArray(1, char(byte)) + "cara,k,chacara\r\n"));
+        SiteData files;
+        const SiteDataResult loaded = LoadSiteData(data, files);
+        const QString expected = u"Chá"_s + QString(QChar(character == 0 ? byte : character)) + u"cara"_s;
+        if (character == 0) {
+            QCOMPARE(Text(loaded),
+                     u"%1/keywords.csv:2: title %2 must not contain control characters, such as a tab,"
+                     " a line break or an escape"_s.arg(data, Quoted(expected)));
+            return;
+        }
+        QCOMPARE(Text(loaded), QString());
+        QCOMPARE(QString::fromUtf8(files.BatchRows.value(u"keywords"_s).Pages.first().Title), expected);
+    }
+
+    // A placeholder's value must stand unchanged where the template puts it:
+    // each context refuses the characters that would end or leave it, with
+    // the cell's file and line; a value it takes is written byte for byte.
+    // A placeholder where no value can stand is refused in the template.
+    // The line under test is the template's line 17, after the first PHP
+    // block (line 2, the title's own, holds none).
+    void templateContexts_data()
+    {
+        QTest::addColumn<QByteArray>("line");
+        QTest::addColumn<QByteArray>("title");
+        // Empty: the page holds the line with the title in it. "page.php:..."
+        // the template is refused there; else the title is refused, saying so.
+        QTest::addColumn<QString>("said");
+        const auto row = [](const char *tag, const QByteArray &line, const QByteArray &title, const QString &said) {
+            QTest::newRow(tag) << line << title << said;
+        };
+        const QByteArray text = "<p>{{title}}</p>";
+        row("HTML text, <", text, "a <b> c", u"\"<\": DATA/page.php:17 puts {{title}} in HTML text"_s);
+        row("HTML text, &", text, "a &amp; c", u"\"&\": DATA/page.php:17 puts {{title}} in HTML text"_s);
+        row("HTML text, <?php", "<title>{{title}}</title>", "<?php system('id'); ?>", u"\"<?\" or \"?>\""_s);
+        row("HTML text, C1 control", text, "a \xC2\x81 c", u"control characters"_s);
+        row("HTML text takes", text, "Santa B\xC3\xA1rbara d'Oeste \"$1\" \\ >", {});
+        const QByteArray comment = "<!-- {{title}} -->";
+        row("HTML comment, >", comment, "a -> b", u"\">\": DATA/page.php:17 puts {{title}} in an HTML comment"_s);
+        row("HTML comment, <", comment, "a <!-- b", u"\"<\": DATA/page.php:17 puts {{title}} in an HTML comment"_s);
+        row("HTML comment takes", comment, "a & 'b' \"c\" $d", {});
+        const QByteArray doubleQuoted = "<a title=\"{{title}}\" href=\"/\">x</a>";
+        const QString inDouble = u": DATA/page.php:17 puts {{title}} in an HTML attribute between double quotes"_s;
+        row("attribute \"\", double quote", doubleQuoted, "a \"b", u"a double quote"_s + inDouble);
+        row("attribute \"\", <", doubleQuoted, "a <b", u"\"<\""_s + inDouble);
+        row("attribute \"\", &", doubleQuoted, "a &b", u"\"&\""_s + inDouble);
+        row("attribute \"\" takes", doubleQuoted, "it's $1 \\ > ok", {});
+        const QByteArray singleQuoted = "<a title='{{title}}'>x</a>";
+        row("attribute '', single quote", singleQuoted, "d'Oeste",
+            u"a single quote: DATA/page.php:17 puts {{title}} in an HTML attribute between single quotes"_s);
+        row("attribute '' takes", singleQuoted, "say \"hi\"", {});
+        const QByteArray unquoted = "<a title={{title}}>x</a>";
+        const QString inUnquoted = u": DATA/page.php:17 puts {{title}} in an HTML attribute without quotes"_s;
+        row("attribute unquoted, space", unquoted, "a b", u"a space"_s + inUnquoted);
+        row("attribute unquoted, =", unquoted, "a=b", u"\"=\""_s + inUnquoted);
+        row("attribute unquoted, `", unquoted, "a`b", u"a backquote"_s + inUnquoted);
+        row("attribute unquoted, >", unquoted, "a>b", u"\">\""_s + inUnquoted);
+        row("attribute unquoted takes", unquoted, "Ibi\xC3\xBAna-a3", {});
+        // PHP runs first: an island inside the attribute leaves it as it was.
+        row("attribute after a PHP island", "<a title=\"<?php echo 1; ?>{{title}}\">x</a>", "a \"b",
+            u"a double quote"_s + inDouble);
+        const QByteArray phpDouble = "<?php $t = \"{{title}}\"; ?>";
+        const QString inPhpDouble = u": DATA/page.php:17 puts {{title}} between PHP double quotes"_s;
+        row("PHP \"\", double quote", phpDouble, "a \"b", u"a double quote"_s + inPhpDouble);
+        row("PHP \"\", backslash", phpDouble, "a \\b", u"a backslash"_s + inPhpDouble);
+        row("PHP \"\", dollar", phpDouble, "a $b", u"a dollar sign"_s + inPhpDouble);
+        row("PHP \"\", ?>", phpDouble, "a ?> b", u"\"<?\" or \"?>\""_s);
+        row("PHP \"\" takes", phpDouble, "it's <b> & {c}", {});
+        const QByteArray phpSingle = "<?php $t = '{{title}}'; ?>";
+        const QString inPhpSingle = u": DATA/page.php:17 puts {{title}} between PHP single quotes"_s;
+        row("PHP '', single quote", phpSingle, "Santa B\xC3\xA1rbara d'Oeste", u"a single quote"_s + inPhpSingle);
+        row("PHP '', backslash", phpSingle, "a\\", u"a backslash"_s + inPhpSingle);
+        row("PHP '' takes", phpSingle, "say \"$x\" <b> &", {});
+        // "?>" ends PHP in a line comment, not in a string or a block comment.
+        row("?> in a PHP string", "<?php $a = \"?>\"; $t = '{{title}}'; ?>", "d'Oeste",
+            u"a single quote"_s + inPhpSingle);
+        row("?> in a block comment", "<?php /* ?> */ $t = '{{title}}'; ?>", "d'Oeste",
+            u"a single quote"_s + inPhpSingle);
+        row("?> in a line comment", "<?php // ?> <p>{{title}}</p>", "a & b",
+            u"\"&\": DATA/page.php:17 puts {{title}} in HTML text"_s);
+        // Where no value can stand unchanged: the template's line and column.
+        row("PHP code", "<?php $t = {{title}}; ?>", "a", u"page.php:17:12: {{title}} stands in PHP code"_s);
+        row("PHP comment", "<?php // {{title}}\n?>", "a", u"page.php:17:10: {{title}} stands in PHP code"_s);
+        row("PHP heredoc", "<?php $t = <<<EOT\n{{title}}\nEOT;\n?>", "a",
+            u"page.php:18:1: {{title}} stands in PHP code"_s);
+        row("PHP command", "<?php $t = `echo {{title}}`; ?>", "a", u"page.php:17:18: {{title}} stands in PHP code"_s);
+        row("PHP variable in a string", "<?php $t = \"$a{{title}}\"; ?>", "a",
+            u"page.php:17:15: {{title}} stands in or right after a variable"_s);
+        row("PHP {$...} in a string", "<?php $t = \"{$a['{{title}}']}\"; ?>", "a",
+            u"page.php:17:18: {{title}} stands in or right after a variable"_s);
+        row("after a backslash", "<?php $t = \"\\{{title}}\"; ?>", "a",
+            u"page.php:17:14: {{title}} stands right after"_s);
+        row("after <", "<{{title}}", "a", u"page.php:17:2: {{title}} stands right after"_s);
+        row("tag name", "<a {{title}}>x</a>", "a", u"page.php:17:4: {{title}} stands in an HTML tag"_s);
+        row("script", "<script>var t = \"{{title}}\";</script>", "a",
+            u"page.php:17:18: {{title}} stands in a script"_s);
+        row("on... attribute", "<a onclick=\"f('{{title}}')\">x</a>", "a",
+            u"page.php:17:16: {{title}} stands in a script"_s);
+        row("after a script", "<style>p{}</style><p>{{title}}</p>", "a & b",
+            u"\"&\": DATA/page.php:17 puts {{title}} in HTML text"_s);
+    }
+
+    void templateContexts()
+    {
+        QFETCH(QByteArray, line);
+        QFETCH(QByteArray, title);
+        QFETCH(QString, said);
+        const QString page = data + u"/page.php"_s;
+        QByteArrayList lines = Lines(page);
+        QCOMPARE(lines[1], QByteArray("\t$chave = \"{{title}}\";"));
+        QCOMPARE(lines[16], QByteArray());
+        lines[1] = "\t$chave = 'x';";
+        lines[16] = QByteArray(line).replace("\n", "\r\n");
+        QVERIFY(WriteLines(page, lines));
+        // The one page is the keyword row's; the other files' titles are not
+        // under test.
+        QVERIFY(WriteLines(data + u"/keywords.csv"_s, {"title,sql_key,base_name", CsvLine({title, "k", "p"})}));
+        QVERIFY(WriteLines(data + u"/places.csv"_s, {"display_name,slug,suffix,sql_key,batches"}));
+        for (const QString &file : {u"/town-road.csv"_s, u"/towns.csv"_s})
+            QVERIFY(WriteLines(data + file, {"file_prefix,file_infix,title_prefix,title_suffix"}));
+
+        SiteData files;
+        const QString loaded = Loaded(data, files);
+        const Written written = loaded.isEmpty() ? Generate(dir->filePath(u"out"_s), files, AllKeywords) : Written{};
+        if (said.isEmpty()) {
+            QCOMPARE(loaded, QString());
+            QCOMPARE(written.error, QString());
+            QVERIFY(written.files.value(u"p.php"_s)
+                        .contains("\r\n" + QByteArray(line).replace("{{title}}", title) + "\r\n"));
+            return;
+        }
+        const QString problem = loaded.isEmpty() ? written.error : loaded;
+        QVERIFY(written.files.isEmpty());
+        if (said.startsWith(u"page.php:"_s)) {
+            QVERIFY2(problem.startsWith(data + u'/' + said), qPrintable(problem));
+            return;
+        }
+        const QString cell =
+            u"%1/keywords.csv:2: title %2 must not contain "_s.arg(data, Quoted(QString::fromUtf8(title)));
+        QVERIFY2(problem.startsWith(cell), qPrintable(problem));
+        QVERIFY2(problem.contains(QString(said).replace(u"DATA"_s, data)), qPrintable(problem));
+    }
+
+    // The built-in template's places agree with the checks it has always
+    // had: the title and the key between PHP double quotes, the credit
+    // address in an attribute between double quotes.
+    void builtInTemplateContexts()
+    {
+        const PageTemplate site;
+        const QString php = u"must not contain a double quote: the built-in template (line %1) puts %2 between PHP"
+                            " double quotes"_s;
+        QCOMPARE(Text(site.CheckValue(PageTemplate::Title, "a\"b")), php.arg(u"2"_s, u"{{title}}"_s));
+        QCOMPARE(Text(site.CheckValue(PageTemplate::SqlKey, "a\"b")), php.arg(u"3"_s, u"{{sql_key}}"_s));
+        QVERIFY(Text(site.CheckValue(PageTemplate::Title, "a$b")).startsWith(u"must not contain a dollar sign"_s));
+        QVERIFY(Text(site.CheckValue(PageTemplate::SqlKey, "a\\b")).startsWith(u"must not contain a backslash"_s));
+        QCOMPARE(Text(site.CheckValue(PageTemplate::CreditUrl, "https://a&b")),
+                 u"must not contain \"&\": the built-in template (line 53) puts {{credit_url}} in an HTML attribute"
+                 " between double quotes"_s);
+        QVERIFY(!site.CheckValue(PageTemplate::Title, "it's <b> & more"));
+    }
+
+    // An empty value without quotes would make the next attribute its own:
+    // a whole title is refused so, a cell that is only part of one is not.
+    void emptyUnquotedValue()
+    {
+        PageTemplate::Problem problem;
+        const PageTemplate unquoted = PageTemplate::Parse("<a title={{title}} href=\"/\">x</a>\n", problem);
+        QCOMPARE(problem.Text, QString());
+        QCOMPARE(Text(unquoted.CheckValue(PageTemplate::Title, "")),
+                 u"must not be empty: the built-in template (line 1) puts {{title}} in an HTML attribute without"
+                 " quotes"_s);
+        QVERIFY(!unquoted.CheckValue(PageTemplate::Title, "", false));
+        QVERIFY(!unquoted.CheckValue(PageTemplate::Title, "Itu"));
+    }
+
     void badFiles_data()
     {
         // Line LINE of FILE becomes TEXT (0: the whole file is TEXT; -1: the
@@ -367,7 +642,12 @@ private Q_SLOTS:
         bad("not UTF-8", u"places.csv"_s, 9,
             "Indaiatuba,Indaiatuba,,Indaiat\xFA"
             "ba,town-road",
-            u"places.csv:9:"_s);
+            u"places.csv:9:31: byte 0xFA is not UTF-8"_s);
+        bad("UTF-8 without a mark and a stray byte", u"keywords.csv"_s, 0,
+            "title,sql_key,base_name\r\nCh\xC3\xA1"
+            "cara,k,a\r\nIbi\xEDna,k,b\r\n",
+            u"keywords.csv:3:4: byte 0xED is not UTF-8"_s);
+        bad("zeros", u"places.csv"_s, 0, QByteArray(4096, '\0'), u"places.csv: not text"_s);
         bad("header separated by tabs", u"keywords.csv"_s, 1, "title\tsql_key\tbase_name",
             u"keywords.csv:1: the header row must be title,sql_key,base_name or title;sql_key;base_name, not"_s);
         bad("header mixing separators", u"keywords.csv"_s, 1, "title;sql_key,base_name", u"keywords.csv:1:"_s);
@@ -533,7 +813,7 @@ private Q_SLOTS:
             row(u"not UTF-8"_s, u"towns.csv"_s, 7,
                 "chacara-em-,-a-venda-a2,Ch\xE1"
                 "cara em ,",
-                {}, u":7:"_s);
+                {}, u":7:27:"_s);
             // A quoted line break is one line end, whichever it is.
             for (const auto &[innerTag, inner] : inners) {
                 row(u"quoted %1, the record's line"_s.arg(QLatin1StringView(innerTag)), u"places.csv"_s, 3,
@@ -597,6 +877,10 @@ private Q_SLOTS:
         row("title form feed", u"keywords.csv"_s, keyword, 0, "\f", u"title \"Chá\\x0ccara\""_s);
         row("keywords sql_key unit separator", u"keywords.csv"_s, keyword, 1, "\x1f", u"sql_key \"Chá\\x1fcara\""_s);
         row("base_name DEL", u"keywords.csv"_s, keyword, 2, "\x7f", u"base_name \"cha\\x7fcara_a1\""_s);
+        // C1 control characters, which the undefined bytes of Windows-1252 become.
+        row("display_name C1", u"places.csv"_s, place, 0, "\xC2\x85", u"display_name \"Ibi\\u0085úna\""_s);
+        row("slug C1", u"places.csv"_s, place, 1, "\xC2\x9B", u"slug \"Ibi\\u009buna\""_s);
+        row("base_name C1", u"keywords.csv"_s, keyword, 2, "\xC2\x80", u"base_name \"cha\\u0080cara_a1\""_s);
     }
 
     void controlCharacters()

@@ -551,10 +551,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>não pode conter caracteres de controle, como tabulação, quebra de linha ou escape</translation>
     </message>
     <message>
-        <source>must not contain a double quote, backslash or dollar sign</source>
-        <translation>não pode conter aspas duplas, barra invertida nem cifrão</translation>
-    </message>
-    <message>
         <source>too many pages in one run</source>
         <translation>páginas demais numa só execução</translation>
     </message>
@@ -578,6 +574,102 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
             <numerusform>cancelado após %1 de %2 página</numerusform>
             <numerusform>cancelado após %1 de %2 páginas</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>%1 stands %2, where no value can stand unchanged</source>
+        <translation>%1 está %2, onde nenhum valor fica inalterado</translation>
+    </message>
+    <message>
+        <source>a double quote</source>
+        <translation>aspas duplas</translation>
+    </message>
+    <message>
+        <source>a single quote</source>
+        <translation>aspas simples</translation>
+    </message>
+    <message>
+        <source>a backslash</source>
+        <translation>barra invertida</translation>
+    </message>
+    <message>
+        <source>a dollar sign</source>
+        <translation>cifrão</translation>
+    </message>
+    <message>
+        <source>a space</source>
+        <translation>espaço</translation>
+    </message>
+    <message>
+        <source>a backquote</source>
+        <translation>crase</translation>
+    </message>
+    <message>
+        <source>must not contain &quot;&lt;?&quot; or &quot;?&gt;&quot;, which open and close PHP code</source>
+        <translation>não pode conter &quot;&lt;?&quot; nem &quot;?&gt;&quot;, que abrem e fecham código PHP</translation>
+    </message>
+    <message>
+        <source>the built-in template (line %1)</source>
+        <translation>o modelo embutido (linha %1)</translation>
+    </message>
+    <message>
+        <source>%1 puts %2 %3</source>
+        <translation>%1 põe %2 %3</translation>
+    </message>
+    <message>
+        <source>must not contain %1: %2</source>
+        <translation>não pode conter %1: %2</translation>
+    </message>
+    <message>
+        <source>must not be empty: %1</source>
+        <translation>não pode ficar vazio: %1</translation>
+    </message>
+    <message>
+        <source>in HTML text</source>
+        <translation>em texto HTML</translation>
+    </message>
+    <message>
+        <source>in an HTML comment</source>
+        <translation>em um comentário HTML</translation>
+    </message>
+    <message>
+        <source>in an HTML attribute between double quotes</source>
+        <translation>em um atributo HTML entre aspas duplas</translation>
+    </message>
+    <message>
+        <source>in an HTML attribute between single quotes</source>
+        <translation>em um atributo HTML entre aspas simples</translation>
+    </message>
+    <message>
+        <source>in an HTML attribute without quotes</source>
+        <translation>em um atributo HTML sem aspas</translation>
+    </message>
+    <message>
+        <source>between PHP double quotes</source>
+        <translation>entre aspas duplas do PHP</translation>
+    </message>
+    <message>
+        <source>between PHP single quotes</source>
+        <translation>entre aspas simples do PHP</translation>
+    </message>
+    <message>
+        <source>in PHP code outside a string (a comment, heredoc or `command` included)</source>
+        <translation>em código PHP fora de uma string (inclusive comentário, heredoc ou `comando`)</translation>
+    </message>
+    <message>
+        <source>in or right after a variable that a PHP string reads</source>
+        <translation>em uma variável que uma string do PHP lê, ou logo depois dela</translation>
+    </message>
+    <message>
+        <source>in an HTML tag outside an attribute&apos;s value</source>
+        <translation>em uma tag HTML fora do valor de um atributo</translation>
+    </message>
+    <message>
+        <source>in a script or a style (a &lt;script&gt; or &lt;style&gt; element, an on... attribute)</source>
+        <translation>em um script ou estilo (um elemento &lt;script&gt; ou &lt;style&gt;, um atributo on...)</translation>
+    </message>
+    <message>
+        <source>right after a backslash in a PHP string or a &quot;&lt;&quot; in HTML, which its first character would join</source>
+        <translation>logo depois de uma barra invertida em uma string do PHP ou de um &quot;&lt;&quot; no HTML, aos quais seu primeiro caractere se juntaria</translation>
     </message>
 </context>
 <context>
@@ -769,14 +861,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>não foi possível ler: %1</translation>
     </message>
     <message>
-        <source>not UTF-8 text; save the file as UTF-8 (&quot;CSV UTF-8&quot; in a spreadsheet)</source>
-        <translation>não é texto UTF-8; salve o arquivo como UTF-8 (&quot;CSV UTF-8&quot; na planilha)</translation>
-    </message>
-    <message>
-        <source>not UTF-8 text</source>
-        <translation>não é texto UTF-8</translation>
-    </message>
-    <message>
         <source>the header row is missing; it must be %1</source>
         <translation>falta a linha de cabeçalho; ela deve ser %1</translation>
     </message>
@@ -879,6 +963,26 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
             <numerusform>%1 usa os primeiros %2 lugares da tabela de lugares, mas só %3 lugar cita %1 em batches</numerusform>
             <numerusform>%1 usa os primeiros %2 lugares da tabela de lugares, mas só %3 lugares citam %1 em batches</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>not text: it begins with NUL bytes, as a file filled with zeros does (a copy or a disk that failed)</source>
+        <translation>não é texto: começa com bytes NUL, como um arquivo cheio de zeros (de uma cópia ou de um disco que falhou)</translation>
+    </message>
+    <message>
+        <source>byte %1 is not UTF-8, though the file begins with the UTF-8 byte-order mark; correct it, or save the file as UTF-8 (&quot;CSV UTF-8&quot; in a spreadsheet)</source>
+        <translation>o byte %1 não é UTF-8, embora o arquivo comece com a marca de ordem de bytes do UTF-8; corrija-o ou salve o arquivo como UTF-8 (&quot;CSV UTF-8&quot; na planilha)</translation>
+    </message>
+    <message>
+        <source>byte %1 is not UTF-8, though the file holds UTF-8 text elsewhere, so it is not read as Windows-1252 either; correct it, or save the file as UTF-8 (&quot;CSV UTF-8&quot; in a spreadsheet)</source>
+        <translation>o byte %1 não é UTF-8, embora o arquivo tenha texto UTF-8 em outros pontos, por isso também não é lido como Windows-1252; corrija-o ou salve o arquivo como UTF-8 (&quot;CSV UTF-8&quot; na planilha)</translation>
+    </message>
+    <message>
+        <source>no such folder; &apos;landing-pages data export DIR&apos; writes a full set of data files to start from</source>
+        <translation>a pasta não existe; &apos;landing-pages data export DIR&apos; grava um conjunto completo de arquivos de dados para começar</translation>
+    </message>
+    <message>
+        <source>it is %1, not a folder of data files</source>
+        <translation>é %1, não uma pasta de arquivos de dados</translation>
     </message>
 </context>
 <context>

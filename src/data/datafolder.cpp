@@ -11,11 +11,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <algorithm>
 #include <array>
 #include <limits>
+
+#include <cerrno>
+
+#include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
 
@@ -28,9 +31,10 @@ const QString TemplateFile = u"page.php"_s;
 enum Rule : unsigned {
     Free = 0,
     Required = 1, // not empty
-    PhpText = 2, // goes between PHP double quotes
+    TitleText = 2, // a page's title, or part of one: where the template puts {{title}}
     NamePiece = 4, // part of a file name
     FileName = 8, // a whole file name, but for ".php"
+    KeyText = 16, // a page's SQL key: where the template puts {{sql_key}}
 };
 
 // One column of a data file: its name in the header, what its cells must be,
@@ -70,10 +74,10 @@ QByteArray WriteBatches(const SitePlace &place)
 }
 
 const std::array<Column<SitePlace>, 5> PlaceColumns{{
-    {"display_name", PhpText, &SitePlace::DisplayName},
+    {"display_name", TitleText, &SitePlace::DisplayName},
     {"slug", Required | NamePiece, &SitePlace::Slug},
     {"suffix", NamePiece, &SitePlace::Suffix},
-    {"sql_key", Required | PhpText, &SitePlace::SqlKey},
+    {"sql_key", Required | KeyText, &SitePlace::SqlKey},
     {"batches", Free, nullptr, ReadBatches, WriteBatches},
 }};
 
@@ -81,14 +85,14 @@ const std::array<Column<SitePlace>, 5> PlaceColumns{{
 const std::array<Column<SiteVariant>, 4> VariantColumns{{
     {"file_prefix", NamePiece, &SiteVariant::FilePrefix},
     {"file_infix", NamePiece, &SiteVariant::FileInfix},
-    {"title_prefix", PhpText, &SiteVariant::TitlePrefix},
-    {"title_suffix", PhpText, &SiteVariant::TitleSuffix},
+    {"title_prefix", TitleText, &SiteVariant::TitlePrefix},
+    {"title_suffix", TitleText, &SiteVariant::TitleSuffix},
 }};
 
 // A batch of one page per row (keywords.csv).
 const std::array<Column<SiteKeyword>, 3> KeywordColumns{{
-    {"title", Required | PhpText, &SiteKeyword::Title},
-    {"sql_key", Required | PhpText, &SiteKeyword::SqlKey},
+    {"title", Required | TitleText, &SiteKeyword::Title},
+    {"sql_key", Required | KeyText, &SiteKeyword::SqlKey},
     {"base_name", Required | FileName, &SiteKeyword::BaseName},
 }};
 
@@ -116,8 +120,9 @@ QString BatchFileName(const Batch &batch)
 // alone (QStringConverter::encodingForName has no "windows-1252"); any other
 // name depends on whether Qt was built with ICU. Windows-1252 is Latin-1 but
 // for 0x80-0x9F, so those 32 code points are mapped here; the five it leaves
-// undefined stay the control characters of the same value, as Windows reads
-// them, and are refused as any control character in a cell is.
+// undefined stay the C1 control characters of the same value, as Windows
+// reads them, and are refused as any control character in a cell is
+// (HoldsControlCharacter).
 QString FromWindows1252(QByteArrayView bytes)
 {
     static constexpr char16_t High[32] = {
@@ -132,6 +137,57 @@ QString FromWindows1252(QByteArrayView bytes)
         *out++ = QChar(byte >= 0x80 && byte < 0xA0 ? High[byte - 0x80] : char16_t(byte));
     }
     return text;
+}
+
+// Where text stops being UTF-8, and whether it holds UTF-8 of more than one
+// byte a character: Qt's decoder tells whether a text is UTF-8, not where it
+// is not. The sequences are those of RFC 3629 (no overlong forms, no
+// surrogates, nothing above U+10FFFF).
+struct Utf8Scan {
+    qsizetype FirstBad = -1; // the first byte that is not part of a sound sequence
+    bool MultiByte = false;
+};
+
+Utf8Scan ScanUtf8(QByteArrayView text)
+{
+    Utf8Scan scan;
+    qsizetype i = 0;
+    while (i < text.size() && (scan.FirstBad < 0 || !scan.MultiByte)) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x80) {
+            ++i;
+            continue;
+        }
+        // The sequence's length and the range of its second byte.
+        int length = 0;
+        unsigned char low = 0x80;
+        unsigned char high = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            length = 2;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            length = 3;
+            low = c == 0xE0 ? 0xA0 : low;
+            high = c == 0xED ? 0x9F : high;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            length = 4;
+            low = c == 0xF0 ? 0x90 : low;
+            high = c == 0xF4 ? 0x8F : high;
+        }
+        bool sound = length > 0 && i + length <= text.size();
+        for (int k = 1; sound && k < length; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            sound = k == 1 ? next >= low && next <= high : (next & 0xC0) == 0x80;
+        }
+        if (sound) {
+            scan.MultiByte = true;
+            i += length;
+        } else {
+            if (scan.FirstBad < 0)
+                scan.FirstBad = i;
+            ++i;
+        }
+    }
+    return scan;
 }
 
 // A problem in a data file, after the place it was found: "FILE:LINE: ...".
@@ -156,10 +212,15 @@ public:
         return column < 0 ? At(line).Text() : u"%1:%2"_s.arg(At(line).Text()).arg(column + 1);
     }
 
-    // The file's text as UTF-8. A file that is not UTF-8 and has no UTF-8
-    // byte-order mark is Windows-1252, as a spreadsheet's plain "CSV" saves
-    // it in Brazil; warnings hears so once. UTF-16 is refused: nothing can
-    // tell its words apart from bytes that are not text.
+    // The file's text as UTF-8. A file with no UTF-8 byte-order mark and
+    // no character of UTF-8 beyond ASCII, but bytes that are not UTF-8, is
+    // Windows-1252, as a spreadsheet's plain "CSV" saves it in Brazil;
+    // warnings hears so once. A file that holds UTF-8 beyond ASCII (or the
+    // mark) and a byte that is not UTF-8 is refused at that byte: read as
+    // Windows-1252 it would garble every accent it holds, and the pages
+    // named after them. UTF-16 is refused: nothing can tell its words apart
+    // from bytes that are not text; so is a file that begins with a NUL, as
+    // one filled with zeros does.
     MaybeFailure Read(QByteArray &bytes, QStringList &warnings) const
     {
         FileContent content = ReadRegularFile(path, DataFileLimit);
@@ -172,18 +233,23 @@ public:
         if (!content.Problem.isEmpty())
             return Fail(path, QCoreApplication::translate("SiteData", "cannot read: %1").arg(content.Problem));
         bytes = std::move(content.Bytes);
-        // A byte-order mark, or a NUL in the first character's two bytes, as
-        // UTF-16 gives any text that begins with a letter or a digit.
+        // A byte-order mark, or a NUL in one of the first character's two
+        // bytes, as UTF-16 gives any text that begins with a letter or a digit.
         if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")
-            || (bytes.size() >= 2 && (bytes[0] == '\0' || bytes[1] == '\0')))
+            || (bytes.size() >= 2 && (bytes[0] == '\0') != (bytes[1] == '\0')))
             return Fail(path,
                         QCoreApplication::translate("SiteData",
                                                     "UTF-16 text, which is not read; save the file as \"CSV UTF-8\""));
-        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-        (void)QString(utf8(bytes));
-        if (!utf8.hasError())
+        if (bytes.startsWith('\0'))
+            return Fail(path,
+                        QCoreApplication::translate("SiteData",
+                                                    "not text: it begins with NUL bytes, as a file filled with"
+                                                    " zeros does (a copy or a disk that failed)"));
+        const bool marked = bytes.startsWith("\xEF\xBB\xBF");
+        const Utf8Scan scan = ScanUtf8(bytes);
+        if (scan.FirstBad < 0)
             return std::nullopt;
-        if (!bytes.startsWith("\xEF\xBB\xBF")) {
+        if (!marked && !scan.MultiByte) {
             bytes = FromWindows1252(bytes).toUtf8();
             warnings << path + u": "_s
                     + QCoreApplication::translate("SiteData",
@@ -191,27 +257,39 @@ public:
                                                   " plain \"CSV\"); save it as \"CSV UTF-8\" to keep every character");
             return std::nullopt;
         }
-        // Marked as UTF-8 but not: the line at fault is named.
-        int number = 0;
-        for (const TextLine &line : TextLines(bytes)) {
-            ++number;
-            QStringDecoder check(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-            (void)QString(check(QByteArrayView(bytes).sliced(line.Start, line.Length)));
-            if (check.hasError())
-                return Fail(Where(number),
-                            QCoreApplication::translate(
-                                "SiteData", "not UTF-8 text; save the file as UTF-8 (\"CSV UTF-8\" in a spreadsheet)"));
-        }
-        return Fail(path, QCoreApplication::translate("SiteData", "not UTF-8 text"));
+        // The line and the character in it (the mark is none), as an editor
+        // counts them: what comes before the byte is sound UTF-8.
+        const QByteArrayView before = QByteArrayView(bytes).first(scan.FirstBad);
+        const int line = 1 + static_cast<int>(CountLineEnds(before));
+        qsizetype start = std::max(before.lastIndexOf('\n'), before.lastIndexOf('\r')) + 1;
+        if (start == 0 && marked)
+            start = 3;
+        const qsizetype column = std::count_if(before.begin() + start, before.end(),
+                                               [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+        const QString byte = u"0x"_s + QString::number(static_cast<unsigned char>(bytes[scan.FirstBad]), 16).toUpper();
+        return Fail(Where(line, column),
+                    marked ? QCoreApplication::translate("SiteData",
+                                                         "byte %1 is not UTF-8, though the file begins with the UTF-8"
+                                                         " byte-order mark; correct it, or save the file as UTF-8"
+                                                         " (\"CSV UTF-8\" in a spreadsheet)")
+                                 .arg(byte)
+                           : QCoreApplication::translate("SiteData",
+                                                         "byte %1 is not UTF-8, though the file holds UTF-8 text"
+                                                         " elsewhere, so it is not read as Windows-1252 either; correct"
+                                                         " it, or save the file as UTF-8 (\"CSV UTF-8\" in a"
+                                                         " spreadsheet)")
+                                 .arg(byte));
     }
 
     // The rows after the header, each with exactly the columns' fields, each
-    // cell meeting its column's rule, each turned into a row.
+    // cell meeting its column's rule (a title's or key's, where pageTemplate
+    // puts them), each turned into a row.
     template <typename Row, size_t N>
-    MaybeFailure ReadRows(const std::array<Column<Row>, N> &columns, QList<Row> &rows, QStringList &warnings) const
+    MaybeFailure ReadRows(const std::array<Column<Row>, N> &columns, QList<Row> &rows, QStringList &warnings,
+                          const PageTemplate &pageTemplate) const
     {
         QList<CsvRecord> records;
-        if (MaybeFailure problem = ReadCsv(columns, records, warnings))
+        if (MaybeFailure problem = ReadCsv(columns, records, warnings, pageTemplate))
             return problem;
         rows.reserve(records.size());
         for (const CsvRecord &record : records) {
@@ -239,8 +317,8 @@ private:
     // cell), and rows of empty cells where rows were deleted; both are let
     // be, but a cell under an empty header cell must be empty too.
     template <typename Row, size_t N>
-    MaybeFailure ReadCsv(const std::array<Column<Row>, N> &description, QList<CsvRecord> &rows,
-                         QStringList &warnings) const
+    MaybeFailure ReadCsv(const std::array<Column<Row>, N> &description, QList<CsvRecord> &rows, QStringList &warnings,
+                         const PageTemplate &pageTemplate) const
     {
         const QByteArrayList columns = Header(description);
         QByteArray bytes;
@@ -292,7 +370,8 @@ private:
             row.Fields.resize(columns.size());
             for (qsizetype column = 0; column < columns.size(); ++column) {
                 const QByteArray &cell = row.Fields[column];
-                if (MaybeFailure problem = CheckCell(cell, description[static_cast<size_t>(column)].Rule)) {
+                if (MaybeFailure problem =
+                        CheckCell(cell, description[static_cast<size_t>(column)].Rule, pageTemplate)) {
                     const QString name = QString::fromUtf8(columns[column]);
                     return Fail(Where(row.Line),
                                 cell.isEmpty()
@@ -336,12 +415,14 @@ private:
     }
 
     // What is wrong with a cell, worded to follow its column's name.
-    static MaybeFailure CheckCell(const QByteArray &cell, unsigned rule)
+    static MaybeFailure CheckCell(const QByteArray &cell, unsigned rule, const PageTemplate &pageTemplate)
     {
         if ((rule & Required) && cell.isEmpty())
             return Failure::Plain(QCoreApplication::translate("SiteData", "is empty"));
-        if (rule & PhpText) {
-            if (MaybeFailure problem = CheckPhpText(cell))
+        // A cell may be part of a title; the checks of the pages see whole ones.
+        if (rule & (TitleText | KeyText)) {
+            if (MaybeFailure problem = pageTemplate.CheckValue(
+                    (rule & TitleText) ? PageTemplate::Title : PageTemplate::SqlKey, cell, false))
                 return problem;
         }
         // Only a whole name can be too long or "."; the checks of the pages
@@ -360,9 +441,9 @@ private:
 
 template <typename Row, size_t N>
 MaybeFailure LoadRows(const QString &folder, const QString &name, const std::array<Column<Row>, N> &columns,
-                      QList<Row> &rows, QStringList &warnings)
+                      QList<Row> &rows, QStringList &warnings, const PageTemplate &pageTemplate)
 {
-    return DataFile(folder, name).ReadRows(columns, rows, warnings);
+    return DataFile(folder, name).ReadRows(columns, rows, warnings, pageTemplate);
 }
 
 // As spreadsheets save "CSV UTF-8": a byte-order mark, so that they read the
@@ -396,8 +477,29 @@ MaybeFailure LoadTemplate(const QString &folder, PageTemplate &pageTemplate, QSt
                                                 : file.Where(problem.Line, problem.Column - 1);
         return Fail(where, problem.Text);
     }
+    parsed.SetOrigin(file.Path());
     pageTemplate = std::move(parsed);
     return std::nullopt;
+}
+
+// A folder, or a link to one: a missing one, or anything else at the name,
+// is named as such, not taken for a folder whose files are all missing.
+MaybeFailure CheckFolder(const QString &folder)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(folder).constData(), &info) != 0) {
+        if (errno != ENOENT)
+            return std::nullopt; // the files' reads say why
+        return Fail(Escaped(folder),
+                    QCoreApplication::translate("SiteData",
+                                                "no such folder; 'landing-pages data export DIR' writes a full set"
+                                                " of data files to start from"));
+    }
+    if (S_ISDIR(info.st_mode))
+        return std::nullopt;
+    return Fail(Escaped(folder),
+                QCoreApplication::translate("SiteData", "it is %1, not a folder of data files")
+                    .arg(FileKindText(info.st_mode)));
 }
 
 } // namespace
@@ -411,16 +513,22 @@ SiteDataResult LoadSiteData(const QString &folder, SiteData &data)
     }
     SiteData loaded;
     QStringList &warnings = result.Warnings;
-    MaybeFailure problem = LoadRows(folder, PlacesFile, PlaceColumns, loaded.Places, warnings);
+    // The template first: where it puts the title and the key tells what
+    // their cells may hold. Its warning still comes last, as its file does.
+    QStringList templateWarnings;
+    MaybeFailure problem = CheckFolder(folder);
+    if (!problem)
+        problem = LoadTemplate(folder, loaded.Template, templateWarnings);
+    if (!problem)
+        problem = LoadRows(folder, PlacesFile, PlaceColumns, loaded.Places, warnings, loaded.Template);
     for (const Batch &batch : Batches) {
         if (problem)
             break;
         problem = WithBatchFile(batch, RowsOf(loaded, batch), [&](auto columns, auto &rows) {
-            return LoadRows(folder, BatchFileName(batch), columns, rows, warnings);
+            return LoadRows(folder, BatchFileName(batch), columns, rows, warnings, loaded.Template);
         });
     }
-    if (!problem)
-        problem = LoadTemplate(folder, loaded.Template, warnings);
+    warnings << templateWarnings;
     result.Failure = problem;
     if (!problem)
         data = std::move(loaded);

@@ -211,7 +211,7 @@ MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, 
                      batch.TakesPlaces()
                          ? QCoreApplication::translate("SiteData", "it needs at least one place and one variant")
                          : QCoreApplication::translate("SiteData", "there are no keyword rows")));
-    return CheckPages(std::move(pages), folder, checked);
+    return CheckPages(std::move(pages), folder, checked, PageTextNames::Data(), data.Template);
 }
 
 std::optional<Page> FirstBatchPage(const SiteData &data, const Batch &batch, int places)

@@ -70,6 +70,19 @@ MaybeFailure CheckPlaceCount(const SiteData &data, const Batch &batch, const QSt
         FailureKind::Usage};
 }
 
+// The credit address goes into the template as the texts do; the setting's
+// own check leaves out quotes and angle brackets, but a data folder's
+// template may put it where more is refused.
+MaybeFailure CheckCreditUrl(const JobContext &context)
+{
+    const MaybeFailure problem =
+        context.Data.Template.CheckValue(PageTemplate::CreditUrl, context.Values.CreditSiteUrl.value.toUtf8());
+    if (!problem)
+        return std::nullopt;
+    return Failure::Usage(
+        u"CreditSiteUrl %1 %2"_s.arg(Quoted(context.Values.CreditSiteUrl.value), problem->CommandLine));
+}
+
 } // namespace
 
 JobResult RunPageJob(const JobSettings &settings, const PageJob &job, const PageJobOutput &output)
@@ -77,6 +90,8 @@ JobResult RunPageJob(const JobSettings &settings, const PageJob &job, const Page
     const JobContextResult loaded = LoadJobContext(settings, u"page");
     if (loaded.Failure)
         return {loaded.Failure, loaded.Warnings, loaded.Notes};
+    if (MaybeFailure failure = CheckCreditUrl(loaded.Context))
+        return {failure, loaded.Warnings, loaded.Notes};
     const TemplateCheck checked = CheckTemplateWithPhp(loaded.Context, Page{job.Title, job.SqlKey, job.BaseName});
     if (checked.Failure)
         return {checked.Failure, loaded.Warnings, loaded.Notes + checked.Notes};
@@ -110,6 +125,8 @@ JobResult RunBatchJob(const JobSettings &settings, const BatchJob &job, const Pa
         return {loaded.Failure, loaded.Warnings, loaded.Notes};
     const SiteData &data = loaded.Context.Data;
     if (MaybeFailure failure = CheckPlaceCount(data, *batch, job.Batch, places.Count))
+        return {failure, loaded.Warnings, loaded.Notes};
+    if (MaybeFailure failure = CheckCreditUrl(loaded.Context))
         return {failure, loaded.Warnings, loaded.Notes};
     const TemplateCheck checked = CheckTemplateWithPhp(loaded.Context, FirstBatchPage(data, *batch, places.Count));
     if (checked.Failure)

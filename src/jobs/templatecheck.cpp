@@ -93,6 +93,37 @@ QString CheckedPagesFile()
     return UserCacheFolder() + u"/php-checked"_s;
 }
 
+// What of php's output is kept: PHP's message is a line or two, and a php
+// that prints without end must not fill the memory.
+constexpr qsizetype OutputKept = 64 * 1024;
+
+// Reads php's output until it ends, keeping the first OutputKept bytes and
+// dropping the rest as it comes, so that QProcess never holds more than a
+// pipe's worth. False when deadline passes first.
+bool ReadUntilFinished(QProcess &process, const QDeadlineTimer &deadline, QByteArray &kept)
+{
+    const auto keep = [&] {
+        const QByteArray chunk = process.readAll();
+        if (kept.size() < OutputKept)
+            kept.append(chunk.first(std::min(chunk.size(), OutputKept - kept.size())));
+    };
+    for (;;) {
+        keep();
+        if (process.state() == QProcess::NotRunning)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        const int wait = static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1));
+        if (process.waitForReadyRead(wait))
+            continue;
+        // Its output closed while it runs on, or the time ran out: what is
+        // left is to wait for its end.
+        if (process.state() != QProcess::NotRunning
+            && !process.waitForFinished(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1))))
+            return false;
+    }
+}
+
 } // namespace
 
 TemplateCheck CheckTemplateWithPhp(const JobContext &context, const std::optional<Page> &first,
@@ -100,7 +131,9 @@ TemplateCheck CheckTemplateWithPhp(const JobContext &context, const std::optiona
 {
     TemplateCheck check;
     const QString &folder = context.Values.DataFolder.value;
-    if (folder.isEmpty() || !first || CheckPhpText(first->Title) || CheckPhpText(first->SqlKey))
+    const PageTemplate &pageTemplate = context.Data.Template;
+    if (folder.isEmpty() || !first || pageTemplate.CheckValue(PageTemplate::Title, first->Title)
+        || pageTemplate.CheckValue(PageTemplate::SqlKey, first->SqlKey))
         return check;
     const QString path = TemplatePath(folder);
     const QString php = QStandardPaths::findExecutable(u"php"_s);
@@ -132,7 +165,8 @@ TemplateCheck CheckTemplateWithPhp(const JobContext &context, const std::optiona
     }
     process.write(page);
     process.closeWriteChannel();
-    if (!process.waitForFinished(static_cast<int>(std::max<qint64>(deadline.remainingTime(), 1)))) {
+    QByteArray output;
+    if (!ReadUntilFinished(process, deadline, output)) {
         process.kill();
         process.waitForFinished();
         const auto seconds = std::chrono::ceil<std::chrono::seconds>(timeout).count();
@@ -152,7 +186,7 @@ TemplateCheck CheckTemplateWithPhp(const JobContext &context, const std::optiona
         return check;
     }
 
-    const PhpError error = ReadPhpError(QString::fromUtf8(process.readAll()));
+    const PhpError error = ReadPhpError(QString::fromUtf8(output));
     // The page is the template with its texts put in, line for line: PHP's
     // line is the template's. Past the last line (the end of the file) is
     // the last one.
@@ -160,7 +194,7 @@ TemplateCheck CheckTemplateWithPhp(const JobContext &context, const std::optiona
         error.Line > 0 ? SourceLine{path, std::min(error.Line, static_cast<int>(lines.size()))}.Text() : Escaped(path);
     const QString text = error.Text.isEmpty()
         ? QCoreApplication::translate("SiteData", "exit status %1").arg(process.exitCode())
-        : error.Text;
+        : Escaped(error.Text);
     check.Failure = Failure::Usage(
         QCoreApplication::translate("SiteData", "%1: php -l cannot parse the template: %2").arg(where, text));
     return check;

@@ -20,13 +20,6 @@ QString Shown(QByteArrayView text)
     return QString::fromUtf8(text);
 }
 
-// Below U+0020, and U+007F: the bytes of UTF-8 that are control characters
-// whatever follows them.
-bool IsControl(char c)
-{
-    return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
-}
-
 // "places.csv:5 with town-road.csv:7", or empty.
 QString Joined(const QList<SourceLine> &sources)
 {
@@ -103,27 +96,23 @@ PageTextNames PageTextNames::Data()
     return {u"title"_s, u"sql_key"_s, QCoreApplication::translate("Pages", "file name")};
 }
 
-MaybeFailure CheckPhpText(QByteArrayView text)
+bool HoldsControlCharacter(QByteArrayView text)
 {
-    // A line break would end the PHP line; other control characters would
-    // reach the page's HTML and every message that shows the text.
-    if (std::any_of(text.begin(), text.end(), IsControl))
-        return Failure::Usage(QCoreApplication::translate(
-            "Pages", "must not contain control characters, such as a tab, a line break or an escape"));
-    for (const char c : text) {
-        if (c == '"' || c == '\\' || c == '$')
-            return Failure::Usage(
-                QCoreApplication::translate("Pages", "must not contain a double quote, backslash or dollar sign"));
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        // U+0080-U+009F are C2 80 to C2 9F in UTF-8.
+        if (c < 0x20 || c == 0x7F
+            || (c == 0xC2 && i + 1 < text.size() && (static_cast<unsigned char>(text[i + 1]) & 0xE0) == 0x80))
+            return true;
     }
-    return std::nullopt;
+    return false;
 }
 
 MaybeFailure CheckNamePiece(QByteArrayView piece)
 {
     // Control characters would split the lists of names that the program
     // prints and the sitemap.
-    const bool control = std::any_of(piece.begin(), piece.end(), IsControl);
-    if (control || piece.contains('/'))
+    if (HoldsControlCharacter(piece) || piece.contains('/'))
         return Failure::Usage(QCoreApplication::translate(
             "Pages", "must not contain a \"/\" or control characters: it is part of a file name"));
     return std::nullopt;
@@ -150,7 +139,7 @@ MaybeFailure CheckBaseName(QByteArrayView name, qsizetype nameMax)
 }
 
 MaybeFailure CheckPages(std::shared_ptr<const PageSource> source, const QString &folder, CheckedPages &checked,
-                        const PageTextNames &names)
+                        const PageTextNames &names, const PageTemplate &pageTemplate)
 {
     const qsizetype nameMax = FileNameMax(folder);
     const qsizetype count = source->Count();
@@ -168,9 +157,9 @@ MaybeFailure CheckPages(std::shared_ptr<const PageSource> source, const QString 
         const auto fail = [&](const QString &what, QByteArrayView text, const QString &problem) {
             return Failure::Plain(Problem(page, u"%1 %2 %3"_s.arg(what, Quoted(Shown(text)), problem)));
         };
-        if (const MaybeFailure problem = CheckPhpText(page.Title))
+        if (const MaybeFailure problem = pageTemplate.CheckValue(PageTemplate::Title, page.Title))
             textFailure = fail(names.Title, page.Title, problem->CommandLine);
-        else if (const MaybeFailure problem = CheckPhpText(page.SqlKey))
+        else if (const MaybeFailure problem = pageTemplate.CheckValue(PageTemplate::SqlKey, page.SqlKey))
             textFailure = fail(names.SqlKey, page.SqlKey, problem->CommandLine);
         else if (const MaybeFailure problem = CheckBaseName(page.BaseName, nameMax))
             textFailure = fail(names.BaseName, page.BaseName, problem->CommandLine);
@@ -231,7 +220,8 @@ MaybeFailure CheckPages(std::shared_ptr<const PageSource> source, const QString 
     return std::nullopt;
 }
 
-MaybeFailure CheckPages(QList<Page> pages, const QString &folder, CheckedPages &checked, const PageTextNames &names)
+MaybeFailure CheckPages(QList<Page> pages, const QString &folder, CheckedPages &checked, const PageTextNames &names,
+                        const PageTemplate &pageTemplate)
 {
-    return CheckPages(std::make_shared<const PageList>(std::move(pages)), folder, checked, names);
+    return CheckPages(std::make_shared<const PageList>(std::move(pages)), folder, checked, names, pageTemplate);
 }

@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "core/namestore.h"
+#include "pages/pagetemplate.h"
 
 #include <QByteArray>
 #include <QList>
@@ -40,11 +41,10 @@ struct PageTextNames {
     static PageTextNames Data(); // "title", "sql_key", "file name"
 };
 
-// Title and key go between PHP double quotes unchanged, so nothing that could
-// end the string or the line, and no control character (below U+0020, U+007F),
-// may be in them. Nothing when text is sound, else what is wrong ("must not
-// contain ...") as a usage failure.
-[[nodiscard]] MaybeFailure CheckPhpText(QByteArrayView text);
+// Whether UTF-8 text holds a control character: below U+0020, or U+007F to
+// U+009F (the C1 characters, which the five bytes Windows-1252 leaves
+// undefined become, and which some terminals obey).
+bool HoldsControlCharacter(QByteArrayView text);
 
 // A piece of a base name (a slug, a prefix) must not take the name out of the
 // output folder or hold control characters. Nothing when piece is sound,
@@ -93,18 +93,21 @@ public:
 
 private:
     friend MaybeFailure CheckPages(std::shared_ptr<const PageSource> source, const QString &folder,
-                                   CheckedPages &checked, const PageTextNames &names);
+                                   CheckedPages &checked, const PageTextNames &names, const PageTemplate &pageTemplate);
     std::shared_ptr<const PageSource> source;
     NameStore names;
 };
 
-// Checks every page's title and key (CheckPhpText) and base name
-// (CheckBaseName, against the folder the pages go to), and that no two pages
+// Checks every page's title and key against the template they go into
+// (PageTemplate::CheckValue) and its base name (CheckBaseName, against the
+// folder the pages go to), and that no two pages
 // share a file name, letter case aside: on a disk that ignores letter case the
 // later page would silently replace the earlier one. Each page is made and
 // let go in turn; what is kept is its file name. On success the pages go
 // into checked; on failure the message names the page's sources.
 [[nodiscard]] MaybeFailure CheckPages(std::shared_ptr<const PageSource> source, const QString &folder,
-                                      CheckedPages &checked, const PageTextNames &names = PageTextNames::Data());
+                                      CheckedPages &checked, const PageTextNames &names = PageTextNames::Data(),
+                                      const PageTemplate &pageTemplate = PageTemplate());
 [[nodiscard]] MaybeFailure CheckPages(QList<Page> pages, const QString &folder, CheckedPages &checked,
-                                      const PageTextNames &names = PageTextNames::Data());
+                                      const PageTextNames &names = PageTextNames::Data(),
+                                      const PageTemplate &pageTemplate = PageTemplate());

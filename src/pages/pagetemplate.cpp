@@ -1,6 +1,8 @@
 #include "pages/pagetemplate.h"
 
 #include "core/textlines.h"
+#include "core/translation.h"
+#include "pages/page.h"
 
 #include <QCoreApplication>
 
@@ -107,7 +109,11 @@ PageTemplate PageTemplate::Parse(QByteArrayView text, Problem &problem)
     parsed.fixed = lines;
     problem = {};
     bool hasTitle = false;
-    for (qsizetype index = 0; index < lines.size(); ++index) {
+    // Each placeholder's place in the lines joined by LF, for the scanner.
+    QList<PlaceholderSpan> spans;
+    QList<std::pair<int, int>> places; // line and column, from 1
+    qsizetype lineStart = 0;
+    for (qsizetype index = 0; index < lines.size(); lineStart += lines[index].size() + 1, ++index) {
         const QByteArray &line = lines[index];
         QList<Piece> pieces;
         qsizetype from = 0;
@@ -133,6 +139,9 @@ PageTemplate PageTemplate::Parse(QByteArrayView text, Problem &problem)
                 return PageTemplate(Empty{});
             }
             hasTitle = hasTitle || slot == Title;
+            spans.append({lineStart + open, close + 2 - open});
+            places.append({static_cast<int>(index + 1), static_cast<int>(open + 1)});
+            parsed.uses.append({slot, static_cast<int>(index + 1), PlaceContext::HtmlText});
             if (open > from)
                 pieces.append(Piece{Literal, line.mid(from, open - from)});
             pieces.append(Piece{slot, {}});
@@ -151,7 +160,79 @@ PageTemplate PageTemplate::Parse(QByteArrayView text, Problem &problem)
                        "Pages", "the template has no {{title}}, so no page would carry its search phrase")};
         return PageTemplate(Empty{});
     }
+    const QList<PlaceContext> contexts = PlaceholderContexts(QByteArrayList(lines).join('\n'), spans);
+    for (qsizetype k = 0; k < contexts.size(); ++k) {
+        parsed.uses[k].Context = contexts[k];
+        if (TakesValues(contexts[k]))
+            continue;
+        problem = {places[k].first, places[k].second,
+                   QCoreApplication::translate("Pages", "%1 stands %2, where no value can stand unchanged")
+                       .arg(SlotName(parsed.uses[k].What), ContextText(contexts[k]))};
+        return PageTemplate(Empty{});
+    }
     return parsed;
+}
+
+namespace {
+
+// How messages name a character a value must not hold.
+QString CharacterName(char c)
+{
+    switch (c) {
+    case '"':
+        return QCoreApplication::translate("Pages", "a double quote");
+    case '\'':
+        return QCoreApplication::translate("Pages", "a single quote");
+    case '\\':
+        return QCoreApplication::translate("Pages", "a backslash");
+    case '$':
+        return QCoreApplication::translate("Pages", "a dollar sign");
+    case ' ':
+        return QCoreApplication::translate("Pages", "a space");
+    case '`':
+        return QCoreApplication::translate("Pages", "a backquote");
+    default:
+        return u"\"%1\""_s.arg(QLatin1Char(c));
+    }
+}
+
+} // namespace
+
+QString PageTemplate::SlotName(Slot slot)
+{
+    return slot == Title ? u"{{title}}"_s : slot == SqlKey ? u"{{sql_key}}"_s : u"{{credit_url}}"_s;
+}
+
+MaybeFailure PageTemplate::CheckValue(Slot slot, QByteArrayView value, bool whole) const
+{
+    // A line break would end a PHP line or comment; other control characters
+    // would reach the page's HTML and every message that shows the value.
+    if (HoldsControlCharacter(value))
+        return Failure::Usage(QCoreApplication::translate(
+            "Pages", "must not contain control characters, such as a tab, a line break or an escape"));
+    if (value.contains("<?") || value.contains("?>"))
+        return Failure::Usage(
+            QCoreApplication::translate("Pages", "must not contain \"<?\" or \"?>\", which open and close PHP code"));
+    for (const Use &use : uses) {
+        if (use.What != slot)
+            continue;
+        const auto standsAt = [&] {
+            const QString where = origin.isEmpty()
+                ? QCoreApplication::translate("Pages", "the built-in template (line %1)").arg(use.Line)
+                : SourceLine{origin, use.Line}.Text();
+            return QCoreApplication::translate("Pages", "%1 puts %2 %3")
+                .arg(where, SlotName(slot), ContextText(use.Context));
+        };
+        for (const char c : RefusedCharacters(use.Context)) {
+            if (value.contains(c))
+                return Failure::Usage(
+                    QCoreApplication::translate("Pages", "must not contain %1: %2").arg(CharacterName(c), standsAt()));
+        }
+        // An empty unquoted value would take the next attribute for its own.
+        if (whole && value.isEmpty() && use.Context == PlaceContext::HtmlUnquoted)
+            return Failure::Usage(QCoreApplication::translate("Pages", "must not be empty: %1").arg(standsAt()));
+    }
+    return std::nullopt;
 }
 
 QByteArray PageTemplate::FileText() const

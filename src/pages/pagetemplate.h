@@ -1,5 +1,8 @@
 #pragma once
 
+#include "core/failure.h"
+#include "pages/templatecontexts.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QList>
@@ -14,6 +17,9 @@ public:
     // The site's template of 55 lines.
     PageTemplate();
 
+    // What a placeholder stands for.
+    enum Slot { Title, SqlKey, CreditUrl, Literal };
+
     struct Problem {
         int Line = 0; // 0: the template as a whole
         int Column = 0; // 0: the whole line
@@ -21,8 +27,21 @@ public:
     };
     // Reads a template: UTF-8 with or without a byte-order mark, CR LF, LF
     // or CR line ends, the last line with or without one. Every placeholder
-    // must be one of the three, and {{title}} must be there.
+    // must be one of the three, {{title}} must be there, and each must stand
+    // where a value can (templatecontexts.h).
     static PageTemplate Parse(QByteArrayView text, Problem &problem);
+
+    // The template's file, as messages name it; empty for the built-in one.
+    void SetOrigin(const QString &path) { origin = path; }
+
+    // Whether value can stand unchanged wherever the template puts slot:
+    // nothing when it can, else a usage failure worded to follow the value
+    // ("must not contain a single quote: data/page.php:2 puts {{title}}
+    // between PHP single quotes"). Control characters (U+0000-U+001F,
+    // U+007F-U+009F), "<?" and "?>" are refused wherever it stands. A part
+    // of a value (a cell that is part of a title) is not whole: only the
+    // whole value must not be empty where that matters.
+    [[nodiscard]] MaybeFailure CheckValue(Slot slot, QByteArrayView value, bool whole = true) const;
 
     // The template as a file: byte-order mark, each line ended by CR LF.
     QByteArray FileText() const;
@@ -34,8 +53,8 @@ private:
     struct Empty {};
     explicit PageTemplate(Empty) {}
     static const PageTemplate &Site();
+    static QString SlotName(Slot slot); // "{{title}}"
 
-    enum Slot { Title, SqlKey, CreditUrl, Literal };
     struct Piece {
         Slot What;
         QByteArray Text; // for Literal
@@ -48,4 +67,12 @@ private:
     QByteArrayList source; // as written, placeholders and all
     QByteArrayList fixed; // ready for the page; lines with placeholders left empty
     QList<FilledLine> filled;
+    // Where each placeholder stands, in template order.
+    struct Use {
+        Slot What;
+        int Line;
+        PlaceContext Context;
+    };
+    QList<Use> uses;
+    QString origin;
 };

@@ -171,8 +171,8 @@ PagesResult WritePage(const PageOutput &output, std::string_view title, std::str
                       std::string_view baseName, const PageTextNames &names)
 {
     CheckedPages checked;
-    if (MaybeFailure failure =
-            CheckPages({Page{Bytes(title), Bytes(sqlKey), Bytes(baseName), {}}}, output.Directory, checked, names))
+    if (MaybeFailure failure = CheckPages({Page{Bytes(title), Bytes(sqlKey), Bytes(baseName), {}}}, output.Directory,
+                                          checked, names, output.Template))
         return {failure->As(FailureKind::Usage), {}};
     return WritePages(output, checked);
 }

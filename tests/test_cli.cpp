@@ -1219,6 +1219,77 @@ private Q_SLOTS:
         QCOMPARE(Snapshot(out), before);
     }
 
+    // Every file name on standard output is one line that cannot drive a
+    // terminal: control characters as in messages, a backslash doubled so
+    // the escapes read back, bytes that are not UTF-8 as "\xff". The files
+    // keep their names. A page file whose name no batch could write is still
+    // a page to the sitemap and the web server, so status lists it.
+    void hostileNamesAreEscapedOnStandardOutput_data()
+    {
+        QTest::addColumn<QByteArray>("name");
+        QTest::addColumn<QByteArray>("shown");
+        QTest::addColumn<bool>("byPage"); // page can write it (no control character, UTF-8)
+        QTest::newRow("line feed") << QByteArray("evil\nforged.php") << QByteArray("evil\\nforged.php") << false;
+        QTest::newRow("carriage return") << QByteArray("cr\rname.php") << QByteArray("cr\\rname.php") << false;
+        QTest::newRow("escape sequence") << QByteArray("esc\x1b[2J.php") << QByteArray("esc\\x1b[2J.php") << false;
+        QTest::newRow("tab") << QByteArray("tab\tname.php") << QByteArray("tab\\tname.php") << false;
+        QTest::newRow("DEL") << QByteArray("del\x7f.php") << QByteArray("del\\x7f.php") << false;
+        QTest::newRow("C1 control (CSI)") << QByteArray("c1\xc2\x9b.php") << QByteArray("c1\\u009b.php") << false;
+        QTest::newRow("byte not UTF-8") << QByteArray("bad\xff.php") << QByteArray("bad\\xff.php") << false;
+        QTest::newRow("cut UTF-8 sequence") << QByteArray("half\xc3.php") << QByteArray("half\\xc3.php") << false;
+        QTest::newRow("backslash") << QByteArray("back\\slash.php") << QByteArray("back\\\\slash.php") << true;
+        QTest::newRow("backslash and n") << QByteArray("back\\n.php") << QByteArray("back\\\\n.php") << true;
+        QTest::newRow("plain UTF-8") << QByteArray("pra\xc3\xa7"
+                                                   "a.php")
+                                     << QByteArray("pra\xc3\xa7"
+                                                   "a.php")
+                                     << true;
+    }
+
+    void hostileNamesAreEscapedOnStandardOutput()
+    {
+        QFETCH(QByteArray, name);
+        QFETCH(QByteArray, shown);
+        QFETCH(bool, byPage);
+        const QByteArray folder = QFile::encodeName(dir->filePath(u"site/chacaras"_s));
+        QVERIFY(QDir().mkpath(QFile::decodeName(folder)));
+        // Made from the bytes: a QString path would turn a stray byte into U+FFFD.
+        const QByteArray path = folder + '/' + name;
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        QVERIFY(fd >= 0);
+        ::close(fd);
+        const QStringList site{u"--site-root"_s, dir->filePath(u"site"_s), u"-C"_s, out};
+
+        ProgramRun run = RunProgram(QStringList{u"sitemap"_s} + site, dir->path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, "chacaras/" + shown + '\n');
+        QCOMPARE(ReadBytes(out + u"/sitemap.txt"_s).count("<loc>"), 1);
+        run = RunProgram(QStringList{u"sitemap"_s, u"--format"_s, u"xml"_s} + site, dir->path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, "chacaras/" + shown + '\n');
+        struct stat info {};
+        QCOMPARE(::stat(path.constData(), &info), 0);
+
+        const QStringList pages{u"-C"_s, QFile::decodeName(folder)};
+        run = RunProgram(QStringList{u"status"_s, u"--porcelain"_s} + pages, dir->path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, "untracked\t" + shown + '\n');
+        run = RunProgram(QStringList{u"status"_s} + pages, dir->path());
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.endsWith("by hand): 1\n  " + shown + '\n'), run.out.constData());
+
+        if (!byPage)
+            return;
+        QCOMPARE(::unlink(path.constData()), 0);
+        const QString base = QString::fromUtf8(name.chopped(4));
+        run = RunProgram({u"page"_s, u"t"_s, u"k"_s, base, u"-C"_s, out}, dir->path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, shown + '\n');
+        QVERIFY(QFileInfo::exists(out + u'/' + QString::fromUtf8(name)));
+        run = RunProgram({u"page"_s, u"t"_s, u"k"_s, base, u"-C"_s, out, u"--dry-run"_s}, dir->path());
+        QCOMPARE(run.out, "unchanged\t" + shown + '\n');
+    }
+
     // A folder no batch wrote into: said so, and no record is made.
     void statusOfAFolderWithNoRecord()
     {

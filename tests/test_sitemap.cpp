@@ -1,6 +1,7 @@
+#include "core/translation.h"
 #include "sitefixture.h"
 #include "sitemap/sitemap.h"
-#include "core/translation.h"
+#include "sitemap/sitemaprecord.h"
 #include "testsupport.h"
 
 #include <QDateTime>
@@ -89,6 +90,14 @@ QMap<QString, QString> Snapshot(const QString &folder)
             + QString::fromLatin1(S_ISREG(info.st_mode) ? ReadAll(path).toBase64() : QByteArray());
     }
     return entries;
+}
+
+// What a sitemap that needs the name of a file it did not write says.
+QString Refusal(const QString &path)
+{
+    return u"The sitemap needs \"%1\" for a part, and that file is not one this program wrote, or it was changed"
+           " since: it is left alone and nothing was written (move it away to let the sitemap take its name)"_s.arg(
+               path);
 }
 
 } // namespace
@@ -411,14 +420,17 @@ private Q_SLOTS:
             QStringList files{u"sitemap-9.xml"_s, u"sitemap.xml"_s};
             for (qsizetype part = 1; part <= parts; ++part)
                 files << u"sitemap-%1.xml"_s.arg(part);
+            // The parts it wrote are recorded; with none, no record is left.
+            if (parts > 0)
+                files << QString::fromLatin1(SitemapRecordFileName);
             files.sort();
             QCOMPARE(QDir(u"out"_s).entryList(QDir::Files | QDir::Hidden, QDir::Name), files);
         }
     }
 
-    // A file named like a part that no earlier sitemap.xml of ours listed is
-    // the operator's: never renamed, replaced or removed. A sitemap that
-    // needs its name is refused, and every file stays as it was.
+    // A file named like a part that this program did not write is the
+    // operator's: never renamed, replaced or removed. A sitemap that needs
+    // its name is refused, and every file stays as it was.
     void partNamesNoIndexListedAreLeftAlone_data()
     {
         QTest::addColumn<int>("earlierPages"); // of a run before the file came; 0: none
@@ -466,9 +478,7 @@ private Q_SLOTS:
         QCOMPARE(Snapshot(u"out"_s), before);
         const SitemapOutcome outcome = WriteSitemap(request, {});
         if (parts < 0) {
-            const QString refusal = u"The sitemap needs \"%1\" for a part, and no earlier sitemap.xml listed that"
-                                    " file: it is left alone and nothing was written (move it away to let the"
-                                    " sitemap take its name)"_s.arg(QDir::current().filePath(path));
+            const QString refusal = Refusal(QDir::current().filePath(path));
             QCOMPARE(Text(forecast.Failure), refusal);
             QCOMPARE(Text(outcome.Failure), refusal);
             QCOMPARE(Snapshot(u"out"_s), before);
@@ -487,6 +497,8 @@ private Q_SLOTS:
         QStringList files{name, u"sitemap.xml"_s};
         for (qsizetype part = 1; part <= parts; ++part)
             files << u"sitemap-%1.xml"_s.arg(part);
+        if (parts > 0)
+            files << QString::fromLatin1(SitemapRecordFileName);
         files.sort();
         QCOMPARE(QDir(u"out"_s).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name), files);
     }
@@ -527,6 +539,214 @@ private Q_SLOTS:
         const SitemapOutcome outcome = WriteSitemap(request, {});
         QVERIFY(!outcome.Failure);
         QCOMPARE(Snapshot(u"out"_s), before);
+    }
+
+    // Which files named like parts are the program's: only those it wrote
+    // and nobody changed since, as its record keeps them. Everything else is
+    // the operator's: kept as it is, and a sitemap that needs its name is
+    // refused with every file as it was. Each row starts from a folder set
+    // up by hand or by an earlier run of 8 pages at 3 a part (3 parts).
+    void onlyPartsItWroteAreReplacedOrRemoved_data()
+    {
+        QTest::addColumn<QString>("setup");
+        QTest::addColumn<int>("pages"); // 2: one urlset; 4: two parts
+        QTest::addColumn<QString>("refusedFor"); // the part whose name it needs, or empty
+        QTest::addColumn<QStringList>("kept"); // as they were
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<bool>("warned"); // of a record read as empty
+        const QString one = u"sitemap-1.xml"_s, two = u"sitemap-2.xml"_s, three = u"sitemap-3.xml"_s;
+        // A hand-written index of other sites' parts, with the operator's
+        // own sitemap-1.xml and sitemap-2.xml beside it.
+        QTest::newRow("hand-written index, one urlset")
+            << u"hand-written"_s << 2 << QString() << QStringList{one, two} << QStringList() << false;
+        QTest::newRow("hand-written index, two parts")
+            << u"hand-written"_s << 4 << one << QStringList{one, two} << QStringList() << false;
+        QTest::newRow("its parts") << u"earlier run"_s << 4 << QString() << QStringList() << QStringList{three}
+                                   << false;
+        QTest::newRow("its parts, one urlset")
+            << u"earlier run"_s << 2 << QString() << QStringList() << QStringList{one, two, three} << false;
+        QTest::newRow("the third edited")
+            << u"earlier run, edit 3"_s << 4 << QString() << QStringList{three} << QStringList() << false;
+        QTest::newRow("the second edited")
+            << u"earlier run, edit 2"_s << 4 << two << QStringList{two} << QStringList() << false;
+        QTest::newRow("the first edited, one urlset")
+            << u"earlier run, edit 1"_s << 2 << QString() << QStringList{one} << QStringList{two, three} << false;
+        QTest::newRow("the third replaced by a link to a copy")
+            << u"earlier run, link 3"_s << 4 << QString() << QStringList{three} << QStringList() << false;
+        // Earlier versions kept no record: their index and parts are taken
+        // for the program's only when their bytes are exactly its own.
+        QTest::newRow("no record yet") << u"earlier run, no record"_s << 4 << QString() << QStringList()
+                                       << QStringList{three} << false;
+        QTest::newRow("no record yet, the third edited")
+            << u"earlier run, no record, edit 3"_s << 4 << QString() << QStringList{three} << QStringList() << false;
+        QTest::newRow("no record yet, the index edited") << u"earlier run, no record, edit index"_s << 4 << one
+                                                         << QStringList{one, two, three} << QStringList() << false;
+        QTest::newRow("no record yet, another base") << u"earlier run, no record, another base"_s << 4 << one
+                                                     << QStringList{one, two, three} << QStringList() << false;
+        QTest::newRow("record emptied by a killed run")
+            << u"earlier run, empty record"_s << 4 << QString() << QStringList() << QStringList{three} << false;
+        // A record that cannot be trusted is forgotten: the parts are then
+        // the operator's, which is safe.
+        QTest::newRow("record damaged") << u"earlier run, damage record"_s << 4 << one << QStringList{one, two, three}
+                                        << QStringList() << true;
+        QTest::newRow("record damaged, one urlset") << u"earlier run, damage record"_s << 2 << QString()
+                                                    << QStringList{one, two, three} << QStringList() << true;
+        QTest::newRow("record too large, one urlset")
+            << u"earlier run, huge record"_s << 2 << QString() << QStringList{one, two, three} << QStringList() << true;
+    }
+
+    void onlyPartsItWroteAreReplacedOrRemoved()
+    {
+        QFETCH(QString, setup);
+        QFETCH(int, pages);
+        QFETCH(QString, refusedFor);
+        QFETCH(QStringList, kept);
+        QFETCH(QStringList, removed);
+        QFETCH(bool, warned);
+        QVERIFY(QDir().mkdir(u"out"_s));
+        SitemapRequest request;
+        request.SiteRoot = u"site"_s;
+        request.BaseUrl = u"https://www.example.com/"_s;
+        request.Directory = u"out"_s;
+        request.Format = SitemapFormat::Xml;
+        request.Limits.Urls = 3;
+        const QString record = u"out/"_s + QString::fromLatin1(SitemapRecordFileName);
+        if (setup == u"hand-written") {
+            QVERIFY(WriteBytes(u"out/sitemap.xml"_s,
+                               "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                               "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+                               "  <sitemap><loc>https://blog.example.org/sitemap-1.xml</loc></sitemap>\n"
+                               "  <sitemap><loc>https://www.example.com.br/loja/sitemap-2.xml</loc></sitemap>\n"
+                               "</sitemapindex>\n"));
+            QVERIFY(WriteBytes(u"out/sitemap-1.xml"_s,
+                               "<urlset><url><loc>https://blog.example.org/a</loc></url></urlset>\n"));
+            QVERIFY(WriteBytes(u"out/sitemap-2.xml"_s,
+                               "<urlset><url><loc>https://www.example.com.br/loja/b</loc></url></urlset>\n"));
+        } else {
+            SitemapRequest earlier = request;
+            if (setup.contains(u"another base"))
+                earlier.BaseUrl = u"https://old.example.com/"_s;
+            SetPageCount(8);
+            const SitemapOutcome outcome = WriteSitemap(earlier, {});
+            QVERIFY(!outcome.Failure);
+            QCOMPARE(outcome.Parts, 3);
+            QVERIFY(QFile::exists(record));
+            if (setup.contains(u"no record"))
+                QVERIFY(QFile::remove(record));
+            if (setup.contains(u"empty record"))
+                QVERIFY(WriteBytes(record, ""));
+            if (setup.contains(u"damage record")) {
+                QByteArray bytes = ReadAll(record);
+                bytes[bytes.size() / 2] = char(bytes[bytes.size() / 2] ^ 1);
+                QVERIFY(WriteBytes(record, bytes));
+            }
+            if (setup.contains(u"huge record"))
+                QVERIFY(WriteBytes(record, ReadAll(record) + QByteArray(5 << 20, '\n')));
+            for (const char part : {'1', '2', '3'}) {
+                const QString name = u"out/sitemap-%1.xml"_s.arg(QLatin1Char(part));
+                if (setup.contains(u"edit "_s + QLatin1Char(part)))
+                    QVERIFY(WriteBytes(name, ReadAll(name) + "<!-- mine -->\n"));
+                if (setup.contains(u"link "_s + QLatin1Char(part))) {
+                    QVERIFY(QFile::rename(name, u"out/copy.xml"_s));
+                    QVERIFY(QFile::link(u"copy.xml"_s, name));
+                }
+            }
+            if (setup.contains(u"edit index"))
+                QVERIFY(WriteBytes(u"out/sitemap.xml"_s, ReadAll(u"out/sitemap.xml"_s) + "<!-- mine -->\n"));
+        }
+        SetPageCount(pages);
+        const QMap<QString, QString> before = Snapshot(u"out"_s);
+
+        SitemapRequest dry = request;
+        dry.DryRun = true;
+        const SitemapOutcome forecast = WriteSitemap(dry, {});
+        QCOMPARE(Snapshot(u"out"_s), before);
+        QCOMPARE(!forecast.Warnings.isEmpty(), warned);
+        const SitemapOutcome outcome = WriteSitemap(request, {});
+        QCOMPARE(!outcome.Warnings.isEmpty(), warned);
+        if (warned)
+            QVERIFY2(outcome.Warnings.first().startsWith(
+                         u"the sitemap record \"%1\" was read as empty ("_s.arg(QDir::current().filePath(record))),
+                     qPrintable(outcome.Warnings.first()));
+        if (!refusedFor.isEmpty()) {
+            const QString refusal = Refusal(QDir::current().filePath(u"out/"_s + refusedFor));
+            QCOMPARE(Text(forecast.Failure), refusal);
+            QCOMPARE(Text(outcome.Failure), refusal);
+            QCOMPARE(Snapshot(u"out"_s), before);
+            return;
+        }
+        QCOMPARE(Text(forecast.Failure), QString());
+        QCOMPARE(Text(outcome.Failure), QString());
+        QStringList wouldRemove;
+        for (const QString &name : removed)
+            wouldRemove << u"out/"_s + name;
+        QCOMPARE(forecast.WouldRemove, wouldRemove);
+        for (const QString &name : kept)
+            QCOMPARE(Snapshot(u"out"_s).value(name), before.value(name));
+        for (const QString &name : removed)
+            QVERIFY2(!QFileInfo::exists(u"out/"_s + name), qPrintable(name));
+        QList<Entry> entries;
+        QCOMPARE(ReadSitemap(u"out/sitemap.xml"_s, entries), pages == 2 ? u"urlset"_s : u"sitemapindex"_s);
+        QCOMPARE(outcome.Parts, pages == 2 ? 0 : 2);
+        for (qsizetype part = 1; part <= outcome.Parts; ++part) {
+            QList<Entry> urls;
+            QCOMPARE(ReadSitemap(u"out/sitemap-%1.xml"_s.arg(part), urls), u"urlset"_s);
+        }
+        // The record holds the parts just written, or is gone with them.
+        QCOMPARE(QFileInfo::exists(record), outcome.Parts > 0);
+        // A rerun finds every file its own and as it should be.
+        const QMap<QString, QString> after = Snapshot(u"out"_s);
+        const SitemapOutcome rerun = WriteSitemap(request, {});
+        QCOMPARE(Text(rerun.Failure), QString());
+        QCOMPARE(rerun.Warnings, QStringList());
+        QCOMPARE(Snapshot(u"out"_s), after);
+    }
+
+    // The record is read only when it is a regular file: a FIFO is never
+    // waited on, and a link or a folder in its place is not the record. The
+    // run stops before anything is written, the dry run too.
+    void recordThatIsNoFileStopsTheRun_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << u"fifo"_s;
+        QTest::newRow("link to a record") << u"link"_s;
+        QTest::newRow("folder") << u"folder"_s;
+    }
+
+    void recordThatIsNoFileStopsTheRun()
+    {
+        QFETCH(QString, kind);
+        QVERIFY(QDir().mkdir(u"out"_s));
+        SitemapRequest request;
+        request.SiteRoot = u"site"_s;
+        request.BaseUrl = u"https://www.example.com/"_s;
+        request.Directory = u"out"_s;
+        request.Format = SitemapFormat::Xml;
+        request.Limits.Urls = 3;
+        SetPageCount(8);
+        QVERIFY(!WriteSitemap(request, {}).Failure);
+        const QString record = u"out/"_s + QString::fromLatin1(SitemapRecordFileName);
+        const QByteArray path = QFile::encodeName(record);
+        QVERIFY(QFile::rename(record, u"out/saved-record"_s));
+        if (kind == u"fifo")
+            QCOMPARE(::mkfifo(path.constData(), 0600), 0);
+        else if (kind == u"link")
+            QVERIFY(QFile::link(u"saved-record"_s, record));
+        else
+            QVERIFY(QDir().mkdir(record));
+        SetPageCount(2);
+        const QMap<QString, QString> before = Snapshot(u"out"_s);
+        const QString reason = kind == u"fifo" ? u"it is a FIFO, not a regular file"_s
+            : kind == u"link"                  ? u"it is a symbolic link, not a regular file"_s
+                                               : u"it is a folder, not a regular file"_s;
+        const QString expected =
+            u"cannot use the sitemap record \"%1\": %2"_s.arg(QDir::current().filePath(record), reason);
+        for (const bool dryRun : {true, false}) {
+            SitemapRequest run = request;
+            run.DryRun = dryRun;
+            QCOMPARE(Text(WriteSitemap(run, {}).Failure), expected);
+            QCOMPARE(Snapshot(u"out"_s), before);
+        }
     }
 
     // An address over 2,048 characters, counted as written before the XML

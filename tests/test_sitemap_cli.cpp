@@ -151,6 +151,42 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(dir.filePath(u"out/"_s + name)).count("<loc>"), format == u"xml" ? 1 : 2);
     }
 
+    // A hand-written sitemap.xml that lists other sites' parts, with the
+    // operator's own sitemap-1.xml and sitemap-2.xml beside it: the program
+    // wrote neither, so neither is removed nor named for removal, and the
+    // run succeeds; sitemap.xml itself is the program's to write.
+    void handWrittenIndexKeepsTheOperatorsParts()
+    {
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        QVERIFY(QDir(dir.path()).mkpath(u"site/chacaras"_s));
+        Touch(dir.filePath(u"site/chacaras/a.php"_s));
+        const QByteArray index = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                 "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n"
+                                 "  <sitemap><loc>https://blog.example.org/sitemap-1.xml</loc></sitemap>\n"
+                                 "  <sitemap><loc>https://www.example.com.br/loja/sitemap-2.xml</loc></sitemap>\n"
+                                 "</sitemapindex>\n";
+        const QByteArray first = "<urlset><url><loc>https://blog.example.org/post</loc></url></urlset>\n";
+        const QByteArray second = "<urlset><url><loc>https://www.example.com.br/loja/item</loc></url></urlset>\n";
+        QVERIFY(WriteBytes(dir.filePath(u"sitemap.xml"_s), index));
+        QVERIFY(WriteBytes(dir.filePath(u"sitemap-1.xml"_s), first));
+        QVERIFY(WriteBytes(dir.filePath(u"sitemap-2.xml"_s), second));
+        const QStringList arguments{u"--site-root"_s, u"site"_s, u"--format"_s, u"xml"_s};
+
+        ProgramRun run = Sitemap(dir, arguments + QStringList{u"--dry-run"_s});
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray("changed\tsitemap.xml\n"));
+        run = Sitemap(dir, arguments);
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray("chacaras/a.php\n"));
+        QVERIFY2(!run.err.contains("sitemap-"), run.err.constData());
+        QCOMPARE(ReadBytes(dir.filePath(u"sitemap-1.xml"_s)), first);
+        QCOMPARE(ReadBytes(dir.filePath(u"sitemap-2.xml"_s)), second);
+        QVERIFY(ReadBytes(dir.filePath(u"sitemap.xml"_s)).contains("<urlset"));
+        QCOMPARE(Entries(dir.path()),
+                 (QStringList{u"site"_s, u"sitemap-1.xml"_s, u"sitemap-2.xml"_s, u"sitemap.xml"_s}));
+    }
+
     void failures_data()
     {
         QTest::addColumn<QStringList>("arguments");

@@ -867,6 +867,26 @@ private Q_SLOTS:
         QCOMPARE(read, addresses);
     }
 
+    // A page file's name may hold a line break or a terminal's escape: each
+    // list row still shows one page on one line, its control characters
+    // escaped, and the sitemap lists the file as it is.
+    void namesWithControlCharactersStayOneRow()
+    {
+        MakeFolder("site");
+        MakeFolder("site/chacaras");
+        Touch("site/chacaras/evil\nforged.php");
+        Touch("site/chacaras/esc\x1b[2J.php");
+        TForm1 form(SiteSettings(u"site"_s));
+        MessageBoxCatcher boxes;
+        Press(form);
+        const QStringList rows{u"chacaras/esc\\x1b[2J.php"_s, u"chacaras/evil\\nforged.php"_s};
+        QCOMPARE(Items(form.ListBox2), rows);
+        QCOMPARE(Items(form.ListBox1), rows);
+        QVERIFY(boxes.texts.isEmpty());
+        QCOMPARE(ReadAll(u"sitemap.txt"_s).count("<loc>"), 2);
+        QVERIFY(ReadAll(u"sitemap.txt"_s).contains("/chacaras/evil%0Aforged.php</loc>"));
+    }
+
     void noFoldersGiveAnEmptySitemap()
     {
         QVERIFY(QDir().mkdir(u"empty-site"_s));

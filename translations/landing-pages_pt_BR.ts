@@ -1004,10 +1004,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>precisa indicar uma pasta existente: </translation>
     </message>
     <message>
-        <source>The sitemap needs &quot;%1&quot; for a part, and no earlier sitemap.xml listed that file: it is left alone and nothing was written (move it away to let the sitemap take its name)</source>
-        <translation>O sitemap precisa de &quot;%1&quot; para uma parte, e nenhum sitemap.xml anterior listou esse arquivo: ele foi mantido e nada foi gravado (mova-o para outro lugar para que o sitemap use esse nome)</translation>
-    </message>
-    <message>
         <source>cannot read the old sitemap &quot;%1&quot;: %2</source>
         <translation>não foi possível ler o sitemap antigo &quot;%1&quot;: %2</translation>
     </message>
@@ -1035,6 +1031,22 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
             <numerusform>mais %1 página tem endereço com mais de %2 caracteres</numerusform>
             <numerusform>mais %1 páginas têm endereços com mais de %2 caracteres</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>the sitemap record &quot;%1&quot; was read as empty (%2): every file named like a sitemap part beside it is left alone as yours</source>
+        <translation>o registro do sitemap &quot;%1&quot; foi lido como vazio (%2): todo arquivo ao lado dele com nome de parte do sitemap é mantido como seu</translation>
+    </message>
+    <message>
+        <source>cannot use the sitemap record &quot;%1&quot;: %2</source>
+        <translation>não foi possível usar o registro do sitemap &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>it is damaged</source>
+        <translation>ele está danificado</translation>
+    </message>
+    <message>
+        <source>The sitemap needs &quot;%1&quot; for a part, and that file is not one this program wrote, or it was changed since: it is left alone and nothing was written (move it away to let the sitemap take its name)</source>
+        <translation>O sitemap precisa de &quot;%1&quot; para uma parte, e esse arquivo não foi gravado por este programa, ou foi alterado desde então: ele foi mantido e nada foi gravado (mova-o para outro lugar para que o sitemap use esse nome)</translation>
     </message>
 </context>
 <context>

@@ -189,7 +189,7 @@ PageJobOutput TForm1::Output()
                                  ++pressUnchanged;
                              else
                                  return;
-                             ListBox1->addItem(fileName);
+                             ListBox1->addItem(Escaped(fileName));
                          }};
     // The press blocks until the other run is done; the status line says why.
     output.Waiting = [this] {
@@ -422,7 +422,9 @@ void TForm1::Button4Click()
     // without that kind of page, not a fault worth a box. ListBox1 hears of
     // the pages before the save, so a failed save still shows what was found,
     // next to the box that says why it was not written. A mistyped SiteRoot
-    // stops the press before any folder is read.
+    // stops the press before any folder is read. A name holding a line break
+    // or another control character is shown escaped, so each row stays one
+    // line of one page.
     const int firstFound = ListBox2->count();
     const int firstShown = ListBox1->count();
     SitemapJob job;
@@ -431,7 +433,7 @@ void TForm1::Button4Click()
         QStringList names;
         names.reserve(scan.Names.size());
         for (qsizetype i = 0; i < scan.Names.size(); ++i)
-            names.append(QFile::decodeName(scan.Path(i)));
+            names.append(Escaped(QFile::decodeName(scan.Path(i))));
         ListBox2->addItems(names);
         ListBox1->addItems(names);
     });

@@ -26,5 +26,6 @@ int RunData(Invocation &run, const DataCommand &data)
                      HelpHint(u"data"_s)});
     // DIR is created when missing, so it is an argument of its own and not -C.
     return run.Out.Finish(RunDataExportJob(
-        run.Arguments[1], [&run](const QString &name) { run.Out.Line(name); }, separator == u"comma"_s ? ',' : ';'));
+        run.Arguments[1], [&run](const QString &name) { run.Out.Line(EscapedName(name)); },
+        separator == u"comma"_s ? ',' : ';'));
 }

@@ -172,18 +172,18 @@ struct PageReport {
     {
         switch (outcome) {
         case PageOutcome::Written:
-            run.Out.Line(fileName);
+            run.Out.Line(EscapedName(fileName));
             break;
         case PageOutcome::Unchanged:
             if (dryRun)
-                run.Out.Line(DryRunWord(outcome).toByteArray() + '\t' + fileName.toUtf8());
+                run.Out.Line(DryRunWord(outcome).toByteArray() + '\t' + EscapedName(fileName).toUtf8());
             else
-                run.Out.Line(fileName);
+                run.Out.Line(EscapedName(fileName));
             break;
         case PageOutcome::New:
         case PageOutcome::Changed:
         case PageOutcome::Remove:
-            run.Out.Line(DryRunWord(outcome).toByteArray() + '\t' + fileName.toUtf8());
+            run.Out.Line(DryRunWord(outcome).toByteArray() + '\t' + EscapedName(fileName).toUtf8());
             break;
         case PageOutcome::Removed:
             ++removed;

@@ -39,8 +39,8 @@ int RunSitemap(Invocation &run, const SitemapCommand &sitemap)
     job.KeepOldWhenNoFolderRead = !run.Parser.isSet(sitemap.AllowEmpty);
     job.DryRun = run.Parser.isSet(sitemap.DryRun);
     // Unlike the window, a script wants to hear of a folder it expected, and
-    // still gets the sitemap of the others. The paths go out as the window's
-    // ListBox2 gets them, bytes untouched.
+    // still gets the sitemap of the others. The paths go out one a line,
+    // escaped: a page's name may hold a line break or a terminal's escape.
     QByteArray path;
     const SitemapJobResult result =
         RunSitemapJob(run.Values.Source(), job, [&](const PageFolder &folder, const FolderScan &scan) {
@@ -53,13 +53,13 @@ int RunSitemap(Invocation &run, const SitemapCommand &sitemap)
             for (qsizetype i = 0; i < scan.Names.size(); ++i) {
                 path.resize(0);
                 path.append(folder.Prefix).append('/').append(scan.Names.Name(i));
-                run.Out.Line(path);
+                run.Out.Line(EscapedName(path));
             }
         });
     for (const QString &warning : result.Warnings)
         Warn(warning);
     for (const auto &[name, forecast] : result.Forecasts)
-        run.Out.Line(DryRunWord(forecast).toByteArray() + '\t' + name.toUtf8());
+        run.Out.Line(DryRunWord(forecast).toByteArray() + '\t' + EscapedName(name).toUtf8());
     const int listed = result.Pages > 1'000'000'000 ? 1'000'000'000 : int(result.Pages); // picks the plural form
     if (!format->Splits && result.Pages > result.UrlLimit)
         Warn(QCoreApplication::translate(

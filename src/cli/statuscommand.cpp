@@ -22,7 +22,7 @@ int StatusCommand::Run(Invocation &run) const
         Warn(warning);
     if (run.Parser.isSet(Porcelain)) {
         for (const auto &[word, name] : result.Porcelain)
-            run.Out.Line(word + '\t' + name);
+            run.Out.Line(word + '\t' + EscapedName(name).toUtf8());
     } else {
         for (const QString &line : result.Summary)
             run.Out.Line(line);

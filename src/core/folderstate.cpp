@@ -21,8 +21,10 @@ using namespace RecordFiles;
 namespace {
 
 // The sorted names of the regular files in the folder open as folderFd that
-// are named like pages and that recorded does not hold; false, with errno
-// set, when the folder cannot be listed.
+// end in ".php" and that recorded does not hold; false, with errno set, when
+// the folder cannot be listed. A name no batch could write (a line break in
+// it, bytes that are not UTF-8) is listed too: the sitemap and the web
+// server take it for a page all the same.
 bool ListUntracked(int folderFd, const CompactRecord &recorded, QByteArrayList &untracked)
 {
     const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -38,9 +40,8 @@ bool ListUntracked(int folderFd, const CompactRecord &recorded, QByteArrayList &
     errno = 0;
     while (const dirent *entry = ::readdir(listing)) {
         const QByteArray name(entry->d_name);
-        const QString decoded = QFile::decodeName(name);
         struct stat info {};
-        if (IsPageFileName(decoded) && recorded.Holders(decoded.toUtf8()) == 0
+        if (name.toLower().endsWith(".php") && recorded.Holders(name) == 0
             && ::fstatat(folderFd, entry->d_name, &info, 0) == 0 && S_ISREG(info.st_mode))
             untracked << name;
         errno = 0;

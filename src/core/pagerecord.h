@@ -280,7 +280,7 @@ struct RecordedBatchState {
 struct [[nodiscard]] FolderState {
     MaybeFailure Failure; // the folder, or its record, could not be read
     QList<RecordedBatchState> Batches; // by batch name
-    // The regular files named like pages (IsPageFileName, a link to one
+    // The regular files ending in ".php" in any letter case (a link to one
     // included) that no batch recorded, as the folder names them, sorted.
     QByteArrayList Untracked;
     bool RecordDamaged = false; // read as empty

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCryptographicHash>
 #include <QString>
 
 #include <optional>
@@ -40,6 +41,14 @@ public:
 
     qsizetype Size() const { return size; }
 
+    // The SHA-1 digest of the bytes appended so far; for a file whose bytes
+    // are recorded.
+    QByteArray Digest()
+    {
+        Flush();
+        return hash.result();
+    }
+
     // Under the other name when asOther.
     [[nodiscard]] MaybeFailure Commit(bool asOther = false,
                                       FileReplacement::Holder holder = FileReplacement::Holder::Replace)
@@ -62,6 +71,7 @@ public:
 private:
     void Flush()
     {
+        hash.addData(buffer);
         if (compared) {
             compared->Write(buffer);
             if (alsoCompared)
@@ -78,6 +88,7 @@ private:
     std::optional<FileComparison> alsoCompared;
     WriteForecast forecast;
     WriteForecast alsoForecast;
+    QCryptographicHash hash{QCryptographicHash::Sha1};
     QByteArray buffer;
     qsizetype size = 0;
 };

@@ -33,6 +33,7 @@ SitemapOutcome WriteSitemap(const SitemapRequest &request, const FolderReport &r
         if (MaybeFailure failure = sitemap->Failed()) {
             SitemapOutcome refused;
             refused.Failure = failure;
+            refused.Warnings = sitemap->Warnings();
             return refused;
         }
     } else
@@ -99,6 +100,8 @@ SitemapOutcome WriteSitemap(const SitemapRequest &request, const FolderReport &r
     SitemapOutcome outcome;
     if (!anyRead && request.KeepOldWhenNoFolderRead) {
         outcome.NoFolderRead = true;
+        if (sitemap)
+            outcome.Warnings = sitemap->Warnings();
         return outcome; // the unfinished file goes without a trace
     }
     if (xml) {

@@ -5,9 +5,8 @@
 #include "core/regularfile.h"
 
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
-#include <QFileInfo>
-#include <QXmlStreamReader>
 
 #include <cerrno>
 #include <cstdio>
@@ -26,86 +25,108 @@ const char UrlsetEnd[] = "</urlset>\n";
 const char IndexStart[] = "<sitemapindex xmlns=\"http://www.sitemaps.org/schemas/sitemap/0.9\">\n";
 const char IndexEnd[] = "</sitemapindex>\n";
 
-QString PartFileName(const QString &directory, qsizetype part)
+// "2026-12-14T06:10:00+00:00" at the start of text.
+bool StartsWithTime(QByteArrayView text)
 {
-    const QString name = u"sitemap-%1.xml"_s.arg(part);
-    return directory.isEmpty() ? name : directory + u'/' + name;
+    constexpr QByteArrayView Form = "0000-00-00T00:00:00+00:00";
+    if (text.size() < Form.size())
+        return false;
+    for (qsizetype i = 0; i < Form.size(); ++i) {
+        if (Form[i] == '0' ? text[i] < '0' || text[i] > '9' : text[i] != Form[i])
+            return false;
+    }
+    return true;
 }
 
-// The number of a part's file name as this program writes it
-// ("sitemap-12.xml"), else 0: "sitemap-01.xml" is not a part.
-qsizetype PartNumber(QByteArrayView name)
+// Passes over a <lastmod> element as this program writes it, if rest begins
+// with one; false when it begins with anything else that looks like one.
+bool SkipLastModified(QByteArrayView &rest)
 {
-    if (!name.startsWith("sitemap-") || !name.endsWith(".xml"))
+    constexpr QByteArrayView Start = "<lastmod>";
+    constexpr QByteArrayView End = "</lastmod>";
+    constexpr qsizetype TimeSize = 25;
+    if (!rest.startsWith(Start))
+        return true;
+    rest = rest.sliced(Start.size());
+    if (!StartsWithTime(rest) || !rest.sliced(TimeSize).startsWith(End))
+        return false;
+    rest = rest.sliced(TimeSize + End.size());
+    return true;
+}
+
+// The number of parts text lists when it is, byte for byte, an index this
+// program writes under base (parts 1 to N in order), else 0.
+qsizetype IndexedParts(QByteArrayView text, QByteArrayView base)
+{
+    const QByteArray start = QByteArray(XmlDeclaration) + IndexStart;
+    if (!text.startsWith(start) || !text.endsWith(IndexEnd))
         return 0;
-    const QByteArrayView digits = name.sliced(8, name.size() - 12);
-    if (digits.isEmpty() || digits.size() > 15 || digits[0] == '0')
-        return 0;
-    qsizetype number = 0;
-    for (const char c : digits) {
-        if (c < '0' || c > '9')
+    QByteArrayView body = text.sliced(start.size()).chopped(qsizetype(sizeof IndexEnd - 1));
+    qsizetype parts = 0;
+    while (!body.isEmpty()) {
+        const qsizetype lineEnd = body.indexOf('\n');
+        if (lineEnd < 0)
             return 0;
-        number = number * 10 + (c - '0');
+        QByteArrayView line = body.first(lineEnd);
+        body = body.sliced(lineEnd + 1);
+        const QByteArray entry =
+            "  <sitemap><loc>" + base.toByteArray() + "sitemap-" + QByteArray::number(++parts) + ".xml</loc>";
+        if (!line.startsWith(entry))
+            return 0;
+        line = line.sliced(entry.size());
+        if (!SkipLastModified(line) || line != "</sitemap>")
+            return 0;
     }
-    return number;
-}
-
-// The parts an earlier run's sitemap.xml lists, by number: only addresses
-// whose last segment is this program's part name, so that nothing else is
-// ever removed. A file that cannot be read lists nothing; something else in
-// its place (a FIFO, a device, a folder) is refused, as the sitemap could not
-// take its name anyway.
-std::vector<qsizetype> ListedParts(const QString &indexName, MaybeFailure &failure)
-{
-    std::vector<qsizetype> parts;
-    RegularFile old(indexName);
-    if (!old.IsOpen()) {
-        if (old.NotRegular())
-            failure = Failure::Plain(QCoreApplication::translate("Sitemap", "cannot read the old sitemap \"%1\": %2")
-                                         .arg(FullPath(indexName), old.Reason()));
-        return parts;
-    }
-    QFile file;
-    if (!file.open(old.Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-        return parts;
-    QXmlStreamReader xml(&file);
-    bool index = false;
-    while (!xml.atEnd()) {
-        if (xml.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        if (!index) {
-            if (xml.name() != u"sitemapindex"_s)
-                return parts;
-            index = true;
-            continue;
-        }
-        if (xml.name() != u"loc"_s)
-            continue;
-        const QString location = xml.readElementText();
-        if (const qsizetype part = PartNumber(location.mid(location.lastIndexOf(u'/') + 1).toUtf8()))
-            parts.push_back(part);
-    }
-    std::sort(parts.begin(), parts.end());
     return parts;
 }
 
-// The lowest part number whose file name is held in directory by something
-// no earlier index listed (a file of the operator's own, say), else 0. A part
-// is never written over such a file.
-qsizetype FirstForeignPart(const QString &directory, const std::vector<qsizetype> &listed)
+// Whether line is a urlset's entry as this program writes it under base.
+bool IsUrlLine(QByteArrayView line, QByteArrayView base)
 {
-    const QByteArray path = directory.isEmpty() ? QByteArray(".") : QFile::encodeName(directory);
-    DIR *folder = ::opendir(path.constData());
-    if (!folder)
-        return 0; // the writes will say why
-    qsizetype first = 0;
-    while (const dirent *entry = ::readdir(folder)) {
-        const qsizetype part = PartNumber(entry->d_name);
-        if (part > 0 && (first == 0 || part < first) && !std::binary_search(listed.begin(), listed.end(), part))
-            first = part;
+    constexpr QByteArrayView Start = "  <url><loc>";
+    constexpr QByteArrayView LocationEnd = "</loc>";
+    if (!line.startsWith(Start) || !line.sliced(Start.size()).startsWith(base))
+        return false;
+    line = line.sliced(Start.size() + base.size());
+    const qsizetype end = line.indexOf(LocationEnd);
+    // The page's path, percent-encoded and escaped: printable ASCII only.
+    if (end <= 0 || !std::all_of(line.begin(), line.begin() + end, [](char c) {
+            return c > ' ' && c < 0x7F && c != '<' && c != '>' && c != '"';
+        }))
+        return false;
+    line = line.sliced(end + LocationEnd.size());
+    return SkipLastModified(line) && line == "</url>\n";
+}
+
+// The digest of the part at path when it holds only what this program
+// writes under base; else empty.
+QByteArray DigestOfEarlierPart(const QString &path, QByteArrayView base)
+{
+    RegularFile part(path, Links::Refuse);
+    QFile file;
+    if (!part.IsOpen() || !file.open(part.Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+        return {};
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    // A line far longer than any address is not an entry of ours.
+    constexpr qint64 LineLimit = 64 * 1024;
+    const auto next = [&] {
+        const QByteArray line = file.readLine(LineLimit);
+        hash.addData(line);
+        return line;
+    };
+    if (next() != XmlDeclaration || next() != UrlsetStart)
+        return {};
+    qsizetype urls = 0;
+    for (QByteArray line = next();; line = next()) {
+        if (line == UrlsetEnd)
+            break;
+        if (!IsUrlLine(line, base))
+            return {};
+        ++urls;
     }
-    ::closedir(folder);
-    return first;
+    if (urls == 0 || !file.atEnd())
+        return {};
+    return hash.result();
 }
 
 } // namespace
@@ -129,16 +150,32 @@ XmlSitemap::XmlSitemap(const SitemapRequest &request, QByteArrayView encodedBase
     , indexName(SitemapFileName(request.Directory, SitemapFormat::Xml))
 {
     limits.Urls = std::max<qsizetype>(limits.Urls, 1);
-    // Read before any part is written: a sitemap.xml that cannot be
-    // replaced stops the run at once.
-    oldParts = ListedParts(indexName, failure);
-    firstForeign = FirstForeignPart(request.Directory, oldParts);
+    // Read before any part is written, and locked for the whole run: two
+    // sitemaps into one folder take turns.
+    record = std::make_unique<SitemapRecord>(
+        request.Directory, request.DryRun ? SitemapRecord::Access::Read : SitemapRecord::Access::Update);
+    warnings = record->Warnings();
+    if ((failure = record->Failed()))
+        return;
+    // A sitemap.xml that cannot be replaced stops the run at once.
+    RegularFile old(indexName);
+    if (!old.IsOpen() && old.NotRegular()) {
+        failure = Failure::Plain(QCoreApplication::translate("Sitemap", "cannot read the old sitemap \"%1\": %2")
+                                     .arg(FullPath(indexName), old.Reason()));
+        return;
+    }
+    if (record->Fresh())
+        AdoptEarlierParts(old);
+    ScanParts();
 }
 
 XmlSitemap::~XmlSitemap()
 {
-    if (failure)
+    if (failure && recordChanged) {
+        // The parts this run added go, and with them their names in the record.
         RemoveCreatedParts();
+        (void)record->Save();
+    }
 }
 
 void XmlSitemap::Add(QByteArrayView entry, qint64 modified)
@@ -185,18 +222,29 @@ SitemapOutcome XmlSitemap::Finish()
     }
     if (failure) {
         outcome.Failure = failure;
+        outcome.Warnings = warnings;
         return outcome;
     }
     outcome.Written = true;
     outcome.Parts = newest.size() == 1 ? 0 : qsizetype(newest.size());
-    for (const qsizetype old : oldParts) {
+    created.clear(); // listed by sitemap.xml now
+    // The record keeps the parts just written, and the older ones beyond
+    // them until they are removed; a part changed since it was written is
+    // the operator's and is forgotten.
+    for (qsizetype number = 1; number <= outcome.Parts; ++number)
+        record->Set(number, partDigests[size_t(number - 1)]);
+    for (const qsizetype old : record->Parts()) {
         if (old <= outcome.Parts)
             continue;
         const QString name = PartFileName(request.Directory, old);
-        if (::unlink(QFile::encodeName(name).constData()) != 0 && errno != ENOENT)
-            outcome.Warnings << QCoreApplication::translate("Sitemap", "cannot remove the old part \"%1\": %2")
-                                    .arg(Escaped(FullPath(name)), SystemText(errno));
+        if (const int error = record->RemoveOwned(old, name); error == 0 || error == EEXIST)
+            record->Forget(old);
+        else
+            warnings << QCoreApplication::translate("Sitemap", "cannot remove the old part \"%1\": %2")
+                            .arg(Escaped(FullPath(name)), SystemText(error));
     }
+    outcome.Failure = record->Save();
+    outcome.Warnings = warnings;
     return outcome;
 }
 
@@ -237,11 +285,12 @@ SitemapOutcome XmlSitemap::ForecastFinish()
         outcome.Forecasts.append({indexName, index.Forecast()});
         outcome.Parts = qsizetype(newest.size());
     }
-    for (const qsizetype old : oldParts) {
+    for (const qsizetype old : record->Parts()) {
         const QString name = PartFileName(request.Directory, old);
-        if (old > outcome.Parts && QFileInfo::exists(name))
+        if (old > outcome.Parts && record->Owns(old, name))
             outcome.WouldRemove << name;
     }
+    outcome.Warnings = warnings;
     return outcome;
 }
 
@@ -253,10 +302,10 @@ void XmlSitemap::OpenPart()
     if (taken != 0) {
         failure = Failure::Plain(
             QCoreApplication::translate("Sitemap",
-                                        "The sitemap needs \"%1\" for a part, and no earlier sitemap.xml"
-                                        " listed that file: it is left alone and nothing was written (move it"
-                                        " away to let the sitemap take its name)")
-                .arg(FullPath(PartFileName(request.Directory, taken))));
+                                        "The sitemap needs \"%1\" for a part, and that file is not one this"
+                                        " program wrote, or it was changed since: it is left alone and nothing"
+                                        " was written (move it away to let the sitemap take its name)")
+                .arg(Escaped(FullPath(PartFileName(request.Directory, taken)))));
         return;
     }
     // The first part is compared with sitemap.xml too: it takes that
@@ -293,22 +342,70 @@ void XmlSitemap::NameHeldParts()
     for (std::unique_ptr<BufferedFile> &file : held) {
         const qsizetype number = named + 1;
         const QString name = PartFileName(request.Directory, number);
-        // A name no index listed must be free, and is ours once taken.
-        const bool listed = Listed(number);
-        failure = file->Commit(false, listed ? FileReplacement::Holder::Replace : FileReplacement::Holder::Keep);
+        const QByteArray digest = file->Digest();
+        // Looked at again just before: a part of ours changed since the run
+        // began is the operator's now, and its name must then be free.
+        const bool ours = Owned(number) && record->Owns(number, name);
+        // Recorded before the part takes its name, so that a run killed
+        // in between leaves no part of ours unknown.
+        record->Add(number, digest);
+        recordChanged = true;
+        if ((failure = record->Save()))
+            break;
+        failure = file->Commit(false, ours ? FileReplacement::Holder::Replace : FileReplacement::Holder::Keep);
         file.reset();
         if (failure)
             break;
         ++named;
-        if (!listed)
-            created << name;
+        partDigests.push_back(digest);
+        if (!ours)
+            created.append({number, name});
     }
     held.clear();
 }
 
 void XmlSitemap::RemoveCreatedParts()
 {
-    for (const QString &name : std::as_const(created))
-        ::unlink(QFile::encodeName(name).constData());
+    for (const auto &[number, name] : std::as_const(created)) {
+        if (const int error = record->RemoveOwned(number, name); error == 0 || error == EEXIST)
+            record->Forget(number);
+    }
     created.clear();
+}
+
+void XmlSitemap::AdoptEarlierParts(RegularFile &oldIndex)
+{
+    // Earlier versions kept no record. Their parts are taken for ours only
+    // when sitemap.xml is, byte for byte, an index this program writes
+    // under this SiteBaseUrl, and the part holds nothing but the entries it
+    // writes under it: a hand-made index, another site's parts or an edited
+    // part stay the operator's.
+    QByteArray index;
+    if (!oldIndex.IsOpen() || !oldIndex.ReadAll(index, SitemapLimits().Bytes))
+        return;
+    const qsizetype parts = IndexedParts(index, encodedBase);
+    for (qsizetype number = 1; number <= parts; ++number) {
+        const QByteArray digest = DigestOfEarlierPart(PartFileName(request.Directory, number), encodedBase);
+        if (!digest.isEmpty())
+            record->Add(number, digest);
+    }
+}
+
+void XmlSitemap::ScanParts()
+{
+    const QByteArray path = request.Directory.isEmpty() ? QByteArray(".") : QFile::encodeName(request.Directory);
+    DIR *folder = ::opendir(path.constData());
+    if (!folder)
+        return; // the writes will say why
+    while (const dirent *entry = ::readdir(folder)) {
+        const qsizetype number = PartNumber(entry->d_name);
+        if (number == 0)
+            continue;
+        if (record->Owns(number, PartFileName(request.Directory, number)))
+            ownParts.push_back(number);
+        else if (firstForeign == 0 || number < firstForeign)
+            firstForeign = number;
+    }
+    ::closedir(folder);
+    std::sort(ownParts.begin(), ownParts.end());
 }

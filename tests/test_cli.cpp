@@ -940,9 +940,10 @@ private Q_SLOTS:
     }
 
     // A batch that cannot fit in the output folder's file system stops before
-    // it writes (or builds) a page, naming the count, the room needed and the
-    // room free; so does its dry run. The data make it so on this disk: a
-    // template of 8 MiB and enough places for twice the free space.
+    // it writes (or builds) a page, naming the room needed, the count and the
+    // room free (its dry run only warns: test_generators). The data make it
+    // so on this disk: a template of 8 MiB and enough places for twice the
+    // free space.
     void batchTooBigForTheDisk()
     {
         const std::optional<FolderSpace> space = FreeSpace(out);
@@ -964,18 +965,16 @@ private Q_SLOTS:
             filler += QByteArray(126, 'x') + "\r\n";
         QVERIFY(InsertRows(data + u"/page.php"_s, filler + "*/\r\n"));
 
-        const QStringList towns{u"generate"_s, u"towns"_s, u"--data"_s, data, u"-C"_s, out};
-        for (const QStringList &arguments : {towns, towns + QStringList{u"--dry-run"_s}}) {
-            const ProgramRun run = RunProgram(arguments, dir->path());
-            QCOMPARE(run.status, 1);
-            QCOMPARE(run.out, QByteArray());
-            const QByteArray said =
-                "landing-pages: towns makes " + QByteArray::number((places + 16) * 52) + " pages of up to ";
-            const QByteArray err = BeforeCreditNote(run.err);
-            QVERIFY2(err.startsWith(said), run.err.constData());
-            QVERIFY2(err.endsWith(" is free in \"" + out.toUtf8() + "\"\n"), run.err.constData());
-            QCOMPARE(Lines(err).size(), 1);
-        }
+        const ProgramRun run =
+            RunProgram({u"generate"_s, u"towns"_s, u"--data"_s, data, u"-C"_s, out}, dir->path());
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, QByteArray());
+        const QByteArray err = BeforeCreditNote(run.err);
+        QVERIFY2(err.startsWith("landing-pages: towns needs "), run.err.constData());
+        QVERIFY2(err.contains(" for " + QByteArray::number((places + 16) * 52) + " new or bigger pages, but only "),
+                 run.err.constData());
+        QVERIFY2(err.endsWith(" is free in \"" + out.toUtf8() + "\"\n"), run.err.constData());
+        QCOMPARE(Lines(err).size(), 1);
         QVERIFY(Entries(out).isEmpty());
     }
 

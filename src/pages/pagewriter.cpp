@@ -174,5 +174,13 @@ PagesResult WritePage(const PageOutput &output, std::string_view title, std::str
     if (MaybeFailure failure =
             CheckPages({Page{Bytes(title), Bytes(sqlKey), Bytes(baseName), {}}}, output.Directory, checked, names))
         return {failure->As(FailureKind::Usage), {}};
+    if (output.DryRun)
+        return WritePages(output, checked);
+    // The folder's record lock, as a batch takes it: a prune running now
+    // could otherwise remove this page the moment it is written. The page
+    // joins no batch's record.
+    const PageRecordLock lock(output.Directory, output.Waiting);
+    if (lock.Failure())
+        return {lock.Failure(), {}};
     return WritePages(output, checked);
 }

@@ -60,9 +60,13 @@ std::optional<QByteArray> DigestIn(int folderFd, const QString &name, int *error
     const int fd = ::openat(folderFd, QFile::encodeName(name).constData(),
                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
-        // ELOOP: a link, which is no page of ours; ENOENT: gone.
-        if (error && errno != ELOOP && errno != ENOENT && errno != ENOTDIR)
-            *error = errno;
+        // A regular file that cannot be opened may be a page, edited or not;
+        // a link or anything else is none of ours.
+        const int failed = errno;
+        struct stat info {};
+        if (error && ::fstatat(folderFd, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(info.st_mode))
+            *error = failed;
         return std::nullopt;
     }
     struct stat info {};

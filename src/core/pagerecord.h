@@ -275,7 +275,8 @@ public:
     // The record's bytes as they were when locked; empty once Record() has
     // read them.
     const QByteArray &Text() const { return text; }
-    // The record as it was when locked (empty when damaged), read from Text()
+    // The record as it was when locked (what it still tells when damaged:
+    // CompactRecord::Read), read from Text()
     // on the first call, which then lets the text go: a big batch's record
     // need not be held twice over while the batch is written.
     const CompactRecord &Record();

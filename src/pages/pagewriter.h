@@ -124,7 +124,8 @@ PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines,
 PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedBatch *known = nullptr);
 
 // Checks and writes one page; the failure, if any, is the check's (a usage
-// failure, naming the texts as names does), the record lock's or the
+// failure, naming the texts as names does), the record lock's (a folder
+// that cannot be opened is left to the write to tell) or the
 // write's. The page is written under the folder's record lock
 // (PageRecordLock, output.Waiting hearing a wait), so that it never lands
 // halfway through another run's prune; it is recorded for no batch.

@@ -848,8 +848,8 @@ private Q_SLOTS:
         const ProgramRun dryRun =
             RunProgram(road + QStringList{u"--places"_s, u"19"_s, u"--prune"_s, u"--dry-run"_s}, dir->path());
         QCOMPARE(dryRun.status, 0);
-        QCOMPARE(dryRun.err.startsWith("landing-pages: warning: the record \"" + recordPath.toUtf8()
-                                       + "\" is damaged (" + reason + "); a run keeps what it still tells"),
+        QCOMPARE(dryRun.err.startsWith("landing-pages: warning: the record \"" + recordPath.toUtf8() + "\" is damaged ("
+                                       + reason + "); a run keeps what it still tells"),
                  !reason.isEmpty());
         QCOMPARE(EntriesButRecord(out), before);
         const ProgramRun run = RunProgram(road + QStringList{u"--places"_s, u"19"_s, u"--prune"_s}, dir->path());
@@ -996,8 +996,7 @@ private Q_SLOTS:
             filler += QByteArray(126, 'x') + "\r\n";
         QVERIFY(InsertRows(data + u"/page.php"_s, filler + "*/\r\n"));
 
-        const ProgramRun run =
-            RunProgram({u"generate"_s, u"towns"_s, u"--data"_s, data, u"-C"_s, out}, dir->path());
+        const ProgramRun run = RunProgram({u"generate"_s, u"towns"_s, u"--data"_s, data, u"-C"_s, out}, dir->path());
         QCOMPARE(run.status, 1);
         QCOMPARE(run.out, QByteArray());
         const QByteArray err = BeforeCreditNote(run.err);

@@ -228,17 +228,18 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("spare"); // bytes free beyond what the batch needs
         QTest::addColumn<qint64>("files"); // files the file system takes; -1: no limit
         QTest::addColumn<QString>("refused"); // "room", "files" or empty
-        QTest::newRow("to the byte, blocks of 4 KiB") << u"none"_s << qint64(4096) << qint64(0) << qint64(-1) << QString();
-        QTest::newRow("a byte short, blocks of 4 KiB") << u"none"_s << qint64(4096) << qint64(-1) << qint64(-1)
-                                                       << u"room"_s;
-        QTest::newRow("a byte short, blocks of 1 byte") << u"none"_s << qint64(1) << qint64(-1) << qint64(-1)
-                                                        << u"room"_s;
+        QTest::newRow("to the byte, blocks of 4 KiB")
+            << u"none"_s << qint64(4096) << qint64(0) << qint64(-1) << QString();
+        QTest::newRow("a byte short, blocks of 4 KiB")
+            << u"none"_s << qint64(4096) << qint64(-1) << qint64(-1) << u"room"_s;
+        QTest::newRow("a byte short, blocks of 1 byte")
+            << u"none"_s << qint64(1) << qint64(-1) << qint64(-1) << u"room"_s;
         QTest::newRow("plenty, blocks of 64 KiB") << u"none"_s << qint64(65536) << qint64(1) << qint64(-1) << QString();
         QTest::newRow("room, a file per page") << u"none"_s << qint64(4096) << qint64(0) << qint64(832) << QString();
         QTest::newRow("room, a file short") << u"none"_s << qint64(4096) << qint64(0) << qint64(831) << u"files"_s;
         QTest::newRow("rerun, nothing free") << u"all"_s << qint64(4096) << qint64(0) << qint64(0) << QString();
-        QTest::newRow("rerun of a page gone, to the byte") << u"all but one"_s << qint64(4096) << qint64(0) << qint64(1)
-                                                           << QString();
+        QTest::newRow("rerun of a page gone, to the byte")
+            << u"all but one"_s << qint64(4096) << qint64(0) << qint64(1) << QString();
         QTest::newRow("rerun of a page gone, a byte short")
             << u"all but one"_s << qint64(4096) << qint64(-1) << qint64(1) << u"room"_s;
         QTest::newRow("rerun of a page gone, no file free")
@@ -350,7 +351,8 @@ private Q_SLOTS:
         const MaybeFailure dryRun = GenerateBatch(output, data, *FindBatch("keywords"));
         QCOMPARE(Text(dryRun), Text(Cancelled(1, rows)));
         QCOMPARE(told, QStringList{u"new page-0.php"_s});
-        QCOMPARE(warnings, QStringList{Text(refused) + u", so the batch would not fit: a run stops before writing anything"_s});
+        QCOMPARE(warnings,
+                 QStringList{Text(refused) + u", so the batch would not fit: a run stops before writing anything"_s});
         QVERIFY(Entries(dir->path()).isEmpty());
     }
 
@@ -374,21 +376,22 @@ private Q_SLOTS:
         std::atomic<bool> waited = false;
         MaybeFailure written;
         std::thread pageRun;
-        const auto view = [](const QByteArray &text) { return std::string_view(text.constData(), size_t(text.size())); };
-        const PageOutput prune{dir->path(), "https://www.example.com", [&](const QString &, PageOutcome) {
-                                   if (pageRun.joinable())
-                                       return;
-                                   pageRun = std::thread([&] {
-                                       PageOutput output{dir->path(), "https://www.example.com", {}};
-                                       output.Waiting = [&] { waited = true; };
-                                       written = WritePage(output, view(page.Title), view(page.SqlKey),
-                                                           view(page.BaseName))
-                                                     .Failure;
-                                   });
-                                   // A minute at most: a page that does not wait fails the test, not hangs it.
-                                   for (int i = 0; i < 6000 && !waited; ++i)
-                                       QThread::msleep(10);
-                               }};
+        const auto view = [](const QByteArray &text) {
+            return std::string_view(text.constData(), size_t(text.size()));
+        };
+        const PageOutput prune{
+            dir->path(), "https://www.example.com", [&](const QString &, PageOutcome) {
+                if (pageRun.joinable())
+                    return;
+                pageRun = std::thread([&] {
+                    PageOutput output{dir->path(), "https://www.example.com", {}};
+                    output.Waiting = [&] { waited = true; };
+                    written = WritePage(output, view(page.Title), view(page.SqlKey), view(page.BaseName)).Failure;
+                });
+                // A minute at most: a page that does not wait fails the test, not hangs it.
+                for (int i = 0; i < 6000 && !waited; ++i)
+                    QThread::msleep(10);
+            }};
         const MaybeFailure pruned = GenerateBatch(prune, data, towns, 1, PruneMode::Prune);
         QVERIFY(pageRun.joinable());
         pageRun.join();

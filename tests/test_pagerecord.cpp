@@ -150,16 +150,15 @@ private Q_SLOTS:
         const QList<int> all{1, 2, 3, 4, 5, 6};
         QTest::newRow("a byte in a line") << QByteArray("towns\tp03.php") << QByteArray("towns p03.php")
                                           << QList<int>{1, 2, 4, 5, 6} << u"line 7 is not a record line"_s;
-        QTest::newRow("a byte in a digest")
-            << "p04.php\t" + PageDigest(PageBytes(4)).toHex().first(7)
-            << "p04.php\t" + PageDigest(PageBytes(4)).toHex().first(6) + 'G' << QList<int>{1, 2, 3, 5, 6}
-            << u"line 8 is not a record line"_s;
+        QTest::newRow("a byte in a digest") << "p04.php\t" + PageDigest(PageBytes(4)).toHex().first(7)
+                                            << "p04.php\t" + PageDigest(PageBytes(4)).toHex().first(6) + 'G'
+                                            << QList<int>{1, 2, 3, 5, 6} << u"line 8 is not a record line"_s;
         QTest::newRow("a byte in the checksum line")
             << QByteArray("\nend\t") << QByteArray("\nend\t0") << all << u"its checksum does not match its lines"_s;
-        QTest::newRow("cut off in a line") << QByteArray("p05.php") << QByteArray("cut") << QList<int>{1, 2, 3, 4}
-                                           << u"it is cut short"_s;
-        QTest::newRow("cut off after a line") << QByteArray("end\t") << QByteArray("cut") << all
-                                              << u"it is cut short"_s;
+        QTest::newRow("cut off in a line")
+            << QByteArray("p05.php") << QByteArray("cut") << QList<int>{1, 2, 3, 4} << u"it is cut short"_s;
+        QTest::newRow("cut off after a line")
+            << QByteArray("end\t") << QByteArray("cut") << all << u"it is cut short"_s;
         QTest::newRow("a line of garbage") << QByteArray("towns\tp01.php") << QByteArray("garbage\ntowns\tp01.php")
                                            << all << u"line 5 is not a record line"_s;
         QTest::newRow("another version") << QByteArray("record 1\n") << QByteArray("record 2\n") << QList<int>{}
@@ -179,8 +178,8 @@ private Q_SLOTS:
         QCOMPARE(Text(UpdatePageRecord(dir->path(), u"keywords"_s, Run(11, 13), PruneMode::Keep).Failure), QString());
         const QByteArray good = ReadBytes(RecordPath());
         QVERIFY(good.contains(from));
-        const QByteArray damaged =
-            to == "cut" ? good.first(good.indexOf(from)) : QByteArray(good).replace(good.indexOf(from), from.size(), to);
+        const QByteArray damaged = to == "cut" ? good.first(good.indexOf(from))
+                                               : QByteArray(good).replace(good.indexOf(from), from.size(), to);
         QVERIFY(WriteBytes(RecordPath(), damaged));
         const QString aside = dir->filePath(QString::fromLatin1(DamagedRecordFileName));
         QVERIFY(WriteBytes(dir->filePath(u"mine.txt"_s), "mine"));

@@ -83,7 +83,8 @@ template <typename Line> RecordDamage ReadLines(QByteArrayView text, Line &&line
         const qsizetype secondTab = tab < 0 ? -1 : fields.indexOf('\t', tab + 1);
         const QByteArrayView hex = secondTab < 0 ? QByteArrayView() : fields.sliced(secondTab + 1);
         if (tab <= 0 || secondTab <= tab + 1 || hex.size() != 2 * MadePages::DigestSize
-            || !std::all_of(hex.cbegin(), hex.cend(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })) {
+            || !std::all_of(hex.cbegin(), hex.cend(),
+                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })) {
             if (badLine == 0)
                 badLine = number;
             continue;
@@ -279,34 +280,37 @@ CompactRecord CompactRecord::Read(QByteArrayView text)
     // Batches in the order first met, and each page's batch, until sorted.
     QHash<QString, std::uint32_t> batchNumbers;
     std::vector<std::uint32_t> batchOf;
-    record.damage = ReadLines(text, [&](QByteArrayView batchField, QByteArrayView nameField, QByteArrayView digest) {
-        // Most names need no decoding, nor a copy.
-        QByteArray decoded;
-        QByteArrayView bytes = nameField;
-        if (nameField.contains('%')) {
-            decoded = QByteArray::fromPercentEncoding(nameField.toByteArray());
-            bytes = decoded;
-        }
-        const QString name = QString::fromUtf8(bytes);
-        if (!IsPageFileName(name)) {
-            record.dropped << name;
-            return true;
-        }
-        // The name as its text spells it, as PageRecord's keys: bytes that
-        // are not UTF-8 read as replacement characters there too.
-        if (!bytes.isValidUtf8()) {
-            decoded = name.toUtf8();
-            bytes = decoded;
-        }
-        const QString batch = Decoded(batchField);
-        const auto number = batchNumbers.constFind(batch);
-        batchOf.push_back(
-            number != batchNumbers.cend() ? *number : *batchNumbers.insert(batch, std::uint32_t(batchNumbers.size())));
-        record.digests.append(digest);
-        return record.names.Add(bytes);
-    }, record.damagedLine);
-    if (record.damage == RecordDamage::OtherVersion || record.damage == RecordDamage::NotRecord)
-    {
+    record.damage = ReadLines(
+        text,
+        [&](QByteArrayView batchField, QByteArrayView nameField, QByteArrayView digest) {
+            // Most names need no decoding, nor a copy.
+            QByteArray decoded;
+            QByteArrayView bytes = nameField;
+            if (nameField.contains('%')) {
+                decoded = QByteArray::fromPercentEncoding(nameField.toByteArray());
+                bytes = decoded;
+            }
+            const QString name = QString::fromUtf8(bytes);
+            if (!IsPageFileName(name)) {
+                record.dropped << name;
+                return true;
+            }
+            // The name as its text spells it, as PageRecord's keys: bytes that
+            // are not UTF-8 read as replacement characters there too.
+            if (!bytes.isValidUtf8()) {
+                decoded = name.toUtf8();
+                bytes = decoded;
+            }
+            const QString batch = Decoded(batchField);
+            const auto number = batchNumbers.constFind(batch);
+            batchOf.push_back(number != batchNumbers.cend()
+                                  ? *number
+                                  : *batchNumbers.insert(batch, std::uint32_t(batchNumbers.size())));
+            record.digests.append(digest);
+            return record.names.Add(bytes);
+        },
+        record.damagedLine);
+    if (record.damage == RecordDamage::OtherVersion || record.damage == RecordDamage::NotRecord) {
         CompactRecord unread; // its lines may mean something else
         unread.damage = record.damage;
         return unread;

@@ -317,19 +317,18 @@ MaybeFailure CheckBatchRoom(const PageOutput &output, const SiteData &data, cons
         const auto bytes = [&](qint64 count) { return locale.formattedDataSize(count, 1); };
         const int count = growing > 1'000'000'000 ? 1'000'000'000 : int(growing); // picks the plural form
         return Failure::Plain(
-            QCoreApplication::translate("SiteData",
-                                        "%1 needs %2 for %3 new or bigger page(s), but only %4 is free in \"%5\"",
-                                        nullptr, count)
+            QCoreApplication::translate(
+                "SiteData", "%1 needs %2 for %3 new or bigger page(s), but only %4 is free in \"%5\"", nullptr, count)
                 .arg(BatchName(batch), bytes(needed), LocaleNumber(growing), bytes(space->FreeBytes), folder));
     }
     if (space->FreeFiles >= 0 && newNames > space->FreeFiles) {
         const int count = newNames > 1'000'000'000 ? 1'000'000'000 : int(newNames);
-        return Failure::Plain(QCoreApplication::translate("SiteData",
-                                                          "%1 makes %2 new page file(s), but only %3 more files fit in"
-                                                          " \"%4\"",
-                                                          nullptr, count)
-                                  .arg(BatchName(batch), LocaleNumber(newNames), LocaleNumber(space->FreeFiles),
-                                       folder));
+        return Failure::Plain(
+            QCoreApplication::translate("SiteData",
+                                        "%1 makes %2 new page file(s), but only %3 more files fit in"
+                                        " \"%4\"",
+                                        nullptr, count)
+                .arg(BatchName(batch), LocaleNumber(newNames), LocaleNumber(space->FreeFiles), folder));
     }
     return std::nullopt;
 }

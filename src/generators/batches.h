@@ -85,8 +85,8 @@ SiteBatchRows &RowsOf(SiteData &data, const Batch &batch);
 qsizetype PlaceCount(const SiteData &data, const Batch &batch);
 
 // How many pages a batch makes and the most room one of them takes, from the
-// data alone, before the page list is built: a batch far too big for its
-// disk is then found out before anything is spent on it. PageBytes is the
+// data alone, before the page list is built (CheckBatchRoom counts each
+// page's exact size instead). PageBytes is the
 // page written in data's template with the longest title and the longest key
 // the batch has (the longest variant's texts around the longest place name),
 // so no page of the batch is bigger.

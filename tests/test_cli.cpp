@@ -827,34 +827,65 @@ private Q_SLOTS:
         QCOMPARE(ReadBytes(out + u'/' + edited), QByteArray("edited"));
     }
 
-    // A record that cannot be read whole names no page: nothing is removed.
-    void recordMissingOrDamagedRemovesNothing_data()
+    // A record that cannot be read whole is said to be damaged, with why, and
+    // kept aside; a prune removes only pages that a whole line of it still
+    // names as written and that the run no longer makes. Missing, or with no
+    // whole line, it names no page: nothing is removed.
+    void recordMissingOrDamaged_data()
     {
         QTest::addColumn<QByteArray>("record");
-        QTest::newRow("missing") << QByteArray();
-        QTest::newRow("garbage") << QByteArray("town-road\tchacara-a-venda-Ibiuna-a1-a3.php\t00\n");
-        QTest::newRow("cut short") << QByteArray("cut");
+        QTest::addColumn<QByteArray>("reason");
+        QTest::newRow("missing") << QByteArray() << QByteArray();
+        QTest::newRow("garbage") << QByteArray("town-road\tchacara-a-venda-Ibiuna-a1-a3.php\t00\n")
+                                 << QByteArray("line 2 is not a record line");
+        QTest::newRow("cut short") << QByteArray("cut") << QByteArray("it is cut short");
     }
 
-    void recordMissingOrDamagedRemovesNothing()
+    void recordMissingOrDamaged()
     {
         QFETCH(QByteArray, record);
+        QFETCH(QByteArray, reason);
         const QStringList road{u"generate"_s, u"town-road"_s, u"-C"_s, out};
         QCOMPARE(RunProgram(road, dir->path()).status, 0);
         const QString recordPath = out + u"/.landing-pages-record"_s;
+        QByteArray damaged = "landing-pages record 1\n" + record;
         if (record == "cut") {
-            QByteArray whole = ReadBytes(recordPath);
-            QVERIFY(WriteBytes(recordPath, whole.left(whole.size() / 2)));
-        } else if (record.isEmpty()) {
-            QVERIFY(QFile::remove(recordPath));
-        } else {
-            QVERIFY(WriteBytes(recordPath, "landing-pages record 1\n" + record));
+            const QByteArray whole = ReadBytes(recordPath);
+            damaged = whole.left(whole.size() / 2);
         }
+        if (record.isEmpty())
+            QVERIFY(QFile::remove(recordPath));
+        else
+            QVERIFY(WriteBytes(recordPath, damaged));
         const QStringList before = EntriesButRecord(out);
+        // A dry run says it too, and changes nothing.
+        const ProgramRun dryRun =
+            RunProgram(road + QStringList{u"--places"_s, u"19"_s, u"--prune"_s, u"--dry-run"_s}, dir->path());
+        QCOMPARE(dryRun.status, 0);
+        QCOMPARE(dryRun.err.startsWith("landing-pages: warning: the record \"" + recordPath.toUtf8() + "\" is damaged ("
+                                       + reason + "); a run keeps what it still tells"),
+                 !reason.isEmpty());
+        QCOMPARE(EntriesButRecord(out), before);
         const ProgramRun run = RunProgram(road + QStringList{u"--places"_s, u"19"_s, u"--prune"_s}, dir->path());
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.err, CreditNote);
-        QCOMPARE(EntriesButRecord(out), before);
+        QStringList after = EntriesButRecord(out);
+        if (reason.isEmpty()) {
+            QCOMPARE(run.err, CreditNote);
+            QCOMPARE(after, before);
+            return;
+        }
+        const QByteArray warning = "landing-pages: warning: the record \"" + recordPath.toUtf8() + "\" was damaged ("
+            + reason + "); what it still told is kept, and the damaged file is kept as \"" + recordPath.toUtf8()
+            + ".damaged\"\n";
+        QVERIFY2(run.err.startsWith(warning), run.err.constData());
+        QVERIFY(run.err.endsWith(CreditNote));
+        QVERIFY(after.removeOne(u".landing-pages-record.damaged"_s));
+        QCOMPARE(ReadBytes(recordPath + u".damaged"_s), damaged);
+        const QByteArrayList made = Lines(run.out);
+        for (const QString &name : before) {
+            if (!after.contains(name))
+                QVERIFY2(!made.contains(name.toUtf8()) && record == "cut", qPrintable(name));
+        }
     }
 
     // A record entry that is not a page's plain file name is never removed,
@@ -954,9 +985,10 @@ private Q_SLOTS:
     }
 
     // A batch that cannot fit in the output folder's file system stops before
-    // it writes (or builds) a page, naming the count, the room needed and the
-    // room free; so does its dry run. The data make it so on this disk: a
-    // template of 8 MiB and enough places for twice the free space.
+    // it writes (or builds) a page, naming the room needed, the count and the
+    // room free (its dry run only warns: test_generators). The data make it
+    // so on this disk: a template of 8 MiB and enough places for twice the
+    // free space.
     void batchTooBigForTheDisk()
     {
         const std::optional<FolderSpace> space = FreeSpace(out);
@@ -978,18 +1010,15 @@ private Q_SLOTS:
             filler += QByteArray(126, 'x') + "\r\n";
         QVERIFY(InsertRows(data + u"/page.php"_s, filler + "*/\r\n"));
 
-        const QStringList towns{u"generate"_s, u"towns"_s, u"--data"_s, data, u"-C"_s, out};
-        for (const QStringList &arguments : {towns, towns + QStringList{u"--dry-run"_s}}) {
-            const ProgramRun run = RunProgram(arguments, dir->path());
-            QCOMPARE(run.status, 1);
-            QCOMPARE(run.out, QByteArray());
-            const QByteArray said =
-                "landing-pages: towns makes " + QByteArray::number((places + 16) * 52) + " pages of up to ";
-            const QByteArray err = BeforeCreditNote(run.err);
-            QVERIFY2(err.startsWith(said), run.err.constData());
-            QVERIFY2(err.endsWith(" is free in \"" + out.toUtf8() + "\"\n"), run.err.constData());
-            QCOMPARE(Lines(err).size(), 1);
-        }
+        const ProgramRun run = RunProgram({u"generate"_s, u"towns"_s, u"--data"_s, data, u"-C"_s, out}, dir->path());
+        QCOMPARE(run.status, 1);
+        QCOMPARE(run.out, QByteArray());
+        const QByteArray err = BeforeCreditNote(run.err);
+        QVERIFY2(err.startsWith("landing-pages: towns needs "), run.err.constData());
+        QVERIFY2(err.contains(" for " + QByteArray::number((places + 16) * 52) + " new or bigger pages, but only "),
+                 run.err.constData());
+        QVERIFY2(err.endsWith(" is free in \"" + out.toUtf8() + "\"\n"), run.err.constData());
+        QCOMPARE(Lines(err).size(), 1);
         QVERIFY(Entries(out).isEmpty());
     }
 
@@ -1310,7 +1339,7 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("said");
         QTest::newRow("FIFO") << u"fifo"_s << QByteArray("a FIFO, not a regular file");
         QTest::newRow("folder") << u"folder"_s << QByteArray("a folder, not a regular file");
-        QTest::newRow("link") << u"link"_s << QByteArray("cannot read the record");
+        QTest::newRow("link") << u"link"_s << QByteArray("a symbolic link, not a regular file");
     }
 
     void statusOfARecordItCannotRead()
@@ -1339,6 +1368,10 @@ private Q_SLOTS:
         struct stat after {};
         QCOMPARE(::lstat(QFile::encodeName(record).constData(), &after), 0);
         QCOMPARE(after.st_mode, held.st_mode);
+        // A batch run says the same of it, in the same words.
+        const ProgramRun generate = RunProgram({u"generate"_s, u"keywords"_s, u"-C"_s, out}, dir->path());
+        QCOMPARE(generate.status, 1);
+        QCOMPARE(BeforeCreditNote(generate.err), run.err);
     }
 
     // A data file saved as a spreadsheet's plain "CSV" makes the same pages,

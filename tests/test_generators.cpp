@@ -9,7 +9,13 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <QThread>
+
+#include <algorithm>
+#include <atomic>
 #include <memory>
+#include <string_view>
+#include <thread>
 
 using namespace Qt::StringLiterals;
 
@@ -209,41 +215,87 @@ private Q_SLOTS:
         QCOMPARE(Snapshot(dir->path()), before);
     }
 
-    // A batch whose pages would not fit in the folder's free space stops
-    // before its page list is built, naming the count, the space needed and
-    // the space free; one that fits to the block runs. Each page takes whole
-    // blocks of the file system.
+    // A batch stops before its page list is built when its pages would not
+    // fit: each page needs the room, in whole blocks, beyond what the file of
+    // its name takes (a free name all of it), plus one page's room for the
+    // temporary file, and a file for each free name. The sizes are exact: the
+    // room a run of the batch takes is all it needs. A rerun that makes
+    // nothing new or bigger passes with no room at all.
     void roomForTheBatch_data()
     {
+        QTest::addColumn<QString>("before"); // what the folder holds: none, all, or all but one page
         QTest::addColumn<qint64>("block");
         QTest::addColumn<qint64>("spare"); // bytes free beyond what the batch needs
-        QTest::addColumn<bool>("fits");
-        QTest::newRow("to the byte, blocks of 4 KiB") << qint64(4096) << qint64(0) << true;
-        QTest::newRow("a byte short, blocks of 4 KiB") << qint64(4096) << qint64(-1) << false;
-        QTest::newRow("a byte short, blocks of 1 byte") << qint64(1) << qint64(-1) << false;
-        QTest::newRow("plenty, blocks of 64 KiB") << qint64(65536) << qint64(1) << true;
+        QTest::addColumn<qint64>("files"); // files the file system takes; -1: no limit
+        QTest::addColumn<QString>("refused"); // "room", "files" or empty
+        QTest::newRow("to the byte, blocks of 4 KiB")
+            << u"none"_s << qint64(4096) << qint64(0) << qint64(-1) << QString();
+        QTest::newRow("a byte short, blocks of 4 KiB")
+            << u"none"_s << qint64(4096) << qint64(-1) << qint64(-1) << u"room"_s;
+        QTest::newRow("a byte short, blocks of 1 byte")
+            << u"none"_s << qint64(1) << qint64(-1) << qint64(-1) << u"room"_s;
+        QTest::newRow("plenty, blocks of 64 KiB") << u"none"_s << qint64(65536) << qint64(1) << qint64(-1) << QString();
+        QTest::newRow("room, a file per page") << u"none"_s << qint64(4096) << qint64(0) << qint64(832) << QString();
+        QTest::newRow("room, a file short") << u"none"_s << qint64(4096) << qint64(0) << qint64(831) << u"files"_s;
+        QTest::newRow("rerun, nothing free") << u"all"_s << qint64(4096) << qint64(0) << qint64(0) << QString();
+        QTest::newRow("rerun of a page gone, to the byte")
+            << u"all but one"_s << qint64(4096) << qint64(0) << qint64(1) << QString();
+        QTest::newRow("rerun of a page gone, a byte short")
+            << u"all but one"_s << qint64(4096) << qint64(-1) << qint64(1) << u"room"_s;
+        QTest::newRow("rerun of a page gone, no file free")
+            << u"all but one"_s << qint64(4096) << qint64(0) << qint64(0) << u"files"_s;
     }
     void roomForTheBatch()
     {
+        QFETCH(QString, before);
         QFETCH(qint64, block);
         QFETCH(qint64, spare);
-        QFETCH(bool, fits);
-        const PageOutput output{dir->path(), "https://www.example.com", {}};
-        const Batch &towns = *FindBatch("towns");
-        const BatchSize size = MeasureBatch(SiteData::BuiltIn(), towns, 0, output.CreditSiteUrl);
-        QCOMPARE(size.Pages, 832);
-        const qint64 pageRoom = (size.PageBytes + block - 1) / block * block;
-        const qint64 needed = size.Pages * pageRoom;
-        const MaybeFailure failure =
-            CheckBatchRoom(output, SiteData::BuiltIn(), towns, 0, FolderSpace{needed + spare, block});
-        QCOMPARE(!failure, fits);
-        if (!fits) {
-            const QLocale locale;
-            QCOMPARE(failure->Window,
-                     u"towns makes 832 pages of up to %1 each, %2 in all, but only %3 is free in \"%4\""_s.arg(
-                         locale.formattedDataSize(pageRoom, 1), locale.formattedDataSize(needed, 1),
-                         locale.formattedDataSize(needed + spare, 1), dir->path()));
+        QFETCH(qint64, files);
+        QFETCH(QString, refused);
+        const QString made = dir->filePath(u"made"_s);
+        const QString out = dir->filePath(u"out"_s);
+        QVERIFY(QDir().mkdir(made) && QDir().mkdir(out));
+        const Outcome batch = Generate(made, Which::Towns);
+        QCOMPARE(batch.names.size(), 832);
+        const auto room = [&](const QString &name) {
+            const qint64 size = QFileInfo(made + u'/' + name).size();
+            return (size + block - 1) / block * block;
+        };
+        qint64 needed = 0;
+        qint64 largest = 0;
+        for (const QString &name : batch.names)
+            largest = std::max(largest, room(name));
+        qint64 growing = 0;
+        if (before == u"none"_s) {
+            for (const QString &name : batch.names)
+                needed += room(name);
+            growing = 832;
+        } else {
+            QCOMPARE(Generate(out, Which::Towns).error, QString());
+            if (before == u"all but one"_s) {
+                QVERIFY(QFile::remove(out + u'/' + batch.names.at(400)));
+                needed = room(batch.names.at(400));
+                growing = 1;
+            }
         }
+        if (growing > 0)
+            needed += largest;
+
+        const PageOutput output{out, "https://www.example.com", {}};
+        const Batch &towns = *FindBatch("towns");
+        const MaybeFailure failure =
+            CheckBatchRoom(output, SiteData::BuiltIn(), towns, 0, FolderSpace{needed + spare, block, files});
+        QCOMPARE(Text(failure).isEmpty(), refused.isEmpty());
+        const QLocale locale;
+        if (refused == u"room"_s)
+            QCOMPARE(failure->Window,
+                     u"towns needs %1 for %2 new or bigger %3, but only %4 is free in \"%5\""_s.arg(
+                         locale.formattedDataSize(needed, 1), LocaleNumber(growing),
+                         growing == 1 ? u"page"_s : u"pages"_s, locale.formattedDataSize(needed + spare, 1), out));
+        if (refused == u"files"_s)
+            QCOMPARE(failure->Window,
+                     u"towns makes %1 new page %2, but only %3 more files fit in \"%4\""_s.arg(
+                         LocaleNumber(growing), growing == 1 ? u"file"_s : u"files"_s, LocaleNumber(files), out));
         QVERIFY(!CheckBatchRoom(output, SiteData::BuiltIn(), towns, 0, std::nullopt));
     }
 
@@ -257,7 +309,97 @@ private Q_SLOTS:
         const MaybeFailure failure =
             CheckBatchRoom(output, data, *FindBatch("towns"), 0, FolderSpace{100LL << 30, 4096});
         QVERIFY(failure.has_value());
-        QVERIFY2(failure->Window.startsWith(u"towns makes 52000000 pages of up to "_s), qPrintable(failure->Window));
+        QVERIFY2(failure->Window.startsWith(u"towns needs "_s), qPrintable(failure->Window));
+        QVERIFY2(failure->Window.contains(u" for 52000000 new or bigger pages, "_s), qPrintable(failure->Window));
+    }
+
+    // A dry run of a batch too big for the disk is not refused: it says
+    // that a run would be, in the run's words, and forecasts as ever (here
+    // stopped after its first page). The run itself writes nothing.
+    void dryRunOfABatchTooBig()
+    {
+        const std::optional<FolderSpace> space = FreeSpace(dir->path());
+        QVERIFY(space.has_value());
+        constexpr qint64 PageBytes = 10 << 20;
+        const qint64 rows = 2 * space->FreeBytes / PageBytes + 1;
+        if (rows > 200'000)
+            QSKIP("this disk is too large to outgrow with a test's data");
+        QByteArray text = "<?php $t = \"{{title}}\"; $k = \"{{sql_key}}\";\n/*\n";
+        while (text.size() < PageBytes)
+            text += QByteArray(126, 'x') + '\n';
+        PageTemplate::Problem problem;
+        SiteData data = SiteData::BuiltIn();
+        data.Template = PageTemplate::Parse(text + "*/ ?>\n", problem);
+        QCOMPARE(problem.Text, QString());
+        SiteBatchRows &keywords = RowsOf(data, *FindBatch("keywords"));
+        keywords.Pages.clear();
+        for (qint64 row = 0; row < rows; ++row)
+            keywords.Pages.append({"Title " + QByteArray::number(row), "key", "page-" + QByteArray::number(row), {}});
+
+        QStringList warnings;
+        QStringList told;
+        PageOutput output{dir->path(), "https://www.example.com", [&](const QString &name, PageOutcome outcome) {
+                              told << QString::fromLatin1(DryRunWord(outcome)) + u' ' + name;
+                          }};
+        output.Warning = [&](const QString &warning) { warnings << warning; };
+        output.Progress = [](qsizetype, qsizetype) { return false; };
+        const MaybeFailure refused = GenerateBatch(output, data, *FindBatch("keywords"));
+        QVERIFY2(Text(refused).startsWith(u"keywords needs "_s), qPrintable(Text(refused)));
+        QVERIFY(warnings.isEmpty() && told.isEmpty());
+
+        output.DryRun = true;
+        const MaybeFailure dryRun = GenerateBatch(output, data, *FindBatch("keywords"));
+        QCOMPARE(Text(dryRun), Text(Cancelled(1, rows)));
+        QCOMPARE(told, QStringList{u"new page-0.php"_s});
+        QCOMPARE(warnings,
+                 QStringList{Text(refused) + u", so the batch would not fit: a run stops before writing anything"_s});
+        QVERIFY(Entries(dir->path()).isEmpty());
+    }
+
+    // The page command takes the folder's record lock as a batch does: a
+    // page written while a prune runs waits for it, and so is never removed
+    // by it. The page holds the very bytes the batch wrote, which the prune
+    // would remove were it written first.
+    void pageWaitsForAPrune()
+    {
+        const SiteData data = SiteData::BuiltIn();
+        const Batch &towns = *FindBatch("towns");
+        QCOMPARE(Generate(dir->path(), Which::Towns).error, QString());
+        // The first page of the last place: a run of the first place prunes it.
+        SiteData reversed = data;
+        std::reverse(reversed.Places.begin(), reversed.Places.end());
+        const Page page = *FirstBatchPage(reversed, towns, 1);
+        const QString name = QString::fromUtf8(page.BaseName + ".php");
+        const QByteArray bytes = ReadBytes(dir->filePath(name));
+        QVERIFY(!bytes.isEmpty());
+
+        std::atomic<bool> waited = false;
+        MaybeFailure written;
+        std::thread pageRun;
+        const auto view = [](const QByteArray &text) {
+            return std::string_view(text.constData(), size_t(text.size()));
+        };
+        const PageOutput prune{
+            dir->path(), "https://www.example.com", [&](const QString &, PageOutcome) {
+                if (pageRun.joinable())
+                    return;
+                pageRun = std::thread([&] {
+                    PageOutput output{dir->path(), "https://www.example.com", {}};
+                    output.Waiting = [&] { waited = true; };
+                    written = WritePage(output, view(page.Title), view(page.SqlKey), view(page.BaseName)).Failure;
+                });
+                // A minute at most: a page that does not wait fails the test, not hangs it.
+                for (int i = 0; i < 6000 && !waited; ++i)
+                    QThread::msleep(10);
+            }};
+        const MaybeFailure pruned = GenerateBatch(prune, data, towns, 1, PruneMode::Prune);
+        QVERIFY(pageRun.joinable());
+        pageRun.join();
+        QCOMPARE(Text(pruned), QString());
+        QVERIFY(waited);
+        QCOMPARE(Text(written), QString());
+        QCOMPARE(ReadBytes(dir->filePath(name)), bytes);
+        QCOMPARE(EntriesButRecord(dir->path()).size(), 52 + 1);
     }
 
     // A folder where page 100 would go: pages 1 to 99 are written and listed,

@@ -280,6 +280,35 @@ private Q_SLOTS:
         QCOMPARE(missing.Failure->Kind, FailureKind::Work);
     }
 
+    // A recorded page that cannot be read is neither as written nor edited:
+    // status says it could not be read, and why.
+    void statusOfAPageItCannotRead()
+    {
+        QTemporaryDir out;
+        const QByteArray page = "<?php\n";
+        PageRecord record;
+        record[u"keywords"_s] = {{u"a.php"_s, PageDigest(page)}, {u"b.php"_s, PageDigest(page)}};
+        QVERIFY(WriteBytes(out.filePath(u".landing-pages-record"_s), PageRecordText(record)));
+        QVERIFY(WriteBytes(out.filePath(u"a.php"_s), page));
+        QVERIFY(WriteBytes(out.filePath(u"b.php"_s), page));
+        QVERIFY(QFile::setPermissions(out.filePath(u"b.php"_s), QFileDevice::WriteOwner));
+        if (QFile(out.filePath(u"b.php"_s)).open(QIODevice::ReadOnly))
+            QSKIP("this user reads any file (root)");
+        const StatusJobResult status = RunStatusJob(out.path());
+        QCOMPARE(Text(status.Failure), QString());
+        const RecordedBatchState &keywords = status.State.Batches.first();
+        QCOMPARE(keywords.AsWritten, qsizetype(1));
+        QVERIFY(keywords.Edited.isEmpty());
+        QCOMPARE(keywords.Unreadable.size(), 1);
+        QCOMPARE(keywords.Unreadable.first().first, u"b.php"_s);
+        QCOMPARE(status.Summary.first(),
+                 u"keywords: 2 recorded, 1 as written, 0 edited since, 0 missing, 1 unreadable"_s);
+        QCOMPARE(status.Warnings,
+                 QStringList{u"cannot read \"%1\": %2"_s.arg(out.filePath(u"b.php"_s), SystemText(EACCES))});
+        const QList<std::pair<QByteArray, QByteArray>> porcelain{{"unreadable", "b.php"}};
+        QCOMPARE(status.Porcelain, porcelain);
+    }
+
     // A data file that is not UTF-8 is read as Windows-1252: the batch is
     // written, and the result warns of the file for the front end to show.
     void batchJobWarnsOfWindows1252()

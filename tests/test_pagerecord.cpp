@@ -3,6 +3,7 @@
 #include "testsupport.h"
 
 #include <QCryptographicHash>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -83,15 +84,14 @@ private Q_SLOTS:
         QCOMPARE(record.value(u"towns"_s).size(), 2);
     }
 
-    // A record that cannot be trusted reads as empty, and a run over it
-    // removes nothing: it only starts a new record with its own pages.
+    // A record that tells nothing reads as empty, and a run over it removes
+    // nothing: it only starts a new record with its own pages. (A damaged
+    // record that still holds whole lines: damagedRecord.)
     void untrustedRecord_data()
     {
         QTest::addColumn<QString>("damage");
         QTest::newRow("missing") << u"missing"_s;
         QTest::newRow("empty") << u"empty"_s;
-        QTest::newRow("half-written") << u"half"_s;
-        QTest::newRow("one byte changed") << u"flipped"_s;
         QTest::newRow("random bytes") << u"random"_s;
         QTest::newRow("a folder") << u"folder"_s;
     }
@@ -106,10 +106,6 @@ private Q_SLOTS:
         QVERIFY(QFile::remove(RecordPath()));
         if (damage == u"empty")
             QVERIFY(WriteBytes(RecordPath(), ""));
-        if (damage == u"half")
-            QVERIFY(WriteBytes(RecordPath(), good.first(good.indexOf("p04.php"))));
-        if (damage == u"flipped")
-            QVERIFY(WriteBytes(RecordPath(), QByteArray(good).replace("p03.php", "p05.php")));
         if (damage == u"random") {
             QByteArray noise(600, Qt::Uninitialized);
             for (qsizetype i = 0; i < noise.size(); ++i)
@@ -123,6 +119,7 @@ private Q_SLOTS:
         const auto pages = [&] {
             QStringList entries = Entries(dir->path());
             entries.removeOne(QString::fromLatin1(PageRecordFileName));
+            entries.removeOne(QString::fromLatin1(DamagedRecordFileName)); // random bytes are kept aside
             return entries;
         };
         const QStringList before = pages();
@@ -136,6 +133,95 @@ private Q_SLOTS:
             QCOMPARE(Text(result.Failure), QString());
             QCOMPARE(LoadPageRecord(dir->path()).value(u"towns"_s).keys(), (QStringList{PageName(1), PageName(2)}));
         }
+    }
+
+    // A damaged record (one byte changed, cut short, a line added, or no
+    // record of this version) is said to be damaged, with why; the run keeps
+    // every whole line it still reads, so the other batch's pages stay
+    // known, and keeps the damaged file aside, in place of what held that
+    // name (a link is replaced, never followed). Nothing is removed that
+    // the record did not hold as written.
+    void damagedRecord_data()
+    {
+        QTest::addColumn<QByteArray>("from"); // replaced in the good record
+        QTest::addColumn<QByteArray>("to"); // "cut": cut off where from starts
+        QTest::addColumn<QList<int>>("towns"); // the towns pages still known
+        QTest::addColumn<QString>("reason");
+        const QList<int> all{1, 2, 3, 4, 5, 6};
+        QTest::newRow("a byte in a line") << QByteArray("towns\tp03.php") << QByteArray("towns p03.php")
+                                          << QList<int>{1, 2, 4, 5, 6} << u"line 7 is not a record line"_s;
+        QTest::newRow("a byte in a digest") << "p04.php\t" + PageDigest(PageBytes(4)).toHex().first(7)
+                                            << "p04.php\t" + PageDigest(PageBytes(4)).toHex().first(6) + 'G'
+                                            << QList<int>{1, 2, 3, 5, 6} << u"line 8 is not a record line"_s;
+        QTest::newRow("a byte in the checksum line")
+            << QByteArray("\nend\t") << QByteArray("\nend\t0") << all << u"its checksum does not match its lines"_s;
+        QTest::newRow("cut off in a line")
+            << QByteArray("p05.php") << QByteArray("cut") << QList<int>{1, 2, 3, 4} << u"it is cut short"_s;
+        QTest::newRow("cut off after a line")
+            << QByteArray("end\t") << QByteArray("cut") << all << u"it is cut short"_s;
+        QTest::newRow("a line of garbage") << QByteArray("towns\tp01.php") << QByteArray("garbage\ntowns\tp01.php")
+                                           << all << u"line 5 is not a record line"_s;
+        QTest::newRow("another version") << QByteArray("record 1\n") << QByteArray("record 2\n") << QList<int>{}
+                                         << u"it is a record of another version of this program"_s;
+        QTest::newRow("no record") << QByteArray("landing-pages record 1\n") << QByteArray("# my notes\n")
+                                   << QList<int>{} << u"it is not a record of this program"_s;
+    }
+    void damagedRecord()
+    {
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QList<int>, towns);
+        QFETCH(QString, reason);
+        // keywords' 11 to 13 come first in the record (lines 2 to 4), then
+        // towns' 1 to 6.
+        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, Run(1, 6), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"keywords"_s, Run(11, 13), PruneMode::Keep).Failure), QString());
+        const QByteArray good = ReadBytes(RecordPath());
+        QVERIFY(good.contains(from));
+        const QByteArray damaged = to == "cut" ? good.first(good.indexOf(from))
+                                               : QByteArray(good).replace(good.indexOf(from), from.size(), to);
+        QVERIFY(WriteBytes(RecordPath(), damaged));
+        const QString aside = dir->filePath(QString::fromLatin1(DamagedRecordFileName));
+        QVERIFY(WriteBytes(dir->filePath(u"mine.txt"_s), "mine"));
+        QVERIFY(QFile::link(dir->filePath(u"mine.txt"_s), aside));
+        QStringList knownTowns;
+        for (const int n : towns)
+            knownTowns << PageName(n);
+
+        const FolderState state = ReadFolderState(dir->path());
+        QCOMPARE(Text(state.Failure), QString());
+        QVERIFY(state.RecordDamaged);
+        QCOMPARE(state.RecordDamage, reason);
+        const auto batchState = [&](const FolderState &folder, const QString &name) {
+            for (const RecordedBatchState &batch : folder.Batches) {
+                if (batch.Batch == name)
+                    return batch.Recorded;
+            }
+            return qsizetype(0);
+        };
+        QCOMPARE(batchState(state, u"towns"_s), towns.size());
+
+        // The keywords run prunes: only pages the record still holds as
+        // written could go, and it made them all again.
+        const QStringList before = Entries(dir->path());
+        const RecordResult result = UpdatePageRecord(dir->path(), u"keywords"_s, Run(11, 13), PruneMode::Prune);
+        QCOMPARE(Text(result.Failure), QString());
+        QCOMPARE(result.Damage, reason);
+        QVERIFY(result.Removed.isEmpty());
+        QCOMPARE(Entries(dir->path()), before);
+        QCOMPARE(ReadBytes(aside), damaged);
+        QVERIFY(!QFileInfo(aside).isSymLink());
+        QCOMPARE(ReadBytes(dir->filePath(u"mine.txt"_s)), QByteArray("mine"));
+
+        const std::optional<PageRecord> saved = ParsePageRecord(ReadBytes(RecordPath()));
+        QVERIFY(saved.has_value());
+        QCOMPARE(saved->value(u"towns"_s).keys(), knownTowns);
+        QCOMPARE(saved->value(u"keywords"_s).keys(), (QStringList{PageName(11), PageName(12), PageName(13)}));
+        const FolderState after = ReadFolderState(dir->path());
+        QVERIFY(!after.RecordDamaged);
+        QCOMPARE(batchState(after, u"towns"_s), towns.size());
+        for (const QString &name : knownTowns)
+            QVERIFY(!after.Untracked.contains(name.toUtf8()));
     }
 
     // Names keep every byte through the record, tabs and line breaks included.

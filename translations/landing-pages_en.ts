@@ -83,17 +83,24 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 makes %2 page(s) of up to %3 each, %4 in all, but only %5 is free in &quot;%6&quot;</source>
-        <translation>
-            <numerusform>%1 makes %2 page of up to %3 each, %4 in all, but only %5 is free in &quot;%6&quot;</numerusform>
-            <numerusform>%1 makes %2 pages of up to %3 each, %4 in all, but only %5 is free in &quot;%6&quot;</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 takes the first %2 places of the place table, but only %3 place(s) name %1 in their batches</source>
         <translation>
             <numerusform>%1 takes the first %2 places of the place table, but only %3 place names %1 in its batches</numerusform>
             <numerusform>%1 takes the first %2 places of the place table, but only %3 places name %1 in their batches</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 needs %2 for %3 new or bigger page(s), but only %4 is free in &quot;%5&quot;</source>
+        <translation>
+            <numerusform>%1 needs %2 for %3 new or bigger page, but only %4 is free in &quot;%5&quot;</numerusform>
+            <numerusform>%1 needs %2 for %3 new or bigger pages, but only %4 is free in &quot;%5&quot;</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 makes %2 new page file(s), but only %3 more files fit in &quot;%4&quot;</source>
+        <translation>
+            <numerusform>%1 makes %2 new page file, but only %3 more files fit in &quot;%4&quot;</numerusform>
+            <numerusform>%1 makes %2 new page files, but only %3 more files fit in &quot;%4&quot;</numerusform>
         </translation>
     </message>
 </context>

@@ -350,10 +350,6 @@ gravados, quantas foram editadas desde então e quantas estão faltando; depois,
 os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
-        <source>the record &quot;%1&quot; is damaged and was read as empty; the next batch run writes it anew</source>
-        <translation>o registro &quot;%1&quot; está danificado e foi lido como vazio; a próxima execução de um lote o grava de novo</translation>
-    </message>
-    <message>
         <source>no batch has recorded pages here</source>
         <translation>nenhum lote registrou páginas aqui</translation>
     </message>
@@ -433,6 +429,18 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <source>none of the page folders under SiteRoot %1 could be read, so no sitemap was written (--allow-empty writes an empty one)</source>
         <translation>nenhuma das pastas de páginas dentro de SiteRoot %1 pôde ser lida, então nenhum sitemap foi gravado (--allow-empty grava um sitemap vazio)</translation>
     </message>
+    <message>
+        <source>the record &quot;%1&quot; is damaged (%2); shown is what it still tells. The next batch run keeps that and puts the damaged file aside as &quot;%3&quot;</source>
+        <translation>o registro &quot;%1&quot; está danificado (%2); o que se mostra é o que ele ainda diz. A próxima execução de um lote mantém isso e guarda o arquivo danificado à parte como &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>%1: %2 recorded, %3 as written, %4 edited since, %5 missing, %6 unreadable</source>
+        <translation>%1 (registradas: %2; como foram gravadas: %3; editadas desde então: %4; faltando: %5; ilegíveis: %6)</translation>
+    </message>
+    <message>
+        <source>cannot read &quot;%1&quot;: %2</source>
+        <translation>não foi possível ler &quot;%1&quot;: %2</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -502,6 +510,26 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
             <numerusform>ele tem %1 byte, mais que os %2 bytes permitidos</numerusform>
             <numerusform>ele tem %1 bytes, mais que os %2 bytes permitidos</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>it is cut short</source>
+        <translation>ele está cortado antes do fim</translation>
+    </message>
+    <message>
+        <source>line %1 is not a record line</source>
+        <translation>a linha %1 não é uma linha de registro</translation>
+    </message>
+    <message>
+        <source>its checksum does not match its lines</source>
+        <translation>sua soma de verificação não confere com suas linhas</translation>
+    </message>
+    <message>
+        <source>it is a record of another version of this program</source>
+        <translation>é um registro de outra versão deste programa</translation>
+    </message>
+    <message>
+        <source>it is not a record of this program</source>
+        <translation>não é um registro deste programa</translation>
     </message>
 </context>
 <context>
@@ -951,13 +979,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 makes %2 page(s) of up to %3 each, %4 in all, but only %5 is free in &quot;%6&quot;</source>
-        <translation>
-            <numerusform>%1 gera %2 página de até %3 cada, %4 ao todo, mas só há %5 livres em &quot;%6&quot;</numerusform>
-            <numerusform>%1 gera %2 páginas de até %3 cada, %4 ao todo, mas só há %5 livres em &quot;%6&quot;</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 takes the first %2 places of the place table, but only %3 place(s) name %1 in their batches</source>
         <translation>
             <numerusform>%1 usa os primeiros %2 lugares da tabela de lugares, mas só %3 lugar cita %1 em batches</numerusform>
@@ -983,6 +1004,32 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     <message>
         <source>it is %1, not a folder of data files</source>
         <translation>é %1, não uma pasta de arquivos de dados</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 needs %2 for %3 new or bigger page(s), but only %4 is free in &quot;%5&quot;</source>
+        <translation>
+            <numerusform>%1 precisa de %2 para %3 página nova ou maior, mas só há %4 livre em &quot;%5&quot;</numerusform>
+            <numerusform>%1 precisa de %2 para %3 páginas novas ou maiores, mas só há %4 livre em &quot;%5&quot;</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 makes %2 new page file(s), but only %3 more files fit in &quot;%4&quot;</source>
+        <translation>
+            <numerusform>%1 gera %2 arquivo de página novo, mas só cabem mais %3 arquivos em &quot;%4&quot;</numerusform>
+            <numerusform>%1 gera %2 arquivos de página novos, mas só cabem mais %3 arquivos em &quot;%4&quot;</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>the record &quot;%1&quot; is damaged (%2); a run keeps what it still tells and puts the damaged file aside as &quot;%3&quot;</source>
+        <translation>o registro &quot;%1&quot; está danificado (%2); uma execução mantém o que ele ainda diz e guarda o arquivo danificado à parte como &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>the record &quot;%1&quot; was damaged (%2); what it still told is kept, and the damaged file is kept as &quot;%3&quot;</source>
+        <translation>o registro &quot;%1&quot; estava danificado (%2); o que ele ainda dizia foi mantido, e o arquivo danificado foi guardado como &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>%1, so the batch would not fit: a run stops before writing anything</source>
+        <translation>%1; portanto o lote não caberia: uma execução para antes de gravar qualquer coisa</translation>
     </message>
 </context>
 <context>

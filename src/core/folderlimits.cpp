@@ -28,7 +28,10 @@ std::optional<FolderSpace> FreeSpace(const QString &folder)
     if (qMulOverflow(static_cast<qint64>(std::min<fsblkcnt_t>(info.f_bavail, std::numeric_limits<qint64>::max())),
                      block, &free))
         free = std::numeric_limits<qint64>::max();
-    return FolderSpace{free, block};
+    const qint64 files = info.f_files == 0
+        ? -1
+        : static_cast<qint64>(std::min<fsfilcnt_t>(info.f_favail, std::numeric_limits<qint64>::max()));
+    return FolderSpace{free, block, files};
 }
 
 bool FileNameFits(const QString &folder, const QByteArray &fileName)

@@ -17,9 +17,11 @@ qsizetype FileNameMax(const QString &folder);
 
 // The room left in the file system that holds folder (empty: the current
 // folder), as a writer without privileges may use it: statvfs's f_bavail
-// blocks of f_frsize bytes. nullopt when the folder cannot tell.
+// blocks of f_frsize bytes, and f_favail more files. nullopt when the folder
+// cannot tell.
 struct FolderSpace {
     qint64 FreeBytes = 0;
     qint64 BlockBytes = 0; // the unit files take room in
+    qint64 FreeFiles = -1; // -1: the file system counts no files (f_files is 0)
 };
 std::optional<FolderSpace> FreeSpace(const QString &folder);

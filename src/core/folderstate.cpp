@@ -76,11 +76,12 @@ FolderState ReadFolderState(const QString &folder, const std::function<void()> &
     QByteArray text = std::move(locked.Text);
     state.Failure = std::move(locked.Failure);
     if (!state.Failure) {
-        // An empty record is one a run has just made and not yet filled.
-        std::optional<CompactRecord> parsed = text.isEmpty() ? CompactRecord() : CompactRecord::Parse(text);
+        // An empty record is one a run has just made and not yet filled; a
+        // damaged one tells what it still can.
+        const CompactRecord record = CompactRecord::Read(text);
         text = QByteArray(); // read: a big batch's record need not be held twice
-        state.RecordDamaged = !parsed;
-        const CompactRecord record = std::move(parsed).value_or(CompactRecord());
+        state.RecordDamaged = record.Damage() != RecordDamage::None;
+        state.RecordDamage = record.DamageReason();
         for (qsizetype b = 0; b < record.Batches().size(); ++b) {
             const RecordedBatch pages = record.Batch(b);
             RecordedBatchState batchState;
@@ -88,9 +89,12 @@ FolderState ReadFolderState(const QString &folder, const std::function<void()> &
             batchState.Recorded = pages.size();
             for (qsizetype i = 0; i < pages.size(); ++i) {
                 const QString name = QString::fromUtf8(pages.Name(i));
-                if (const std::optional<QByteArray> digest = DigestIn(folderFd, name);
+                int error = 0;
+                if (const std::optional<QByteArray> digest = DigestIn(folderFd, name, &error);
                     digest && *digest == pages.Digest(i))
                     ++batchState.AsWritten;
+                else if (error != 0)
+                    batchState.Unreadable.append({name, SystemText(error)});
                 else if (ExistsIn(folderFd, name))
                     batchState.Edited << name;
                 else

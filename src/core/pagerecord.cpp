@@ -3,6 +3,7 @@
 
 #include "core/regularfile.h"
 #include "core/replacefile.h"
+#include "core/translation.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -46,41 +47,60 @@ constexpr int HexValue(char c)
     return c <= '9' ? c - '0' : c - 'a' + 10;
 }
 
-// Checks that text is a whole, undamaged record and hands line each page's
-// batch and name fields (still encoded) and digest; false when it is not, or
-// when line returns false. Both forms of the record read it here.
-template <typename Line> bool ReadLines(QByteArrayView text, Line &&line)
+// Reads the page lines of text, handing line each well-formed one's batch
+// and name fields (still encoded) and digest, and tells how the text is
+// damaged. Both forms of the record read it here. A record that is not whole
+// still hands over every line that is: a line is whole when it ends in a
+// line break and holds a batch, a name and 40 lower-case hex digits (as
+// written), so a torn or garbled line is skipped and its neighbours kept. A
+// text without this version's first line is not read at all: its lines may
+// mean something else. badLine: the first line that is not a record line,
+// counted from 1 with the first line. line returning false stops the reading.
+template <typename Line> RecordDamage ReadLines(QByteArrayView text, Line &&line, qsizetype &badLine)
 {
-    if (!text.startsWith(Header) || !text.endsWith('\n'))
-        return false;
+    badLine = 0;
+    if (!text.startsWith(Header))
+        return text.startsWith(QByteArrayView("landing-pages record ")) ? RecordDamage::OtherVersion
+                                                                        : RecordDamage::NotRecord;
+    // Whole: the last line is the end line, with the checksum of all before it.
     const qsizetype end = text.lastIndexOf(QByteArrayView("\nend\t")) + 1;
-    if (end <= 0 || text.sliced(end + EndTag.size()).chopped(1) != Checksum(text.first(end)))
-        return false;
+    const bool ended = end > 0 && text.endsWith('\n') && text.indexOf('\n', end) == text.size() - 1;
+    const bool summed = ended && text.sliced(end + EndTag.size()).chopped(1) == Checksum(text.first(end));
 
-    const QByteArrayView body = text.sliced(Header.size(), end - Header.size());
-    qsizetype at = 0;
-    while (at < body.size()) {
-        const qsizetype lineEnd = body.indexOf('\n', at);
-        const QByteArrayView fields = body.sliced(at, lineEnd - at);
+    qsizetype at = Header.size();
+    qsizetype number = 1;
+    while (at < text.size()) {
+        const qsizetype lineEnd = text.indexOf('\n', at);
+        if (lineEnd < 0)
+            break; // torn: the record was cut short
+        const QByteArrayView fields = text.sliced(at, lineEnd - at);
+        const qsizetype lineStart = at;
         at = lineEnd + 1;
+        ++number;
+        if (lineStart == end)
+            continue;
         const qsizetype tab = fields.indexOf('\t');
         const qsizetype secondTab = tab < 0 ? -1 : fields.indexOf('\t', tab + 1);
-        if (tab <= 0 || secondTab <= tab + 1 || fields.indexOf('\t', secondTab + 1) >= 0)
-            return false;
-        // Lower-case hex only, as written.
-        const QByteArrayView hex = fields.sliced(secondTab + 1);
-        if (hex.size() != 2 * MadePages::DigestSize || !std::all_of(hex.cbegin(), hex.cend(), [](char c) {
-                return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
-            }))
-            return false;
+        const QByteArrayView hex = secondTab < 0 ? QByteArrayView() : fields.sliced(secondTab + 1);
+        if (tab <= 0 || secondTab <= tab + 1 || hex.size() != 2 * MadePages::DigestSize
+            || !std::all_of(hex.cbegin(), hex.cend(),
+                            [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); })) {
+            if (badLine == 0)
+                badLine = number;
+            continue;
+        }
         char digest[MadePages::DigestSize];
         for (qsizetype i = 0; i < MadePages::DigestSize; ++i)
             digest[i] = char(HexValue(hex[2 * i]) << 4 | HexValue(hex[2 * i + 1]));
         if (!line(fields.first(tab), fields.sliced(tab + 1, secondTab - tab - 1),
                   QByteArrayView(digest, sizeof digest)))
-            return false;
+            return RecordDamage::NotRecord;
     }
-    return true;
+    if (badLine > 0)
+        return RecordDamage::BadLine;
+    if (end <= 0 || !text.endsWith('\n'))
+        return RecordDamage::CutShort;
+    return summed ? RecordDamage::None : RecordDamage::Checksum;
 }
 
 // Reads a whole regular file at path, not through a link; nullopt for
@@ -148,11 +168,15 @@ QByteArray PageRecordText(const PageRecord &record)
 std::optional<PageRecord> ParsePageRecord(QByteArrayView text)
 {
     PageRecord record;
-    const bool whole = ReadLines(text, [&](QByteArrayView batch, QByteArrayView name, QByteArrayView digest) {
-        record[Decoded(batch)][Decoded(name)] = digest.toByteArray();
-        return true;
-    });
-    return whole ? std::optional<PageRecord>(std::move(record)) : std::nullopt;
+    qsizetype badLine = 0;
+    const RecordDamage damage = ReadLines(
+        text,
+        [&](QByteArrayView batch, QByteArrayView name, QByteArrayView digest) {
+            record[Decoded(batch)][Decoded(name)] = digest.toByteArray();
+            return true;
+        },
+        badLine);
+    return damage == RecordDamage::None ? std::optional<PageRecord>(std::move(record)) : std::nullopt;
 }
 
 PageRecord LoadPageRecord(const QString &folder)
@@ -242,38 +266,55 @@ qsizetype CompactRecord::Holders(QByteArrayView name) const
 
 std::optional<CompactRecord> CompactRecord::Parse(QByteArrayView text)
 {
+    CompactRecord record = Read(text);
+    if (text.isEmpty() || record.damage != RecordDamage::None)
+        return std::nullopt;
+    return record;
+}
+
+CompactRecord CompactRecord::Read(QByteArrayView text)
+{
     CompactRecord record;
+    if (text.isEmpty())
+        return record;
     // Batches in the order first met, and each page's batch, until sorted.
     QHash<QString, std::uint32_t> batchNumbers;
     std::vector<std::uint32_t> batchOf;
-    const bool whole = ReadLines(text, [&](QByteArrayView batchField, QByteArrayView nameField, QByteArrayView digest) {
-        // Most names need no decoding, nor a copy.
-        QByteArray decoded;
-        QByteArrayView bytes = nameField;
-        if (nameField.contains('%')) {
-            decoded = QByteArray::fromPercentEncoding(nameField.toByteArray());
-            bytes = decoded;
-        }
-        const QString name = QString::fromUtf8(bytes);
-        if (!IsPageFileName(name)) {
-            record.dropped << name;
-            return true;
-        }
-        // The name as its text spells it, as PageRecord's keys: bytes that
-        // are not UTF-8 read as replacement characters there too.
-        if (!bytes.isValidUtf8()) {
-            decoded = name.toUtf8();
-            bytes = decoded;
-        }
-        const QString batch = Decoded(batchField);
-        const auto number = batchNumbers.constFind(batch);
-        batchOf.push_back(
-            number != batchNumbers.cend() ? *number : *batchNumbers.insert(batch, std::uint32_t(batchNumbers.size())));
-        record.digests.append(digest);
-        return record.names.Add(bytes);
-    });
-    if (!whole)
-        return std::nullopt;
+    record.damage = ReadLines(
+        text,
+        [&](QByteArrayView batchField, QByteArrayView nameField, QByteArrayView digest) {
+            // Most names need no decoding, nor a copy.
+            QByteArray decoded;
+            QByteArrayView bytes = nameField;
+            if (nameField.contains('%')) {
+                decoded = QByteArray::fromPercentEncoding(nameField.toByteArray());
+                bytes = decoded;
+            }
+            const QString name = QString::fromUtf8(bytes);
+            if (!IsPageFileName(name)) {
+                record.dropped << name;
+                return true;
+            }
+            // The name as its text spells it, as PageRecord's keys: bytes that
+            // are not UTF-8 read as replacement characters there too.
+            if (!bytes.isValidUtf8()) {
+                decoded = name.toUtf8();
+                bytes = decoded;
+            }
+            const QString batch = Decoded(batchField);
+            const auto number = batchNumbers.constFind(batch);
+            batchOf.push_back(number != batchNumbers.cend()
+                                  ? *number
+                                  : *batchNumbers.insert(batch, std::uint32_t(batchNumbers.size())));
+            record.digests.append(digest);
+            return record.names.Add(bytes);
+        },
+        record.damagedLine);
+    if (record.damage == RecordDamage::OtherVersion || record.damage == RecordDamage::NotRecord) {
+        CompactRecord unread; // its lines may mean something else
+        unread.damage = record.damage;
+        return unread;
+    }
 
     record.batches = batchNumbers.keys();
     std::sort(record.batches.begin(), record.batches.end());
@@ -324,7 +365,26 @@ std::optional<CompactRecord> CompactRecord::Parse(QByteArrayView text)
 CompactRecord CompactRecord::Load(const QString &folder)
 {
     const std::optional<QByteArray> text = ReadRegular(PathIn(folder, QString::fromLatin1(PageRecordFileName)));
-    return text ? Parse(*text).value_or(CompactRecord()) : CompactRecord();
+    return text ? Read(*text) : CompactRecord();
+}
+
+QString CompactRecord::DamageReason() const
+{
+    switch (damage) {
+    case RecordDamage::None:
+        return {};
+    case RecordDamage::CutShort:
+        return QCoreApplication::translate("Files", "it is cut short");
+    case RecordDamage::BadLine:
+        return QCoreApplication::translate("Files", "line %1 is not a record line").arg(LocaleNumber(damagedLine));
+    case RecordDamage::Checksum:
+        return QCoreApplication::translate("Files", "its checksum does not match its lines");
+    case RecordDamage::OtherVersion:
+        return QCoreApplication::translate("Files", "it is a record of another version of this program");
+    case RecordDamage::NotRecord:
+        break;
+    }
+    return QCoreApplication::translate("Files", "it is not a record of this program");
 }
 
 bool IsPageFileName(const QString &name)

@@ -14,6 +14,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <utility>
 #include <vector>
 
 // The record of the pages each batch has written into a folder, so that a
@@ -29,9 +30,11 @@
 //   end TAB <SHA-256 in hex of every byte before this line>
 //
 // Batch and file names are percent-encoded where they hold a tab, a line
-// break, "%" or another control byte. A record that is missing, damaged, cut
-// short or of another version reads as empty: it then forgets pages, which is
-// safe, and never names a page that a batch did not write.
+// break, "%" or another control byte. A record that is missing reads as
+// empty. One that is damaged or cut short keeps every whole, well-formed line
+// it still holds (CompactRecord::Read), and tells how it is damaged; a run
+// that rewrites it keeps the damaged file aside. One of another version, or
+// a file that is no record, is read as empty and kept aside the same way.
 //
 // The digest is SHA-1 of the page's bytes. The record must tell "still the
 // bytes we wrote" from "edited since": no forger is in play (one who can
@@ -41,6 +44,18 @@
 // 1,408 pages of 2.3 kB, about 2x BLAKE2b-256 and 4x SHA-256.
 
 inline constexpr char PageRecordFileName[] = ".landing-pages-record";
+// Where a run that rewrites a damaged record keeps the damaged one.
+inline constexpr char DamagedRecordFileName[] = ".landing-pages-record.damaged";
+
+// How a record's text was found damaged.
+enum class RecordDamage {
+    None, // whole: the last line's checksum matches every line before it
+    CutShort, // it ends without its last line, or in the middle of a line
+    BadLine, // a line is neither a page's nor the end line
+    Checksum, // the lines are well formed, but not the ones checksummed
+    OtherVersion, // the first line names another version of the record
+    NotRecord, // the first line is not a record's
+};
 
 // The digest the record keeps for a page's bytes.
 QByteArray PageDigest(QByteArrayView bytes);
@@ -137,9 +152,20 @@ public:
     CompactRecord() = default;
     // nullopt when text is not a whole, undamaged record.
     static std::optional<CompactRecord> Parse(QByteArrayView text);
-    // Reads the record of folder without locking it; empty when missing or
-    // damaged.
+    // What text still tells: a whole record as Parse reads it; a damaged one
+    // with every whole, well-formed page line it holds (a torn or garbled
+    // line is skipped); one of another version, or no record, as empty. Empty
+    // text (a record a run has made and not yet filled) is a whole empty
+    // record.
+    static CompactRecord Read(QByteArrayView text);
+    // Reads the record of folder without locking it, as Read; empty when
+    // missing.
     static CompactRecord Load(const QString &folder);
+
+    RecordDamage Damage() const { return damage; }
+    // Why the record is damaged, as messages give it after its name ("it is
+    // cut short"); empty when it is whole.
+    QString DamageReason() const;
 
     bool isEmpty() const { return batches.isEmpty(); }
     // The batches that hold a page, in name order.
@@ -166,6 +192,8 @@ private:
     std::vector<std::uint32_t> byName; // every position, by name alone (when not order)
     QStringList batches;
     QStringList dropped;
+    RecordDamage damage = RecordDamage::None;
+    qsizetype damagedLine = 0; // the first line that is not a record line
 };
 
 // Whether a record's name can be one of our pages: a plain file name (no "/",
@@ -210,6 +238,10 @@ struct [[nodiscard]] RecordResult {
     // Names the record held that are not IsPageFileName: dropped from it,
     // never touched.
     QStringList Dropped;
+    // Why the record was damaged (CompactRecord::DamageReason), when it was:
+    // the entries it still held are kept, and the damaged file is kept as
+    // DamagedRecordFileName.
+    QString Damage;
     // The first failure: the record could not be locked or saved, or a page
     // could not be removed (it then stays in the record).
     MaybeFailure Failure;
@@ -243,7 +275,8 @@ public:
     // The record's bytes as they were when locked; empty once Record() has
     // read them.
     const QByteArray &Text() const { return text; }
-    // The record as it was when locked (empty when damaged), read from Text()
+    // The record as it was when locked (what it still tells when damaged:
+    // CompactRecord::Read), read from Text()
     // on the first call, which then lets the text go: a big batch's record
     // need not be held twice over while the batch is written.
     const CompactRecord &Record();
@@ -270,6 +303,8 @@ struct RecordedBatchState {
     qsizetype AsWritten = 0; // still hold the bytes the batch wrote
     QStringList Edited; // changed since, or no longer a regular file
     QStringList Missing;
+    // There, but could not be read: the name and the system's reason.
+    QList<std::pair<QString, QString>> Unreadable;
 };
 
 // What a folder holds against its record, for a status: read under a shared
@@ -283,7 +318,10 @@ struct [[nodiscard]] FolderState {
     // The regular files ending in ".php" in any letter case (a link to one
     // included) that no batch recorded, as the folder names them, sorted.
     QByteArrayList Untracked;
-    bool RecordDamaged = false; // read as empty
+    // The record is damaged (CompactRecord::Read): Batches holds what it
+    // still told; RecordDamage says why (CompactRecord::DamageReason).
+    bool RecordDamaged = false;
+    QString RecordDamage;
 };
 // waiting, if set, hears once that a run has held the record for over a second.
 FolderState ReadFolderState(const QString &folder, const std::function<void()> &waiting = {});

@@ -29,8 +29,10 @@ QString PathIn(const QString &folder, const QString &name);
 Failure CannotReadRecord(const QString &path, const QString &reason);
 // The digest of the regular file name in the folder open as folderFd, read in
 // pieces (a page replaced by something huge costs no memory); nullopt for a
-// link or anything but a regular file.
-std::optional<QByteArray> DigestIn(int folderFd, const QString &name);
+// link or anything but a regular file. error, if set, is set to the
+// system's error when a file that is there could not be opened or read (it
+// may be a page, edited or not: nobody can tell), else to 0.
+std::optional<QByteArray> DigestIn(int folderFd, const QString &name, int *error = nullptr);
 // Whether something holds the name in the folder, without following a link.
 bool ExistsIn(int folderFd, const QString &name);
 // The folder opened once for a run's reading and removing; -1 with errno set.

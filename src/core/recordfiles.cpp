@@ -53,24 +53,45 @@ Failure CannotReadRecord(const QString &path, const QString &reason)
 // The digest of the regular file name in the folder open as folderFd, read in
 // pieces (a page replaced by something huge costs no memory); nullopt for a
 // link or anything but a regular file.
-std::optional<QByteArray> DigestIn(int folderFd, const QString &name)
+std::optional<QByteArray> DigestIn(int folderFd, const QString &name, int *error)
 {
+    if (error)
+        *error = 0;
     const int fd = ::openat(folderFd, QFile::encodeName(name).constData(),
                             O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
+    if (fd < 0) {
+        // A regular file that cannot be opened may be a page, edited or not;
+        // a link or anything else is none of ours.
+        const int failed = errno;
+        struct stat info {};
+        if (error && ::fstatat(folderFd, QFile::encodeName(name).constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(info.st_mode))
+            *error = failed;
         return std::nullopt;
-    QFile file;
-    struct stat info {};
-    std::optional<QByteArray> digest;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
-        && file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        QCryptographicHash hash(QCryptographicHash::Sha1);
-        if (hash.addData(&file))
-            digest = hash.result();
-    } else {
-        ::close(fd);
     }
-    return digest;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QCryptographicHash hash(QCryptographicHash::Sha1);
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            if (error)
+                *error = errno;
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        hash.addData(QByteArrayView(buffer, got));
+    }
+    ::close(fd);
+    return hash.result();
 }
 
 // Whether something holds the name in the folder, without following a link.
@@ -138,7 +159,11 @@ LockedRecord LockRecord(int folderFd, const QString &recordPath, RecordAccess ac
         if (record.Fd < 0 && (!update || errno == EEXIST))
             record.Fd = ::openat(folderFd, PageRecordFileName, Flags);
         if (record.Fd < 0) {
-            if (errno != ENOENT)
+            struct stat link {};
+            if (errno == ELOOP && ::fstatat(folderFd, PageRecordFileName, &link, AT_SYMLINK_NOFOLLOW) == 0
+                && !S_ISREG(link.st_mode))
+                record.Failure = CannotReadRecord(recordPath, NotRegularReason(link.st_mode)); // as CheckPageRecord
+            else if (errno != ENOENT)
                 record.Failure = cannot(errno);
             else if (update)
                 continue; // removed in between: create it after all

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -53,6 +54,27 @@ struct PageFates {
     std::vector<bool> Forgotten; // made by this run (recorded anew), or gone
     std::vector<qsizetype> Removable; // of the plan's Remove list, in its order
 };
+
+// The whole file open as fd, from its start; 0, or the error.
+int ReadFrom(int fd, QByteArray &bytes)
+{
+    struct stat info {};
+    if (::fstat(fd, &info) != 0)
+        return errno;
+    bytes.resize(0);
+    char buffer[64 * 1024];
+    for (off_t at = 0;;) {
+        const ssize_t got = ::pread(fd, buffer, sizeof buffer, at);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0 || bytes.size() + got > RecordLimit)
+            return 0;
+        bytes.append(buffer, got);
+        at += got;
+    }
+}
 
 PrunePlan PlanPruneIn(int folderFd, const CompactRecord &record, const QString &batch, const MadeNames &madeNames,
                       PageFates *fates = nullptr)
@@ -205,7 +227,7 @@ PageRecordLock::PageRecordLock(const QString &folder, const std::function<void()
 const CompactRecord &PageRecordLock::Record()
 {
     if (!record) {
-        record = CompactRecord::Parse(text).value_or(CompactRecord());
+        record = CompactRecord::Read(text);
         text = QByteArray();
     }
     return *record;
@@ -251,16 +273,35 @@ RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const 
     PageFates fates;
     result.Plan = PlanPruneIn(lock.folderFd, record, batch, madeNames, &fates);
     if (mode == PruneMode::Prune) {
+        // Each page is looked at again just before it goes: changed since the
+        // plan read it (by hand: runs wait for the lock), it is kept, and
+        // gone, forgotten.
+        const RecordedBatch recorded = record.Batch(batch);
+        const QStringList due = std::exchange(result.Plan.Remove, {});
         for (size_t i = 0; i < fates.Removable.size(); ++i) {
-            const QString &name = result.Plan.Remove[qsizetype(i)];
+            const QString &name = due[qsizetype(i)];
+            const qsizetype at = fates.Removable[i];
+            const std::optional<QByteArray> digest = DigestIn(lock.folderFd, name);
+            if (!digest && !ExistsIn(lock.folderFd, name)) {
+                result.Plan.Gone << name;
+                fates.Forgotten[size_t(at)] = true;
+                continue;
+            }
+            if (!digest || *digest != recorded.Digest(at)) {
+                result.Plan.Edited << name;
+                continue;
+            }
+            result.Plan.Remove << name;
             if (::unlinkat(lock.folderFd, QFile::encodeName(name).constData(), 0) == 0 || errno == ENOENT) {
                 result.Removed << name;
-                fates.Forgotten[size_t(fates.Removable[i])] = true;
+                fates.Forgotten[size_t(at)] = true;
             } else if (!result.Failure) {
                 result.Failure = Failure::Plain(QCoreApplication::translate("Files", "cannot remove \"%1\": %2")
                                                     .arg(Escaped(FullPath(PathIn(folder, name))), SystemText(errno)));
             }
         }
+        result.Plan.Edited.sort();
+        result.Plan.Gone.sort();
     }
 
     // The record is saved by its path: should that no longer lead to the
@@ -277,6 +318,24 @@ RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const 
                                                                         " its batch record was not updated")
                                                 .arg(FullPath(folder.isEmpty() ? u"."_s : folder)));
         return result;
+    }
+    // A damaged record is kept beside the new one, for whoever wants to see
+    // what it held; replacing it puts a file where a link may be, never
+    // writes through one. Should that fail, the damaged record stays as it is.
+    if (record.Damage() != RecordDamage::None) {
+        QByteArray damaged;
+        if (const int error = ReadFrom(lock.fd, damaged); error != 0) {
+            if (!result.Failure)
+                result.Failure = CannotReadRecord(recordPath, SystemText(error));
+            return result;
+        }
+        if (const WriteResult kept = ReplaceFile(PathIn(folder, QString::fromLatin1(DamagedRecordFileName)), damaged);
+            kept.Failure) {
+            if (!result.Failure)
+                result.Failure = kept.Failure;
+            return result;
+        }
+        result.Damage = record.DamageReason();
     }
     const MaybeFailure saved = SaveRecord(recordPath, record, batch, fates.Forgotten, made, madeNames);
     lock.replaced = lock.replaced || !saved;

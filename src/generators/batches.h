@@ -85,8 +85,8 @@ SiteBatchRows &RowsOf(SiteData &data, const Batch &batch);
 qsizetype PlaceCount(const SiteData &data, const Batch &batch);
 
 // How many pages a batch makes and the most room one of them takes, from the
-// data alone, before the page list is built: a batch far too big for its
-// disk is then found out before anything is spent on it. PageBytes is the
+// data alone, before the page list is built (CheckBatchRoom counts each
+// page's exact size instead). PageBytes is the
 // page written in data's template with the longest title and the longest key
 // the batch has (the longest variant's texts around the longest place name),
 // so no page of the batch is bigger.
@@ -97,9 +97,15 @@ struct BatchSize {
 BatchSize MeasureBatch(const SiteData &data, const Batch &batch, int places, QByteArrayView creditSiteUrl);
 
 // Fails, before anything is built or written, when the batch's pages would
-// not fit in the free space of the output folder's file system: its page
-// count times MeasureBatch's page size rounded up to the file system's block.
-// A folder whose file system cannot tell passes: its writes say why they fail.
+// not fit in the output folder's file system. Each page needs the room, in
+// whole blocks of the file system, that it takes beyond what the file of its
+// name takes now (all of it when the name is free, none when the old file is
+// as big); with one more page's room for the temporary file a replaced page
+// is written to, that must be free, and the system must take a file for
+// each free name. A batch that makes nothing new or bigger (a rerun) always
+// passes, and so does a folder whose file system cannot tell: its writes say
+// why they fail. Each page's size is exact, from the sizes of its title and
+// key; the folder is listed once.
 [[nodiscard]] MaybeFailure CheckBatchRoom(const PageOutput &output, const SiteData &data, const Batch &batch,
                                           int places = 0);
 // The same against a given free space (FreeSpace(output.Directory) above).
@@ -123,7 +129,8 @@ std::optional<Page> FirstBatchPage(const SiteData &data, const Batch &batch, int
 // updates the folder's record of the batch's pages (UpdatePageRecord) with
 // mode; the sink hears Removed for each page pruned, Kept for each page due
 // for pruning that was edited since, and Dropped for each name in the record
-// that cannot be a page. A run that fails before its last page leaves the
+// that cannot be a page; output.Warning hears of a damaged record, which the
+// update kept aside (RecordResult::Damage). A run that fails before its last page leaves the
 // record alone: a page it did not reach would look dropped. The record's
 // lock (PageRecordLock) is held from the first page to the record's update,
 // so runs into one folder take turns; output.Waiting hears when this one
@@ -135,7 +142,8 @@ std::optional<Page> FirstBatchPage(const SiteData &data, const Batch &batch, int
 [[nodiscard]] MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const CheckedPages &pages,
                                       PruneMode mode = PruneMode::Keep);
 
-// CheckBatchRoom (a work failure: the disk), PrepareBatch (a usage failure:
-// the data), then WriteBatch into output, in data's template.
+// CheckBatchRoom (a work failure: the disk; a dry run goes on, and
+// output.Warning hears that a run would stop), PrepareBatch (a usage
+// failure: the data), then WriteBatch into output, in data's template.
 [[nodiscard]] MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const Batch &batch,
                                          int places = 0, PruneMode mode = PruneMode::Keep);

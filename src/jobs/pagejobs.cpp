@@ -131,7 +131,10 @@ JobResult RunBatchJob(const JobSettings &settings, const BatchJob &job, const Pa
     const TemplateCheck checked = CheckTemplateWithPhp(loaded.Context, FirstBatchPage(data, *batch, places.Count));
     if (checked.Failure)
         return {checked.Failure, loaded.Warnings, loaded.Notes + checked.Notes};
-    return {GenerateBatch(Output(loaded.Context, jobOutput), data, *batch, places.Count,
-                          job.Prune ? PruneMode::Prune : PruneMode::Keep),
-            loaded.Warnings, loaded.Notes + checked.Notes};
+    QStringList warnings = loaded.Warnings;
+    PageOutput output = Output(loaded.Context, jobOutput);
+    output.Warning = [&warnings](const QString &warning) { warnings << warning; };
+    const MaybeFailure failure =
+        GenerateBatch(output, data, *batch, places.Count, job.Prune ? PruneMode::Prune : PruneMode::Keep);
+    return {failure, warnings, loaded.Notes + checked.Notes};
 }

@@ -16,7 +16,7 @@
 struct [[nodiscard]] StatusJobResult {
     MaybeFailure Failure; // the folder could not be read: nothing can be told
     QStringList Summary; // one line a batch, then the pages no batch recorded
-    QStringList Warnings; // a damaged record, read as empty
+    QStringList Warnings; // a damaged record; pages that could not be read
     // One entry a page that is not as written: PorcelainWord, then its name
     // as the folder or the record has it.
     QList<std::pair<QByteArray, QByteArray>> Porcelain;
@@ -29,6 +29,7 @@ struct [[nodiscard]] StatusJobResult {
 inline constexpr char EditedWord[] = "edited";
 inline constexpr char MissingWord[] = "missing";
 inline constexpr char UntrackedWord[] = "untracked";
+inline constexpr char UnreadableWord[] = "unreadable";
 
 // Reads folder (empty: the current folder) and its record under the
 // record's shared lock; waiting, if set, hears once that a run held it for

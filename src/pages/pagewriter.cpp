@@ -6,7 +6,12 @@
 
 #include <QCoreApplication>
 
+#include <QFile>
+
 #include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -20,6 +25,16 @@ QByteArray Bytes(std::string_view text)
 std::string_view View(const QByteArray &bytes)
 {
     return {bytes.constData(), static_cast<size_t>(bytes.size())};
+}
+
+bool FolderOpens(const QString &folder)
+{
+    const int fd =
+        ::open(folder.isEmpty() ? "." : QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    ::close(fd);
+    return true;
 }
 
 } // namespace
@@ -174,5 +189,15 @@ PagesResult WritePage(const PageOutput &output, std::string_view title, std::str
     if (MaybeFailure failure = CheckPages({Page{Bytes(title), Bytes(sqlKey), Bytes(baseName), {}}}, output.Directory,
                                           checked, names, output.Template))
         return {failure->As(FailureKind::Usage), {}};
+    if (output.DryRun)
+        return WritePages(output, checked);
+    // The folder's record lock, as a batch takes it: a prune running now
+    // could otherwise remove this page the moment it is written. The page
+    // joins no batch's record.
+    // A folder that cannot be opened holds no run either: the page's own
+    // write then says what is wrong, naming the page.
+    const PageRecordLock lock(output.Directory, output.Waiting);
+    if (lock.Failure() && FolderOpens(output.Directory))
+        return {lock.Failure(), {}};
     return WritePages(output, checked);
 }

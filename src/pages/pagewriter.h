@@ -64,6 +64,9 @@ struct PageOutput {
     // the same folder to finish; may be empty.
     std::function<void()> Waiting = {};
     PageProgress Progress = {}; // may be empty
+    // Hears what the run goes on despite, in words for the operator (a
+    // damaged batch record); may be empty.
+    std::function<void(const QString &warning)> Warning = {};
 };
 
 // What saving one page did; Failure is set when Outcome is Failed. Content
@@ -121,6 +124,10 @@ PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines,
 PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedBatch *known = nullptr);
 
 // Checks and writes one page; the failure, if any, is the check's (a usage
-// failure, naming the texts as names does) or the write's.
+// failure, naming the texts as names does), the record lock's (a folder
+// that cannot be opened is left to the write to tell) or the
+// write's. The page is written under the folder's record lock
+// (PageRecordLock, output.Waiting hearing a wait), so that it never lands
+// halfway through another run's prune; it is recorded for no batch.
 PagesResult WritePage(const PageOutput &output, std::string_view title, std::string_view sqlKey,
                       std::string_view baseName, const PageTextNames &names = PageTextNames::Data());

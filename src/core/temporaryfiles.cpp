@@ -151,13 +151,25 @@ std::set<std::string> cleanedFolders;
 // Before the first write into a folder, once per process.
 void CleanFolderOnce(const QByteArray &folder)
 {
-    const std::string key = folder.isEmpty() ? std::string(".") : folder.toStdString();
+    CleanFolderOnce(AT_FDCWD, folder);
+}
+
+void CleanFolderOnce(int folderFd, const QByteArray &folder)
+{
+    std::string key = folder.isEmpty() ? std::string(".") : folder.toStdString();
+    if (folderFd != AT_FDCWD) {
+        // A descriptor's folder has no path to go by: its device and inode.
+        struct stat info {};
+        if (::fstatat(folderFd, key.c_str(), &info, 0) != 0)
+            return; // the write will say why
+        key = '\0' + std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino);
+    }
     {
         const std::lock_guard lock(cleanedMutex);
         if (cleanedFolders.contains(key))
             return;
     }
-    if (RemoveStaleTemporaries(QFile::decodeName(QByteArray::fromStdString(key))) < 0)
+    if (RemoveStaleTemporaries(folderFd, folder) < 0)
         return; // the folder cannot be read; the write will say why
     const std::lock_guard lock(cleanedMutex);
     cleanedFolders.insert(key);
@@ -202,10 +214,20 @@ QByteArray TemporaryFileName(qint64 pid, quint64 startTicks, quint32 counter)
 
 int RemoveStaleTemporaries(const QString &folder)
 {
-    const QByteArray path = folder.isEmpty() ? QByteArray(".") : QFile::encodeName(folder);
-    DIR *dir = ::opendir(path.constData());
-    if (!dir)
+    return RemoveStaleTemporaries(AT_FDCWD, QFile::encodeName(folder));
+}
+
+int RemoveStaleTemporaries(int folderFd, const QByteArray &folder)
+{
+    const int listFd =
+        ::openat(folderFd, folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
         return -1;
+    DIR *dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return -1;
+    }
     int removed = 0;
     while (const dirent *entry = ::readdir(dir)) {
         TemporaryFields fields;

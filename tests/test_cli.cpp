@@ -12,12 +12,11 @@
 #include <QThread>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <vector>
 
 #include <fcntl.h>
-#include <csignal>
-
 #include <pty.h>
 #include <sys/file.h>
 #include <sys/socket.h>

@@ -253,12 +253,11 @@ private Q_SLOTS:
                                         << QStringList();
         QTest::newRow("killed before the page took its name")
             << line("towns", PageName(1), PageBytes(201)) + second << both << QStringList();
-        QTest::newRow("damaged lines passed over")
-            << QByteArray("towns\tp01.php\n\0\xff\t\t\ntowns\t../x.php\t") + PageDigest(PageBytes(1)).toHex()
-                   + "\ntowns\tp02.php\t" + PageDigest(PageBytes(102)).toHex().toUpper() + "\n" + second
-            << both << QStringList();
-        QTest::newRow("another batch's run") << line("keywords", PageName(3), PageBytes(3)) << QStringList{PageName(1)}
-                                             << QStringList{PageName(3)};
+        QTest::newRow("damaged lines passed over") << QByteArray("towns\tp01.php\n\0\xff\t\t\ntowns\t../x.php\t")
+                + PageDigest(PageBytes(1)).toHex() + "\ntowns\tp02.php\t" + PageDigest(PageBytes(102)).toHex().toUpper()
+                + "\n" + second << both << QStringList();
+        QTest::newRow("another batch's run")
+            << line("keywords", PageName(3), PageBytes(3)) << QStringList{PageName(1)} << QStringList{PageName(3)};
         QTest::newRow("empty") << QByteArray() << QStringList{PageName(1)} << QStringList();
     }
 
@@ -270,11 +269,12 @@ private Q_SLOTS:
         const QString out = dir->path();
         for (int n : {1, 2, 3})
             QVERIFY(WriteBytes(dir->filePath(PageName(n)), PageBytes(n)));
-        QCOMPARE(Text(UpdatePageRecord(out, u"towns"_s,
-                                       {{PageName(1), PageDigest(PageBytes(1))}, {PageName(2), PageDigest(PageBytes(2))}},
-                                       PruneMode::Keep)
-                          .Failure),
-                 QString());
+        QCOMPARE(
+            Text(UpdatePageRecord(out, u"towns"_s,
+                                  {{PageName(1), PageDigest(PageBytes(1))}, {PageName(2), PageDigest(PageBytes(2))}},
+                                  PruneMode::Keep)
+                     .Failure),
+            QString());
         QVERIFY(WriteBytes(dir->filePath(PageName(2)), PageBytes(102)));
         const QString journalFile = dir->filePath(QString::fromLatin1(PageJournalFileName));
         QVERIFY(WriteBytes(journalFile, journal));
@@ -333,7 +333,8 @@ private Q_SLOTS:
         const QString journalFile = out + u'/' + QString::fromLatin1(PageJournalFileName);
         const QString elsewhere = dir->filePath(u"elsewhere"_s);
         QVERIFY(WriteBytes(out + u'/' + PageName(1), PageBytes(1)));
-        QVERIFY(WriteBytes(elsewhere, "towns\t" + PageName(1).toUtf8() + '\t' + PageDigest(PageBytes(1)).toHex() + '\n'));
+        QVERIFY(
+            WriteBytes(elsewhere, "towns\t" + PageName(1).toUtf8() + '\t' + PageDigest(PageBytes(1)).toHex() + '\n'));
         if (kind == u"fifo"_s)
             QCOMPARE(::mkfifo(QFile::encodeName(journalFile).constData(), 0600), 0);
         else if (kind == u"link"_s)
@@ -357,9 +358,10 @@ private Q_SLOTS:
         QCOMPARE(Text(noted), QString());
         QVERIFY(QFileInfo(journalFile).isFile() && !QFileInfo(journalFile).isSymLink());
         QCOMPARE(ReadBytes(elsewhere).count('\n'), 1);
-        QCOMPARE(Text(UpdatePageRecord(lock, u"towns"_s, {{PageName(1), PageDigest(PageBytes(1))}}, PruneMode::Keep)
-                          .Failure),
-                 QString());
+        QCOMPARE(
+            Text(
+                UpdatePageRecord(lock, u"towns"_s, {{PageName(1), PageDigest(PageBytes(1))}}, PruneMode::Keep).Failure),
+            QString());
         QVERIFY(!QFileInfo::exists(journalFile));
     }
 

@@ -194,8 +194,8 @@ qint64 NameStore::Modified(qsizetype i) const
 int ListFolder(const QString &folder, QByteArrayView suffix, NameStore &names,
                const std::function<bool(QByteArrayView)> &skip)
 {
-    const int folderFd = ::open(folder.isEmpty() ? "." : QFile::encodeName(folder).constData(),
-                                O_PATH | O_DIRECTORY | O_CLOEXEC);
+    const int folderFd =
+        ::open(folder.isEmpty() ? "." : QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folderFd < 0)
         return errno;
     const int error = ListFolder(folderFd, suffix, names, skip);

@@ -212,8 +212,9 @@ bool Holds(int folderFd, QByteArrayView line)
     if (tab <= 0 || secondTab <= tab + 1 || line.indexOf('\t', secondTab + 1) >= 0)
         return false;
     const QByteArrayView hex = line.sliced(secondTab + 1);
-    if (hex.size() != 2 * MadePages::DigestSize
-        || !std::all_of(hex.cbegin(), hex.cend(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }))
+    if (hex.size() != 2 * MadePages::DigestSize || !std::all_of(hex.cbegin(), hex.cend(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        }))
         return false;
     const QString name =
         QString::fromUtf8(QByteArray::fromPercentEncoding(line.sliced(tab + 1, secondTab - tab - 1).toByteArray()));

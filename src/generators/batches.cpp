@@ -267,10 +267,9 @@ MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const Chec
     // Each page is noted in the journal before it takes its name, so that a
     // run killed outright leaves what it wrote for the next run to record.
     const RecordedBatch known = lock.Record().Batch(batchName);
-    const PagesResult written =
-        WritePages(opened, pages, &known, [&](QByteArrayView fileName, QByteArrayView digest) {
-            return lock.Journal(batchField, fileName, digest);
-        });
+    const PagesResult written = WritePages(opened, pages, &known, [&](QByteArrayView fileName, QByteArrayView digest) {
+        return lock.Journal(batchField, fileName, digest);
+    });
     // The record always holds what the run left on disk, even after it
     // stopped early (a failed page, Cancel, a signal): what it made is
     // recorded, and nothing else of the batch is forgotten or pruned.

@@ -1,4 +1,5 @@
 #include "core/folderhandle.h"
+#include "core/temporaryfiles_p.h"
 
 #include <QFile>
 
@@ -17,9 +18,20 @@ FolderHandle FolderHandle::Open(const QString &folder)
         handle.error = errno;
         return handle;
     }
-    handle.fd = std::shared_ptr<const int>(new int(opened), [](const int *owned) {
-        ::close(*owned);
-        delete owned;
-    });
+    auto owned = std::make_shared<Opened>();
+    owned->fd = opened;
+    handle.opened = std::move(owned);
     return handle;
+}
+
+FolderHandle::Opened::~Opened()
+{
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void FolderHandle::CleanOnce() const
+{
+    if (opened && !opened->cleaned.exchange(true))
+        RemoveStaleTemporaries(opened->fd, QByteArray());
 }

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <memory>
 
 // An output folder opened once, for a run that must land in one folder
@@ -19,17 +20,28 @@ public:
     // list serves as well. On failure IsOpen() is false and Error() says why.
     static FolderHandle Open(const QString &folder);
 
-    bool IsOpen() const { return fd != nullptr; }
+    bool IsOpen() const { return opened != nullptr; }
     // The descriptor; -1 when not open.
-    int Fd() const { return fd ? *fd : -1; }
+    int Fd() const { return opened ? opened->fd : -1; }
     int Error() const { return error; }
     // The folder as named ("" for the current directory).
     const QString &Path() const { return path; }
     // A name in the folder as messages show it: the path joined with name.
     QString PathOf(const QString &name) const { return path.isEmpty() ? name : path + u'/' + name; }
 
+    // Before the first write through this opening (and its copies): removes
+    // what killed runs left (RemoveStaleTemporaries). Once per opening, not
+    // per folder and process: a folder is known by its descriptor here, and
+    // a new folder may get a removed one's inode number.
+    void CleanOnce() const;
+
 private:
-    std::shared_ptr<const int> fd;
+    struct Opened {
+        int fd = -1;
+        mutable std::atomic<bool> cleaned{false};
+        ~Opened();
+    };
+    std::shared_ptr<const Opened> opened;
     QString path;
     int error = 0;
 };

@@ -151,7 +151,10 @@ FileReplacement::FileReplacement(const FolderHandle &folder, const QString &file
     // name only once every byte is written: a failure leaves nothing to clean
     // up, and a new page costs no more system calls than writing it in place.
     const TargetPath target(dir, paths[0]);
-    CleanFolderOnce(dir, target.folder);
+    if (folder.IsOpen() && target.folder.isEmpty())
+        folder.CleanOnce();
+    else
+        CleanFolderOnce(dir, target.folder);
     for (int which = 0; which < 2 && compareWithOld; ++which) {
         if (!paths[which].isEmpty())
             olds[which].Open(dir, paths[which].constData());
@@ -280,7 +283,10 @@ WriteResult ReplaceFileIn(const FolderHandle &folder, const QString &fileName, Q
 {
     const int dir = folder.IsOpen() ? folder.Fd() : AT_FDCWD;
     const TargetPath target(dir, QFile::encodeName(fileName));
-    CleanFolderOnce(dir, target.folder);
+    if (folder.IsOpen() && target.folder.isEmpty())
+        folder.CleanOnce();
+    else
+        CleanFolderOnce(dir, target.folder);
     // A name found free is taken only while it still is; one taken since
     // goes the usual way below.
     if (namedBefore == NameWas::Free) {

@@ -35,6 +35,19 @@ struct TargetPath {
     const char *Folder() const { return folder.isEmpty() ? "." : folder.constData(); }
 };
 
+// Before the first write into a folder: once per process for a path, once
+// per opening for a folder opened once (a name with a folder of its own
+// under that, which no page has, each time).
+void CleanBefore(const FolderHandle &folder, const TargetPath &target)
+{
+    if (!folder.IsOpen())
+        CleanFolderOnce(target.folder);
+    else if (target.folder.isEmpty())
+        folder.CleanOnce();
+    else
+        RemoveStaleTemporaries(target.dir, target.folder);
+}
+
 // Returns 0 or the errno that stopped the write.
 int WriteAll(int fd, const char *data, qsizetype size)
 {
@@ -151,10 +164,7 @@ FileReplacement::FileReplacement(const FolderHandle &folder, const QString &file
     // name only once every byte is written: a failure leaves nothing to clean
     // up, and a new page costs no more system calls than writing it in place.
     const TargetPath target(dir, paths[0]);
-    if (folder.IsOpen() && target.folder.isEmpty())
-        folder.CleanOnce();
-    else
-        CleanFolderOnce(dir, target.folder);
+    CleanBefore(folder, target);
     for (int which = 0; which < 2 && compareWithOld; ++which) {
         if (!paths[which].isEmpty())
             olds[which].Open(dir, paths[which].constData());
@@ -283,10 +293,7 @@ WriteResult ReplaceFileIn(const FolderHandle &folder, const QString &fileName, Q
 {
     const int dir = folder.IsOpen() ? folder.Fd() : AT_FDCWD;
     const TargetPath target(dir, QFile::encodeName(fileName));
-    if (folder.IsOpen() && target.folder.isEmpty())
-        folder.CleanOnce();
-    else
-        CleanFolderOnce(dir, target.folder);
+    CleanBefore(folder, target);
     // A name found free is taken only while it still is; one taken since
     // goes the usual way below.
     if (namedBefore == NameWas::Free) {

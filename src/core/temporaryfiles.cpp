@@ -151,25 +151,13 @@ std::set<std::string> cleanedFolders;
 // Before the first write into a folder, once per process.
 void CleanFolderOnce(const QByteArray &folder)
 {
-    CleanFolderOnce(AT_FDCWD, folder);
-}
-
-void CleanFolderOnce(int folderFd, const QByteArray &folder)
-{
-    std::string key = folder.isEmpty() ? std::string(".") : folder.toStdString();
-    if (folderFd != AT_FDCWD) {
-        // A descriptor's folder has no path to go by: its device and inode.
-        struct stat info {};
-        if (::fstatat(folderFd, key.c_str(), &info, 0) != 0)
-            return; // the write will say why
-        key = '\0' + std::to_string(info.st_dev) + ':' + std::to_string(info.st_ino);
-    }
+    const std::string key = folder.isEmpty() ? std::string(".") : folder.toStdString();
     {
         const std::lock_guard lock(cleanedMutex);
         if (cleanedFolders.contains(key))
             return;
     }
-    if (RemoveStaleTemporaries(folderFd, folder) < 0)
+    if (RemoveStaleTemporaries(AT_FDCWD, folder) < 0)
         return; // the folder cannot be read; the write will say why
     const std::lock_guard lock(cleanedMutex);
     cleanedFolders.insert(key);

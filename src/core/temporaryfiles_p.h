@@ -7,9 +7,6 @@
 // Before the first write into folder ("" or ending in "/"), once per
 // process: RemoveStaleTemporaries.
 void CleanFolderOnce(const QByteArray &folder);
-// The same for folder ("" or ending in "/") relative to the folder open as
-// folderFd, told apart from others by its device and inode.
-void CleanFolderOnce(int folderFd, const QByteArray &folder);
 // RemoveStaleTemporaries in folder relative to folderFd; -1 when it cannot
 // be listed.
 int RemoveStaleTemporaries(int folderFd, const QByteArray &folder);

@@ -176,6 +176,12 @@ PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, cons
         == 0;
     const QString prefix = output.Directory.isEmpty() ? QString() : output.Directory + u'/';
     for (qsizetype i = 0; i < pages.Count(); ++i) {
+        // A stop signal, come while the last page was written or before the
+        // first (while the run waited or checked its template).
+        if (StopSignal() != 0) {
+            result.Failure = Cancelled(i, pages.Count());
+            return result;
+        }
         const QByteArrayView fileName = pages.FileName(i);
         const QString name = QString::fromUtf8(fileName);
         const NameWas namedBefore =
@@ -188,8 +194,7 @@ PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, cons
             result.Failure = done.Failure;
             return result;
         }
-        const bool goOn = !output.Progress || output.Progress(i + 1, pages.Count());
-        if (!goOn || StopSignal() != 0) {
+        if (output.Progress && !output.Progress(i + 1, pages.Count())) {
             result.Failure = Cancelled(i + 1, pages.Count());
             return result;
         }

@@ -128,8 +128,8 @@ PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines,
 // for a page whose entry is right already. journal, if set, hears each
 // other page before it takes its name.
 //
-// A stop signal (StopSignal) stops the run after the page being written, as
-// a Cancel does.
+// A stop signal (StopSignal) stops the run after the page being written, or
+// before the first page when it came earlier, with Cancelled as a Cancel.
 PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedBatch *known = nullptr,
                        const PageJournal &journal = {});
 

@@ -12,11 +12,13 @@
 #include <QThread>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <vector>
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -73,7 +75,8 @@ bool MakeSocket(const QByteArray &path)
 
 // What a run on a pseudo-terminal showed there.
 struct TerminalRun {
-    int status = -1;
+    int status = -1; // its exit status; -1 when a signal ended it
+    int signal = 0; // the signal that ended it
     QByteArray shown;
 };
 
@@ -81,7 +84,10 @@ struct TerminalRun {
 // is given, on a pseudo-terminal, as from a user's shell; the progress line
 // shows from the first page. The terminal passes bytes as written (no
 // CR added before LF).
-TerminalRun RunOnTerminal(const QStringList &arguments, const QString &home, const QString &listFile = QString())
+// signal, if given, is sent once the terminal shows after: mid-run when
+// after is the progress line's.
+TerminalRun RunOnTerminal(const QStringList &arguments, const QString &home, const QString &listFile = QString(),
+                          int signal = 0, const QByteArray &after = QByteArray())
 {
     // Everything the child needs is made before the fork.
     QProcessEnvironment environment = ProgramEnvironment(home);
@@ -126,9 +132,13 @@ TerminalRun RunOnTerminal(const QStringList &arguments, const QString &home, con
     char buffer[4096];
     for (;;) {
         const ssize_t got = ::read(master, buffer, sizeof buffer);
-        if (got > 0)
+        if (got > 0) {
             run.shown.append(buffer, got);
-        else if (got < 0 && errno == EINTR)
+            if (signal != 0 && run.shown.contains(after)) {
+                ::kill(child, signal);
+                signal = 0;
+            }
+        } else if (got < 0 && errno == EINTR)
             continue;
         else
             break; // EIO once the program has ended
@@ -137,6 +147,8 @@ TerminalRun RunOnTerminal(const QStringList &arguments, const QString &home, con
     int status = 0;
     if (::waitpid(child, &status, 0) == child && WIFEXITED(status))
         run.status = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        run.signal = WTERMSIG(status);
     return run;
 }
 
@@ -1750,6 +1762,85 @@ private Q_SLOTS:
         } else {
             QCOMPARE(rest, plain.out + plain.err);
         }
+    }
+
+    void signalMidBatch_data()
+    {
+        QTest::addColumn<int>("signal");
+        QTest::addColumn<bool>("waiting"); // sent while the run waits for another run's lock
+        QTest::newRow("SIGINT") << int(SIGINT) << false;
+        QTest::newRow("SIGTERM") << int(SIGTERM) << false;
+        QTest::newRow("SIGHUP") << int(SIGHUP) << false;
+        QTest::newRow("SIGKILL") << int(SIGKILL) << false;
+        QTest::newRow("SIGTERM while waiting") << int(SIGTERM) << true;
+    }
+
+    // A signal to a batch that rewrites a whole run's pages with another
+    // credit URL. SIGINT, SIGTERM and SIGHUP stop it after a page: it lists
+    // the names written, clears its progress line, records what it wrote and
+    // ends by the signal; SIGKILL leaves a journal that status reads and the
+    // next run replays. Either way status then calls no page edited, and a
+    // smaller run's prune removes exactly the pages it no longer makes.
+    void signalMidBatch()
+    {
+        QFETCH(int, signal);
+        QFETCH(bool, waiting);
+        const QString data = DataWithMorePlaces();
+        QVERIFY(!data.isEmpty());
+        // 1,920 pages: the signal comes after the first.
+        const QStringList batch{u"generate"_s, u"town-road"_s, u"--data"_s, data, u"-C"_s, out, u"--places"_s, u"30"_s};
+        QCOMPARE(RunProgram(batch, dir->path()).status, 0);
+        const QString record = out + u"/.landing-pages-record"_s;
+        const QString journal = record + u".journal"_s;
+        const QByteArray before = ReadBytes(record);
+        const QStringList other = batch + QStringList{u"--credit-url"_s, u"https://www.outro.com.br"_s};
+        const auto porcelain = [&] {
+            const ProgramRun status = RunProgram({u"status"_s, u"--porcelain"_s, u"-C"_s, out}, dir->path());
+            return status.status == 0 ? status.out : "exit status " + QByteArray::number(status.status) + status.err;
+        };
+
+        int holder = -1; // another run's lock on the record
+        if (waiting) {
+            holder = ::open(QFile::encodeName(record).constData(), O_RDONLY | O_CLOEXEC);
+            QVERIFY(holder >= 0 && ::flock(holder, LOCK_EX) == 0);
+        }
+        const QString listFile = dir->filePath(u"list"_s);
+        const TerminalRun run = RunOnTerminal(other, dir->path(), listFile, signal,
+                                              waiting ? QByteArray("waiting for another run") : QByteArray(" of "));
+        if (holder >= 0)
+            ::close(holder);
+        QCOMPARE(run.status, -1);
+        QCOMPARE(run.signal, signal);
+        const QByteArrayList listed = Lines(ReadBytes(listFile));
+        if (waiting) {
+            QCOMPARE(listed, QByteArrayList());
+            QCOMPARE(ReadBytes(record), before);
+            QVERIFY(!QFileInfo::exists(journal));
+            return;
+        }
+        const bool journalLeft = QFileInfo::exists(journal);
+        if (signal != SIGKILL) {
+            QVERIFY2(run.shown.endsWith("\x1b[K"), run.shown.right(80).toPercentEncoding().constData());
+            QVERIFY(!listed.isEmpty());
+            QVERIFY(!QFileInfo::exists(journal));
+            const PageRecord recorded = LoadPageRecord(out);
+            for (const QByteArray &name : listed) {
+                const QString page = QString::fromUtf8(name);
+                QCOMPARE(recorded.value(u"town-road"_s).value(page), PageDigest(ReadBytes(out + u'/' + page)));
+            }
+        }
+        QCOMPARE(porcelain(), QByteArray());
+        QCOMPARE(QFileInfo::exists(journal), journalLeft); // status writes nothing
+
+        QCOMPARE(RunProgram(other, dir->path()).status, 0);
+        QVERIFY(!QFileInfo::exists(journal));
+        QCOMPARE(porcelain(), QByteArray());
+        QStringList smaller = other;
+        smaller.replace(smaller.indexOf(u"30"_s), u"1"_s);
+        smaller << u"--prune"_s;
+        QCOMPARE(RunProgram(smaller, dir->path()).status, 0);
+        QCOMPARE(porcelain(), QByteArray());
+        QCOMPARE(EntriesButRecord(out).size(), 64);
     }
 
 private:

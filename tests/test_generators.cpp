@@ -423,7 +423,13 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(empty + u'/' + blocked));
         const Outcome fresh = Generate(empty, Which::TownRoad);
         QCOMPARE(fresh.names, clean.names.mid(0, 99));
-        QCOMPARE(Entries(empty).size(), 100);
+        QCOMPARE(EntriesButRecord(empty).size(), 100);
+        // The pages written before the failure are recorded, and only those.
+        QCOMPARE(LoadPageRecord(empty).value(u"town-road"_s).keys(), [&] {
+            QStringList written = clean.names.mid(0, 99);
+            written.sort();
+            return written;
+        }());
     }
 
 private:

@@ -617,14 +617,15 @@ private Q_SLOTS:
         QTest::newRow("never") << 0;
         QTest::newRow("first page") << 1;
         QTest::newRow("past the pages of the last run") << 100;
-        // Every page written, but the record is still not updated.
+        // Every page written, but the run counts as stopped: no prune.
         QTest::newRow("last page") << 128;
     }
 
     // The progress callback hears after every page, in order, with the run's
     // total; a false return stops the run after that page as a work failure
-    // that says how far it got. The pages written stay; the record is left
-    // as a failed run leaves it, so a later prune still knows the old pages.
+    // that says how far it got. The pages written stay and are recorded, as
+    // are the old pages the run did not reach, so a later prune still knows
+    // them.
     void progressHearsEveryPageAndStops()
     {
         QFETCH(int, stopAt);
@@ -659,7 +660,108 @@ private Q_SLOTS:
         QCOMPARE(result.Failure->Kind, FailureKind::Work);
         QCOMPARE(result.Failure->Window, u"Cancelled: %1 of 128 pages written"_s.arg(stopAt));
         QCOMPARE(result.Failure->CommandLine, u"cancelled after %1 of 128 pages"_s.arg(stopAt));
-        QCOMPARE(ReadBytes(recordFile), record);
+        const StatusJobResult status = RunStatusJob(out.path());
+        QCOMPARE(status.State.Batches.size(), 1);
+        QCOMPARE(status.State.Batches[0].Recorded, std::max(pages, 64));
+        QCOMPARE(status.State.Batches[0].AsWritten, std::max(pages, 64));
+        QVERIFY(status.State.Untracked.isEmpty());
+    }
+
+    void interruptedRunKeepsTheRecordTrue_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("stopAt"); // the page the run stops at, from 1
+        // A folder in that page's place.
+        QTest::newRow("failed page, first") << u"failed"_s << 1;
+        QTest::newRow("failed page, mid-batch") << u"failed"_s << 70;
+        QTest::newRow("failed page, last") << u"failed"_s << 128;
+        // The window's Cancel and its closing both return false from the progress.
+        QTest::newRow("cancelled, first") << u"cancelled"_s << 1;
+        QTest::newRow("cancelled, mid-batch") << u"cancelled"_s << 70;
+    }
+
+    // A run that stops early with another credit URL, after a whole run:
+    // the record holds the new bytes of the pages it wrote and the old ones
+    // of the pages it did not reach, so the status calls none edited, a
+    // rerun leaves the record true, and a smaller run's prune removes
+    // exactly the pages it no longer makes. The failure stays the run's.
+    void interruptedRunKeepsTheRecordTrue()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, stopAt);
+        const SettingsFixture fixture;
+        QTemporaryDir out;
+        Heard heard;
+        QVERIFY(!RunBatchJob(fixture.Source(), {u"town-road"_s, u"2"_s}, Into(out.path(), heard)).Failure);
+        QCOMPARE(heard.size(), 128);
+        const QString stopName = heard[stopAt - 1].first;
+
+        const SettingsSource other = fixture.Source({Given(u"CreditSiteUrl"_s, u"https://www.outro.com.br"_s)});
+        PageJobOutput output = Into(out.path(), heard);
+        if (kind == u"failed"_s) {
+            QVERIFY(QFile::remove(out.filePath(stopName)));
+            QVERIFY(QDir(out.path()).mkdir(stopName));
+        } else {
+            output.Progress = [stopAt](qsizetype done, qsizetype) { return done != stopAt; };
+        }
+        const JobResult stopped = RunBatchJob(other, {u"town-road"_s, u"2"_s}, output);
+        QVERIFY(stopped.Failure);
+        QCOMPARE(stopped.Failure->Kind, FailureKind::Work);
+        QVERIFY2(stopped.Failure->CommandLine.contains(kind == u"failed"_s ? stopName : u"cancelled after"_s),
+                 qPrintable(stopped.Failure->CommandLine));
+        QVERIFY(!QFileInfo::exists(out.filePath(u".landing-pages-record.journal"_s)));
+
+        const auto noneEdited = [&](qsizetype recorded, qsizetype missing) {
+            const StatusJobResult status = RunStatusJob(out.path());
+            QCOMPARE(Text(status.Failure), QString());
+            QCOMPARE(status.State.Batches.size(), 1);
+            const RecordedBatchState &batch = status.State.Batches[0];
+            QCOMPARE(batch.Recorded, recorded);
+            QCOMPARE(batch.Edited, QStringList());
+            QCOMPARE(batch.Missing.size(), missing);
+            QCOMPARE(batch.AsWritten, recorded - missing);
+            QVERIFY(status.State.Untracked.isEmpty());
+        };
+        // The page in the folder's place was removed for it: missing.
+        if (kind == u"failed"_s)
+            QVERIFY(QDir(out.path()).rmdir(stopName));
+        noneEdited(128, kind == u"failed"_s ? 1 : 0);
+        QVERIFY(!RunBatchJob(other, {u"town-road"_s, u"2"_s}, Into(out.path(), heard)).Failure);
+        noneEdited(128, 0);
+        BatchJob smaller{u"town-road"_s, u"1"_s, true};
+        heard.clear();
+        QVERIFY(!RunBatchJob(other, smaller, Into(out.path(), heard)).Failure);
+        QCOMPARE(std::count_if(heard.cbegin(), heard.cend(),
+                               [](const auto &page) { return page.second == PageOutcome::Removed; }),
+                 64);
+        noneEdited(64, 0);
+        QCOMPARE(EntriesButRecord(out.path()).size(), 64);
+    }
+
+    // The folder swapped for a link to another one halfway through a batch:
+    // every page and the record still land in the folder the run opened.
+    void folderSwappedMidBatch()
+    {
+        const SettingsFixture fixture;
+        QTemporaryDir top;
+        const QString out = top.filePath(u"out"_s);
+        const QString first = top.filePath(u"first"_s);
+        const QString second = top.filePath(u"second"_s);
+        QVERIFY(QDir().mkdir(first) && QDir().mkdir(second) && QFile::link(first, out));
+        qsizetype pages = 0;
+        PageJobOutput output{out, [&](const QString &, PageOutcome) {
+                                 if (++pages == 10) {
+                                     QVERIFY(QFile::remove(out));
+                                     QVERIFY(QFile::link(second, out));
+                                 }
+                             }};
+        QVERIFY(!RunBatchJob(fixture.Source(), {u"town-road"_s, u"2"_s}, output).Failure);
+        QCOMPARE(pages, 128);
+        QCOMPARE(QDir(second).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+        const StatusJobResult status = RunStatusJob(first);
+        QCOMPARE(status.State.Batches.size(), 1);
+        QCOMPARE(status.State.Batches[0].AsWritten, 128);
+        QCOMPARE(EntriesButRecord(first).size(), 128);
     }
 
     // A SiteRoot that is not a folder stops the sitemap before any folder is

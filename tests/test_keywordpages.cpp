@@ -216,7 +216,8 @@ private Q_SLOTS:
                                 }};
         QVERIFY(Text(GenerateBatch(second, SiteData::BuiltIn(), *FindBatch("keywords"))).startsWith(u"Cannot create file"_s));
         QCOMPARE(some, names.mid(0, 199));
-        QCOMPARE(Entries(blocked.path()).size(), 200);
+        QCOMPARE(EntriesButRecord(blocked.path()).size(), 200);
+        QCOMPARE(LoadPageRecord(blocked.path()).value(u"keywords"_s).size(), 199);
     }
 };
 

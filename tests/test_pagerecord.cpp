@@ -11,6 +11,7 @@
 #include <memory>
 
 #include <poll.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -293,7 +294,7 @@ private Q_SLOTS:
 
     // The folder is opened once: swapped for a link to another folder
     // mid-run, it is still the first folder whose pages are pruned, and the
-    // record is not saved into the other one.
+    // record is saved into it too, through the folder as opened.
     void folderSwappedMidRun()
     {
         const QString out = dir->filePath(u"out"_s);
@@ -311,9 +312,142 @@ private Q_SLOTS:
         QVERIFY(QFile::link(other, out));
         const RecordResult result = UpdatePageRecord(lock, u"towns"_s, {}, PruneMode::Prune);
         QCOMPARE(result.Removed, QStringList{PageName(1)});
-        QVERIFY(Text(result.Failure).contains(u"was moved or replaced during the run"_s));
+        QCOMPARE(Text(result.Failure), QString());
         QCOMPARE(Entries(other), QStringList{PageName(1)});
         QCOMPARE(Entries(dir->filePath(u"moved"_s)), QStringList{QString::fromLatin1(PageRecordFileName)});
+        QVERIFY(LoadPageRecord(dir->filePath(u"moved"_s)).isEmpty());
+    }
+
+    // What a killed run's journal holds, and what the next run and a status
+    // make of it. Each case starts from a record of towns: p01 with its
+    // bytes, p02 with bytes since replaced by p02's second form on disk.
+    void journalIsReplayed_data()
+    {
+        QTest::addColumn<QByteArray>("journal");
+        QTest::addColumn<QStringList>("asWritten"); // towns' pages as written after the replay
+        QTest::addColumn<QStringList>("otherBatch"); // keywords' recorded pages after it
+        const auto line = [](const char *batch, const QString &name, const QByteArray &bytes) {
+            return QByteArray(batch) + '\t' + name.toUtf8() + '\t' + PageDigest(bytes).toHex() + '\n';
+        };
+        const QByteArray second = line("towns", PageName(2), PageBytes(102));
+        const QStringList both{PageName(1), PageName(2)};
+        QTest::newRow("a page written") << second << both << QStringList();
+        QTest::newRow("a new page written") << second + line("towns", PageName(3), PageBytes(3))
+                                            << QStringList{PageName(1), PageName(2), PageName(3)} << QStringList();
+        QTest::newRow("torn last line") << second + line("towns", PageName(3), PageBytes(3)).chopped(5) << both
+                                        << QStringList();
+        QTest::newRow("killed before the page took its name")
+            << line("towns", PageName(1), PageBytes(201)) + second << both << QStringList();
+        QTest::newRow("damaged lines passed over") << QByteArray("towns\tp01.php\n\0\xff\t\t\ntowns\t../x.php\t")
+                + PageDigest(PageBytes(1)).toHex() + "\ntowns\tp02.php\t" + PageDigest(PageBytes(102)).toHex().toUpper()
+                + "\n" + second << both << QStringList();
+        QTest::newRow("another batch's run")
+            << line("keywords", PageName(3), PageBytes(3)) << QStringList{PageName(1)} << QStringList{PageName(3)};
+        QTest::newRow("empty") << QByteArray() << QStringList{PageName(1)} << QStringList();
+    }
+
+    void journalIsReplayed()
+    {
+        QFETCH(QByteArray, journal);
+        QFETCH(QStringList, asWritten);
+        QFETCH(QStringList, otherBatch);
+        const QString out = dir->path();
+        for (int n : {1, 2, 3})
+            QVERIFY(WriteBytes(dir->filePath(PageName(n)), PageBytes(n)));
+        QCOMPARE(
+            Text(UpdatePageRecord(out, u"towns"_s,
+                                  {{PageName(1), PageDigest(PageBytes(1))}, {PageName(2), PageDigest(PageBytes(2))}},
+                                  PruneMode::Keep)
+                     .Failure),
+            QString());
+        QVERIFY(WriteBytes(dir->filePath(PageName(2)), PageBytes(102)));
+        const QString journalFile = dir->filePath(QString::fromLatin1(PageJournalFileName));
+        QVERIFY(WriteBytes(journalFile, journal));
+
+        // A status reads the journal as replayed, and writes nothing.
+        const QByteArray record = ReadBytes(dir->filePath(QString::fromLatin1(PageRecordFileName)));
+        const auto check = [&](const FolderState &state) {
+            QCOMPARE(Text(state.Failure), QString());
+            QVERIFY(!state.RecordDamaged);
+            qsizetype towns = 0;
+            for (const RecordedBatchState &batch : state.Batches) {
+                if (batch.Batch == u"towns"_s) {
+                    towns = batch.AsWritten;
+                    QCOMPARE(batch.Recorded - batch.AsWritten, asWritten.contains(PageName(2)) ? 0 : 1);
+                } else {
+                    QCOMPARE(batch.Batch, u"keywords"_s);
+                    QCOMPARE(batch.AsWritten, otherBatch.size());
+                }
+            }
+            QCOMPARE(towns, asWritten.size());
+        };
+        check(ReadFolderState(out));
+        QCOMPARE(ReadBytes(journalFile), journal);
+        QCOMPARE(ReadBytes(dir->filePath(QString::fromLatin1(PageRecordFileName))), record);
+
+        // The next run replays it into the record and removes it.
+        {
+            PageRecordLock lock(out);
+            QCOMPARE(Text(UpdatePageRecord(lock, u"towns"_s, {}, PruneMode::Keep, RunScope::Partial).Failure),
+                     QString());
+        }
+        QVERIFY(!QFileInfo::exists(journalFile));
+        check(ReadFolderState(out));
+        QStringList towns = asWritten;
+        if (!towns.contains(PageName(2)))
+            towns << PageName(2); // recorded still, with its old digest
+        towns.sort();
+        QCOMPARE(LoadPageRecord(out).value(u"towns"_s).keys(), towns);
+    }
+
+    // What holds the journal's name may be no journal: it is never followed,
+    // waited on or taken for one, and the run that comes writes its own.
+    void journalOfAnotherKind_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO") << u"fifo"_s;
+        QTest::newRow("link to a journal") << u"link"_s;
+        QTest::newRow("folder") << u"folder"_s;
+    }
+
+    void journalOfAnotherKind()
+    {
+        QFETCH(QString, kind);
+        const QString out = dir->filePath(u"out"_s);
+        QVERIFY(QDir().mkdir(out));
+        const QString journalFile = out + u'/' + QString::fromLatin1(PageJournalFileName);
+        const QString elsewhere = dir->filePath(u"elsewhere"_s);
+        QVERIFY(WriteBytes(out + u'/' + PageName(1), PageBytes(1)));
+        QVERIFY(
+            WriteBytes(elsewhere, "towns\t" + PageName(1).toUtf8() + '\t' + PageDigest(PageBytes(1)).toHex() + '\n'));
+        if (kind == u"fifo"_s)
+            QCOMPARE(::mkfifo(QFile::encodeName(journalFile).constData(), 0600), 0);
+        else if (kind == u"link"_s)
+            QVERIFY(QFile::link(elsewhere, journalFile));
+        else
+            QVERIFY(QDir().mkdir(journalFile));
+
+        const FolderState state = ReadFolderState(out);
+        QCOMPARE(Text(state.Failure), QString());
+        QVERIFY(state.Batches.isEmpty());
+        QCOMPARE(state.Untracked, QByteArrayList{PageName(1).toUtf8()});
+
+        PageRecordLock lock(out);
+        QCOMPARE(Text(lock.Failure()), QString());
+        QVERIFY(lock.Record().isEmpty());
+        const MaybeFailure noted = lock.Journal("towns", PageName(1).toUtf8(), PageDigest(PageBytes(1)));
+        if (kind == u"folder"_s) {
+            QVERIFY(Text(noted).contains(QString::fromLatin1(PageJournalFileName)));
+            return;
+        }
+        QCOMPARE(Text(noted), QString());
+        QVERIFY(QFileInfo(journalFile).isFile() && !QFileInfo(journalFile).isSymLink());
+        QCOMPARE(ReadBytes(elsewhere).count('\n'), 1);
+        QCOMPARE(
+            Text(
+                UpdatePageRecord(lock, u"towns"_s, {{PageName(1), PageDigest(PageBytes(1))}}, PruneMode::Keep).Failure),
+            QString());
+        QVERIFY(!QFileInfo::exists(journalFile));
     }
 
     // Runs into one folder take turns: a second run waits for the first to

@@ -43,6 +43,15 @@ WriteResult Replace(const QString &way, const QString &path, const QByteArray &b
     // promise stands all the same.
     if (way == u"said free")
         return ReplaceFile(path, bytes, NameWas::Free);
+    // Through the folder opened once, as a batch writes.
+    if (way.startsWith(u"through the folder")) {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        const FolderHandle folder = FolderHandle::Open(slash < 0 ? QString() : path.left(slash));
+        const QString name = path.mid(slash + 1);
+        if (way.endsWith(u"named"))
+            return ReplaceFileWay(folder, name, bytes, FileReplacement::Way::Named);
+        return ReplaceFile(folder, name, bytes, way.endsWith(u"free") ? NameWas::Free : NameWas::Unknown);
+    }
     FileReplacement file(path);
     const qsizetype half = bytes.size() / 2;
     if (file.Write(bytes.first(half)))
@@ -57,6 +66,9 @@ void AddWays()
     QTest::newRow("named") << u"named"_s;
     QTest::newRow("said free") << u"said free"_s;
     QTest::newRow("streamed") << u"streamed"_s;
+    QTest::newRow("through the folder, unnamed") << u"through the folder, unnamed"_s;
+    QTest::newRow("through the folder, named") << u"through the folder, named"_s;
+    QTest::newRow("through the folder, said free") << u"through the folder, said free"_s;
 }
 
 // A process that ran and is gone, as a killed writer is: its pid and start

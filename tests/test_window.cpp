@@ -2,6 +2,7 @@
 #include "app/statuslabel.h"
 #include "app/tform1.h"
 #include "data/datafolder.h"
+#include "core/pagerecord.h"
 #include "messageboxcatcher.h"
 #include "sitefixture.h"
 #include "core/translation.h"
@@ -238,7 +239,9 @@ private Q_SLOTS:
         QCOMPARE(boxes.titles.first(), QCoreApplication::applicationName());
         QCOMPARE(boxes.icons.first(), QMessageBox::Critical);
         QCOMPARE(form->ListBox1->count(), 64);
-        QCOMPARE(Entries(dir->path()).size(), 65);
+        QCOMPARE(EntriesButRecord(dir->path()).size(), 65);
+        // The pages written before the failure are recorded.
+        QCOMPARE(LoadPageRecord(dir->path()).value(u"town-road"_s).size(), 64);
         QCOMPARE(form->StatusLine->text(),
                  u"Stopped after 64 pages written to %1: %2"_s.arg(QDir::currentPath(), boxes.texts.first()));
 
@@ -353,7 +356,14 @@ private Q_SLOTS:
                  u"Cancelled: %1 of %2 pages written."_s.arg(QLocale(QLocale::English).toString(written),
                                                              QLocale(QLocale::English).toString(Pages)));
         QCOMPARE(EntriesButRecord(out).size(), written);
-        QVERIFY(!QFile::exists(out + u"/.landing-pages-record"_s));
+        // The record holds the pages written, with the digests of their bytes.
+        const RecordedPages recorded = LoadPageRecord(out).value(u"town-road"_s);
+        QCOMPARE(recorded.size(), written);
+        for (int i = 0; i < written; ++i) {
+            const QString name = form->ListBox1->item(i)->text();
+            QCOMPARE(recorded.value(name), PageDigest(ReadBytes(out + u'/' + name)));
+        }
+        QVERIFY(!QFile::exists(out + u"/.landing-pages-record.journal"_s));
         QCOMPARE(boxes.texts, QStringList());
         QVERIFY(!form->Button1->isEnabled() && !form->Button2->isEnabled() && !form->Button3->isEnabled());
         QVERIFY(form->Button4->isEnabled() && form->Button5->isEnabled());

@@ -457,10 +457,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>não foi possível remover &quot;%1&quot;: %2</translation>
     </message>
     <message>
-        <source>&quot;%1&quot; was moved or replaced during the run; its batch record was not updated</source>
-        <translation>&quot;%1&quot; foi movida ou substituída durante a execução; o registro de lotes dela não foi atualizado</translation>
-    </message>
-    <message>
         <source>cannot read the record &quot;%1&quot;: %2</source>
         <translation>não foi possível ler o registro &quot;%1&quot;: %2</translation>
     </message>

@@ -2,6 +2,7 @@
 
 #include "cli/help.h"
 
+#include "core/stopsignal.h"
 #include "core/translation.h"
 #include "jobs/pagejobs.h"
 #include "options/arguments.h"
@@ -269,12 +270,21 @@ int RunGenerate(Invocation &run, const GenerateCommand &generate)
     BatchJob job{run.Arguments.first(), std::nullopt, run.Parser.isSet(generate.Prune)};
     if (run.Parser.isSet(generate.Places))
         job.Places = run.Parser.value(generate.Places);
+    // SIGINT, SIGTERM and SIGHUP stop the batch after the page being written,
+    // so that it records what it wrote; the process then ends by the same
+    // signal, as GNU tools do.
+    CatchStopSignals();
     ProgressLine progress(run.Out);
     PageReport report{run, run.Arguments.first(), run.Parser.isSet(generate.DryRun), 0, &progress};
     PageJobOutput output = Output(run, report);
     output.Progress = progress.Callback();
     const JobResult result = RunBatchJob(run.Values.Source(), job, output);
     progress.Stop();
+    if (StopSignal() != 0) {
+        // The names written so far, and nothing more: the signal says why.
+        (void)run.Out.Finish(std::nullopt);
+        EndByStopSignal();
+    }
     for (const QString &warning : result.Warnings)
         Warn(warning);
     const int status = run.Out.Finish(result);

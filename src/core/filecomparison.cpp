@@ -36,8 +36,13 @@ qsizetype ReadUpTo(int fd, char *data, qsizetype size)
 
 void OldFile::Open(const char *path)
 {
+    Open(AT_FDCWD, path);
+}
+
+void OldFile::Open(int folderFd, const char *path)
+{
     Close();
-    fd = ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    fd = ::openat(folderFd, path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     struct stat info {};
     if (fd >= 0 && (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)))
         Close();
@@ -70,7 +75,12 @@ bool OldFile::EndsHere()
 
 bool HoldsExactly(const char *path, QByteArrayView content)
 {
-    OldFile old(path);
+    return HoldsExactly(AT_FDCWD, path, content);
+}
+
+bool HoldsExactly(int folderFd, const char *path, QByteArrayView content)
+{
+    OldFile old(folderFd, path);
     if (!old.Matches() || old.Size() != content.size())
         return false;
     old.Compare(content);

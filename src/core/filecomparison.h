@@ -30,6 +30,7 @@ class OldFile
 public:
     OldFile() = default;
     explicit OldFile(const char *path) { Open(path); }
+    OldFile(int folderFd, const char *path) { Open(folderFd, path); }
     ~OldFile() { Close(); }
     OldFile(const OldFile &) = delete;
     OldFile &operator=(const OldFile &) = delete;
@@ -37,6 +38,8 @@ public:
     // Opens what holds path, without following a link and without waiting
     // on a pipe; anything but a regular file is let go at once.
     void Open(const char *path);
+    // The same for path relative to the folder open as folderFd.
+    void Open(int folderFd, const char *path);
     void Close();
     // Whether the bytes compared so far begin the file.
     bool Matches() const { return fd >= 0; }
@@ -55,6 +58,7 @@ private:
 // Whether a regular file (not a link) at path holds exactly content. The size
 // is checked first, so a changed page of another length costs no read.
 bool HoldsExactly(const char *path, QByteArrayView content);
+bool HoldsExactly(int folderFd, const char *path, QByteArrayView content);
 
 // ForecastReplaceFile for bytes that come in pieces, such as a sitemap too
 // large to hold in memory: compares them with the file as they come, keeping

@@ -75,6 +75,12 @@ FolderState ReadFolderState(const QString &folder, const std::function<void()> &
     const int fd = locked.Fd; // closed at the end: the lock keeps the pages as recorded while they are read
     QByteArray text = std::move(locked.Text);
     state.Failure = std::move(locked.Failure);
+    // A killed run's journal, read as the next run will replay it: nothing
+    // is written here.
+    if (!state.Failure) {
+        if (const std::optional<QByteArray> journal = ReadJournal(folderFd); journal && !journal->isEmpty())
+            text = WithJournal(folderFd, text, *journal);
+    }
     if (!state.Failure) {
         // An empty record is one a run has just made and not yet filled; a
         // damaged one tells what it still can.

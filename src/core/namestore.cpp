@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -192,9 +194,26 @@ qint64 NameStore::Modified(qsizetype i) const
 int ListFolder(const QString &folder, QByteArrayView suffix, NameStore &names,
                const std::function<bool(QByteArrayView)> &skip)
 {
-    DIR *listing = ::opendir(folder.isEmpty() ? "." : QFile::encodeName(folder).constData());
-    if (!listing)
+    const int folderFd =
+        ::open(folder.isEmpty() ? "." : QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (folderFd < 0)
         return errno;
+    const int error = ListFolder(folderFd, suffix, names, skip);
+    ::close(folderFd);
+    return error;
+}
+
+int ListFolder(int folderFd, QByteArrayView suffix, NameStore &names, const std::function<bool(QByteArrayView)> &skip)
+{
+    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
+        return errno;
+    DIR *listing = ::fdopendir(listFd);
+    if (!listing) {
+        const int error = errno;
+        ::close(listFd);
+        return error;
+    }
     int error = 0;
     for (;;) {
         errno = 0;

@@ -61,3 +61,6 @@ private:
 // Returns errno, or 0.
 int ListFolder(const QString &folder, QByteArrayView suffix, NameStore &names,
                const std::function<bool(QByteArrayView)> &skip = {});
+// The same for the folder open as folderFd (an O_PATH descriptor will do).
+int ListFolder(int folderFd, QByteArrayView suffix, NameStore &names,
+               const std::function<bool(QByteArrayView)> &skip = {});

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/failure.h"
+#include "core/folderhandle.h"
 #include "core/namestore.h"
 
 #include <QByteArray>
@@ -56,6 +57,17 @@ enum class RecordDamage {
     OtherVersion, // the first line names another version of the record
     NotRecord, // the first line is not a record's
 };
+
+// Beside the record while a run writes pages: one line per page, in the
+// record's own line form ("<batch> TAB <file name> TAB <digest in hex>"),
+// appended before the page takes its name. A run killed outright (SIGKILL,
+// a power loss) cannot update the record; the next run replays the journal
+// into the record under the lock and removes it, and a status reads it as
+// if replayed. A line counts only when its file holds those very bytes now,
+// so a page the kill stopped short of naming keeps its old entry, and a torn,
+// damaged or foreign line is passed over. A run that updates the record
+// removes the journal: a clean run leaves none.
+inline constexpr char PageJournalFileName[] = ".landing-pages-record.journal";
 
 // The digest the record keeps for a page's bytes.
 QByteArray PageDigest(QByteArrayView bytes);
@@ -230,6 +242,16 @@ enum class PruneMode {
     Prune, // and remove the pages of PlanPrune's Remove list
 };
 
+// How much of its batch a run went through.
+enum class RunScope {
+    Whole, // every page: the batch's recorded pages it did not make are planned for pruning
+    // Stopped early (a failed page, Cancel, a signal): its pages are recorded,
+    // and every other recorded page of the batch stays as it was, neither
+    // forgotten nor pruned, since a page the run did not reach would look
+    // dropped.
+    Partial,
+};
+
 struct [[nodiscard]] RecordResult {
     // The plan for the pages this run did not make. With PruneMode::Prune,
     // Removed lists those actually removed; Plan.Remove those that were due.
@@ -265,13 +287,16 @@ public:
     // Blocks while another run holds the lock; waiting, if set, hears once
     // that this has lasted over a second.
     explicit PageRecordLock(const QString &folder, const std::function<void()> &waiting = {});
+    // The same in a folder opened already, which the run writes through.
+    explicit PageRecordLock(const FolderHandle &folder, const std::function<void()> &waiting = {});
     ~PageRecordLock();
     PageRecordLock(const PageRecordLock &) = delete;
     PageRecordLock &operator=(const PageRecordLock &) = delete;
 
     // Set when the folder could not be opened or the record not locked.
     const MaybeFailure &Failure() const { return failure; }
-    const QString &Folder() const { return folder; }
+    const QString &Folder() const { return folder.Path(); }
+    const FolderHandle &Handle() const { return folder; }
     // The record's bytes as they were when locked; empty once Record() has
     // read them.
     const QByteArray &Text() const { return text; }
@@ -281,13 +306,20 @@ public:
     // need not be held twice over while the batch is written.
     const CompactRecord &Record();
 
+    // Appends to the journal (PageJournalFileName) that the batch's page name
+    // (UTF-8) is about to hold bytes of this digest; called before the page
+    // takes its name. A failure stops the run before that page.
+    [[nodiscard]] MaybeFailure Journal(QByteArrayView batch, QByteArrayView name, QByteArrayView digest);
+
 private:
     friend RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const MadePages &made,
-                                         PruneMode mode);
+                                         PruneMode mode, RunScope scope);
     void Release();
+    void RemoveJournal();
 
-    QString folder;
-    int folderFd = -1;
+    FolderHandle folder;
+    int folderFd = -1; // folder's
+    int journalFd = -1; // open for appending once this run has noted a page
     int fd = -1;
     bool created = false; // this lock made the (empty) record file
     bool replaced = false; // an update has replaced it since
@@ -333,8 +365,11 @@ FolderState ReadFolderState(const QString &folder, const std::function<void()> &
 // removes the removable ones when asked, and saves the record atomically. A
 // page stays in the record until it is removed or found gone, so a smaller
 // run does not forget the pages of a larger one. made lists every page the
-// run made, unchanged ones included; prune only after a run that made all
-// its pages, since a page a failed run did not reach would look dropped.
-RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const MadePages &made, PruneMode mode);
+// run made, unchanged ones included. A run that stopped early says so with
+// RunScope::Partial: nothing else is forgotten or removed then. Once the
+// record is saved the journal goes; should the save fail, the journal stays
+// for the next run to replay.
+RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const MadePages &made, PruneMode mode,
+                              RunScope scope = RunScope::Whole);
 // The same, taking the lock for just this update.
 RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const MadePages &made, PruneMode mode);

@@ -61,4 +61,18 @@ struct [[nodiscard]] LockedRecord {
 LockedRecord LockRecord(int folderFd, const QString &recordPath, RecordAccess access,
                         const std::function<void()> &waiting);
 
+// The journal beside the record in the folder open as folderFd, read whole;
+// nullopt when there is none, or when what holds its name is not a regular
+// file (a link, a FIFO: never followed, never waited on) or is larger than
+// a record can be. usable, if given, tells whether the name is free or held
+// by a journal that can be read.
+std::optional<QByteArray> ReadJournal(int folderFd, bool *usable = nullptr);
+
+// The record's text with the journal's lines applied, as if a run had
+// recorded them: each whole line (a torn last one is not) whose name is
+// IsPageFileName and whose file holds bytes of its digest now replaces the
+// batch's entry for the name; any other line is passed over. A record that
+// is not whole reads as empty here, as everywhere.
+QByteArray WithJournal(int folderFd, QByteArrayView record, QByteArrayView journal);
+
 } // namespace RecordFiles

@@ -5,12 +5,14 @@
 
 #include "core/regularfile.h"
 #include "core/replacefile.h"
+#include "core/stopsignal.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <thread>
@@ -119,9 +121,15 @@ bool SameFile(const struct stat &a, const struct stat &b)
 // cannot time out, so the first second polls.
 int Lock(int fd, int operation, const std::function<void()> &waiting, bool &told)
 {
+    // A stop signal (SIGINT, SIGTERM, SIGHUP on the command line) ends the
+    // wait: its handler has no SA_RESTART, so a blocked flock() returns EINTR.
+    // One that comes between the check and the call is seen once the lock is
+    // had, before any page is written.
     QElapsedTimer waited;
     waited.start();
     while (::flock(fd, operation | LOCK_NB) != 0) {
+        if (StopSignal() != 0)
+            return EINTR;
         if (errno == EINTR)
             continue;
         if (errno != EWOULDBLOCK)
@@ -134,7 +142,7 @@ int Lock(int fd, int operation, const std::function<void()> &waiting, bool &told
             waiting();
         told = true;
         while (::flock(fd, operation) != 0) {
-            if (errno != EINTR)
+            if (errno != EINTR || StopSignal() != 0)
                 return errno;
         }
         break;
@@ -198,6 +206,84 @@ LockedRecord LockRecord(int folderFd, const QString &recordPath, RecordAccess ac
     }
     record.Failure = cannot(EAGAIN);
     return record;
+}
+
+std::optional<QByteArray> ReadJournal(int folderFd, bool *usable)
+{
+    const int fd = ::openat(folderFd, PageJournalFileName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (usable)
+        *usable = fd >= 0 || errno == ENOENT;
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<QByteArray> text;
+    struct stat info {};
+    QFile file;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= RecordLimit
+        && file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+        text = file.read(RecordLimit);
+    else if (usable)
+        *usable = false;
+    ::close(fd);
+    return text;
+}
+
+namespace {
+
+// Whether a journal's line names a page that holds its bytes now.
+bool Holds(int folderFd, QByteArrayView line)
+{
+    const qsizetype tab = line.indexOf('\t');
+    const qsizetype secondTab = tab < 0 ? -1 : line.indexOf('\t', tab + 1);
+    if (tab <= 0 || secondTab <= tab + 1 || line.indexOf('\t', secondTab + 1) >= 0)
+        return false;
+    const QByteArrayView hex = line.sliced(secondTab + 1);
+    if (hex.size() != 2 * MadePages::DigestSize || !std::all_of(hex.cbegin(), hex.cend(), [](char c) {
+            return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        }))
+        return false;
+    const QString name =
+        QString::fromUtf8(QByteArray::fromPercentEncoding(line.sliced(tab + 1, secondTab - tab - 1).toByteArray()));
+    if (!IsPageFileName(name))
+        return false;
+    const std::optional<QByteArray> digest = DigestIn(folderFd, name);
+    return digest && digest->toHex() == hex;
+}
+
+} // namespace
+
+QByteArray WithJournal(int folderFd, QByteArrayView record, QByteArrayView journal)
+{
+    // The record's lines stay as they are, the journal's follow: of lines
+    // that name one page twice the last is kept.
+    const auto appendJournal = [&](QByteArray &text) {
+        for (qsizetype at = 0; at < journal.size();) {
+            const qsizetype lineEnd = journal.indexOf('\n', at);
+            if (lineEnd < 0)
+                break; // torn: the run was killed while appending it
+            const QByteArrayView line = journal.sliced(at, lineEnd - at);
+            at = lineEnd + 1;
+            if (Holds(folderFd, line))
+                text.append(line).append('\n');
+        }
+    };
+    // A damaged record stays damaged, so that it is still said to be, kept
+    // aside and read for what it still tells: the journal's lines follow its
+    // own, under no new checksum.
+    if (!record.isEmpty() && !CompactRecord::Parse(record)) {
+        QByteArray text = record.toByteArray();
+        if (!text.endsWith('\n'))
+            text.append('\n');
+        appendJournal(text);
+        return text;
+    }
+    QByteArray text = Header.toByteArray();
+    const qsizetype end = record.lastIndexOf(QByteArrayView("\nend\t")) + 1;
+    if (end > Header.size())
+        text += record.sliced(Header.size(), end - Header.size());
+    appendJournal(text);
+    const QByteArray checksum = QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
+    text.append(EndTag).append(checksum).append('\n');
+    return text;
 }
 
 } // namespace RecordFiles

@@ -117,8 +117,8 @@ PrunePlan PlanPruneIn(int folderFd, const CompactRecord &record, const QString &
 class RecordWriter
 {
 public:
-    explicit RecordWriter(const QString &path)
-        : file(path)
+    explicit RecordWriter(const FolderHandle &folder)
+        : file(folder, QString::fromLatin1(PageRecordFileName))
         , buffer(Header.toByteArray())
     {}
 
@@ -157,7 +157,7 @@ private:
 
 // The batch's lines are those of its recorded pages not forgotten, merged
 // with the pages made.
-WriteResult SaveRecord(const QString &path, const CompactRecord &record, const QString &batch,
+WriteResult SaveRecord(const FolderHandle &folder, const CompactRecord &record, const QString &batch,
                        const std::vector<bool> &forgotten, const MadePages &made, const MadeNames &madeNames)
 {
     const RecordedBatch recorded = record.Batch(batch);
@@ -169,7 +169,7 @@ WriteResult SaveRecord(const QString &path, const CompactRecord &record, const Q
         std::sort(batches.begin(), batches.end());
     }
 
-    RecordWriter writer(path);
+    RecordWriter writer(folder);
     for (const QString &name : std::as_const(batches)) {
         const QByteArray batchName = name.toUtf8();
         if (name != batch) {
@@ -207,12 +207,16 @@ PrunePlan PlanPrune(const QString &folder, const CompactRecord &record, const QS
 }
 
 PageRecordLock::PageRecordLock(const QString &folder, const std::function<void()> &waiting)
+    : PageRecordLock(FolderHandle::Open(folder), waiting)
+{}
+
+PageRecordLock::PageRecordLock(const FolderHandle &folder, const std::function<void()> &waiting)
     : folder(folder)
+    , folderFd(folder.Fd())
 {
-    const QString recordPath = PathIn(folder, QString::fromLatin1(PageRecordFileName));
-    folderFd = OpenFolder(folder);
+    const QString recordPath = folder.PathOf(QString::fromLatin1(PageRecordFileName));
     if (folderFd < 0) {
-        failure = Failure::CannotCreate(recordPath, errno);
+        failure = Failure::CannotCreate(recordPath, folder.Error());
         return;
     }
     LockedRecord record = LockRecord(folderFd, recordPath, RecordAccess::Update, waiting);
@@ -220,8 +224,79 @@ PageRecordLock::PageRecordLock(const QString &folder, const std::function<void()
     created = record.Created;
     text = std::move(record.Text);
     failure = std::move(record.Failure);
-    if (failure)
+    if (failure) {
         Release(); // and an empty record this made goes with it
+        return;
+    }
+    // What a killed run left: read into the record now, recorded with this
+    // run's update, and removed only then. Meanwhile this run appends to the
+    // same journal, so a kill now loses neither. Whatever else holds the
+    // journal's name (a link, a FIFO, a file too large) is ours to remove.
+    bool usable = true;
+    if (const std::optional<QByteArray> journal = ReadJournal(folderFd, &usable); journal && !journal->isEmpty())
+        text = WithJournal(folderFd, text, *journal);
+    if (!usable)
+        ::unlinkat(folderFd, PageJournalFileName, 0);
+}
+
+MaybeFailure PageRecordLock::Journal(QByteArrayView batch, QByteArrayView name, QByteArrayView digest)
+{
+    if (fd < 0)
+        return failure;
+    QByteArray line;
+    if (journalFd < 0) {
+        constexpr int Flags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+        journalFd = ::openat(folderFd, PageJournalFileName, Flags, 0666);
+        struct stat info {};
+        if (journalFd >= 0 && (::fstat(journalFd, &info) != 0 || !S_ISREG(info.st_mode))) {
+            ::close(journalFd);
+            journalFd = -1;
+            errno = EEXIST;
+        }
+        if (journalFd < 0 && (errno == ELOOP || errno == EEXIST || errno == ENXIO)) {
+            // Not a journal: put there since this run looked.
+            ::unlinkat(folderFd, PageJournalFileName, 0);
+            journalFd = ::openat(folderFd, PageJournalFileName, Flags | O_EXCL, 0666);
+        }
+        if (journalFd < 0)
+            return Failure::CannotCreate(folder.PathOf(QString::fromLatin1(PageJournalFileName)), errno);
+        // A killed run's journal may end in a torn line: ours starts afresh.
+        if (info.st_size > 0)
+            line += '\n';
+    }
+    AppendEncoded(line, batch);
+    line += '\t';
+    AppendEncoded(line, name);
+    line += '\t';
+    line += digest.toByteArray().toHex();
+    line += '\n';
+    // One write with O_APPEND, and no fsync: the journal is there for a run
+    // killed between two system calls, which loses nothing the kernel has
+    // taken. After a power loss a line may be lost with it, but then so may
+    // the page's own bytes (pages are not synced either, for speed), and a
+    // lost line only leaves the record's older entry, which the next run of
+    // the batch sets right.
+    const char *data = line.constData();
+    qsizetype left = line.size();
+    while (left > 0) {
+        const ssize_t written = ::write(journalFd, data, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return Failure::CannotWrite(folder.PathOf(QString::fromLatin1(PageJournalFileName)),
+                                        written < 0 ? errno : ENOSPC);
+        data += written;
+        left -= written;
+    }
+    return std::nullopt;
+}
+
+void PageRecordLock::RemoveJournal()
+{
+    if (journalFd >= 0)
+        ::close(journalFd);
+    journalFd = -1;
+    ::unlinkat(folderFd, PageJournalFileName, 0);
 }
 
 const CompactRecord &PageRecordLock::Record()
@@ -235,9 +310,10 @@ const CompactRecord &PageRecordLock::Record()
 
 PageRecordLock::~PageRecordLock()
 {
+    // A journal not removed by an update stays for the next run.
+    if (journalFd >= 0)
+        ::close(journalFd);
     Release();
-    if (folderFd >= 0)
-        ::close(folderFd);
 }
 
 void PageRecordLock::Release()
@@ -257,7 +333,8 @@ void PageRecordLock::Release()
     created = false;
 }
 
-RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const MadePages &made, PruneMode mode)
+RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const MadePages &made, PruneMode mode,
+                              RunScope scope)
 {
     RecordResult result;
     if (lock.Failure()) {
@@ -271,8 +348,16 @@ RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const 
     // are those removed; the pages made go straight from made into the text.
     const MadeNames madeNames(made);
     PageFates fates;
-    result.Plan = PlanPruneIn(lock.folderFd, record, batch, madeNames, &fates);
-    if (mode == PruneMode::Prune) {
+    if (scope == RunScope::Whole) {
+        result.Plan = PlanPruneIn(lock.folderFd, record, batch, madeNames, &fates);
+    } else {
+        // Only what the run made is recorded anew.
+        const RecordedBatch recorded = record.Batch(batch);
+        fates.Forgotten.assign(size_t(recorded.size()), false);
+        for (qsizetype i = 0; i < recorded.size(); ++i)
+            fates.Forgotten[size_t(i)] = madeNames.Contains(recorded.Name(i));
+    }
+    if (mode == PruneMode::Prune && scope == RunScope::Whole) {
         // Each page is looked at again just before it goes: changed since the
         // plan read it (by hand: runs wait for the lock), it is kept, and
         // gone, forgotten.
@@ -304,21 +389,6 @@ RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const 
         result.Plan.Gone.sort();
     }
 
-    // The record is saved by its path: should that no longer lead to the
-    // folder this run opened, it would land in another folder.
-    const QString recordPath = PathIn(folder, QString::fromLatin1(PageRecordFileName));
-    struct stat opened {};
-    struct stat named {};
-    if (::fstat(lock.folderFd, &opened) != 0
-        || ::stat(folder.isEmpty() ? "." : QFile::encodeName(folder).constData(), &named) != 0
-        || !SameFile(opened, named)) {
-        if (!result.Failure)
-            result.Failure = Failure::Plain(QCoreApplication::translate("Files",
-                                                                        "\"%1\" was moved or replaced during the run;"
-                                                                        " its batch record was not updated")
-                                                .arg(FullPath(folder.isEmpty() ? u"."_s : folder)));
-        return result;
-    }
     // A damaged record is kept beside the new one, for whoever wants to see
     // what it held; replacing it puts a file where a link may be, never
     // writes through one. Should that fail, the damaged record stays as it is.
@@ -326,10 +396,12 @@ RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const 
         QByteArray damaged;
         if (const int error = ReadFrom(lock.fd, damaged); error != 0) {
             if (!result.Failure)
-                result.Failure = CannotReadRecord(recordPath, SystemText(error));
+                result.Failure =
+                    CannotReadRecord(lock.folder.PathOf(QString::fromLatin1(PageRecordFileName)), SystemText(error));
             return result;
         }
-        if (const WriteResult kept = ReplaceFile(PathIn(folder, QString::fromLatin1(DamagedRecordFileName)), damaged);
+        if (const WriteResult kept =
+                ReplaceFile(lock.folder, QString::fromLatin1(DamagedRecordFileName), damaged);
             kept.Failure) {
             if (!result.Failure)
                 result.Failure = kept.Failure;
@@ -337,15 +409,19 @@ RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const 
         }
         result.Damage = record.DamageReason();
     }
-    const MaybeFailure saved = SaveRecord(recordPath, record, batch, fates.Forgotten, made, madeNames);
+    // Saved through the folder as opened, as the pages were written: a
+    // folder swapped for a link meanwhile gets neither.
+    const MaybeFailure saved = SaveRecord(lock.folder, record, batch, fates.Forgotten, made, madeNames);
     lock.replaced = lock.replaced || !saved;
     if (saved && !result.Failure)
         result.Failure = saved;
+    if (!saved)
+        lock.RemoveJournal();
     return result;
 }
 
 RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const MadePages &made, PruneMode mode)
 {
     PageRecordLock lock(folder);
-    return UpdatePageRecord(lock, batch, made, mode);
+    return UpdatePageRecord(lock, batch, made, mode, RunScope::Whole);
 }

@@ -16,21 +16,37 @@
 
 namespace {
 
+// A file's name relative to a folder descriptor (AT_FDCWD for a path as
+// given): a batch names its pages relative to the folder it opened once.
 struct TargetPath {
-    QByteArray path; // as given
+    int dir = AT_FDCWD;
+    QByteArray path; // relative to dir
     QByteArray folder; // "" or ending in "/"
-    QByteArray base;
 
-    explicit TargetPath(const QString &fileName)
-        : path(QFile::encodeName(fileName))
+    TargetPath(int dir, const QByteArray &path)
+        : dir(dir)
+        , path(path)
     {
         const qsizetype slash = path.lastIndexOf('/');
         folder = slash < 0 ? QByteArray() : path.left(slash + 1);
-        base = slash < 0 ? path : path.mid(slash + 1);
     }
 
     QByteArray TemporaryName() const { return folder + NextTemporaryName(); }
+    const char *Folder() const { return folder.isEmpty() ? "." : folder.constData(); }
 };
+
+// Before the first write into a folder: once per process for a path, once
+// per opening for a folder opened once (a name with a folder of its own
+// under that, which no page has, each time).
+void CleanBefore(const FolderHandle &folder, const TargetPath &target)
+{
+    if (!folder.IsOpen())
+        CleanFolderOnce(target.folder);
+    else if (target.folder.isEmpty())
+        folder.CleanOnce();
+    else
+        RemoveStaleTemporaries(target.dir, target.folder);
+}
 
 // Returns 0 or the errno that stopped the write.
 int WriteAll(int fd, const char *data, qsizetype size)
@@ -55,10 +71,10 @@ int WriteAll(int fd, const char *data, qsizetype size)
 // A page that is replaced keeps its mode (the web server must still read it)
 // and, where we may, its owner. Only a regular file passes them on: a link's
 // target says nothing about the page that replaces the link.
-void KeepModeOf(const QByteArray &path, int fd)
+void KeepModeOf(const TargetPath &target, int fd)
 {
     struct stat old {};
-    if (::lstat(path.constData(), &old) != 0 || !S_ISREG(old.st_mode))
+    if (::fstatat(target.dir, target.path.constData(), &old, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(old.st_mode))
         return;
     ::fchmod(fd, old.st_mode & 07777);
     if ((old.st_uid != ::geteuid() || old.st_gid != ::getegid()) && ::fchown(fd, old.st_uid, old.st_gid) != 0) {
@@ -80,16 +96,16 @@ int LinkIntoPlace(int fd, const TargetPath &target, bool replace)
 {
     char procPath[40];
     std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
-    if (::linkat(AT_FDCWD, procPath, AT_FDCWD, target.path.constData(), AT_SYMLINK_FOLLOW) == 0)
+    if (::linkat(AT_FDCWD, procPath, target.dir, target.path.constData(), AT_SYMLINK_FOLLOW) == 0)
         return 0;
     if (const int error = errno; error != EEXIST || !replace)
         return error;
 
-    KeepModeOf(target.path, fd);
+    KeepModeOf(target, fd);
     QByteArray temporary;
     for (int attempt = 0; attempt < 100; ++attempt) {
         temporary = target.TemporaryName();
-        if (::linkat(AT_FDCWD, procPath, AT_FDCWD, temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
+        if (::linkat(AT_FDCWD, procPath, target.dir, temporary.constData(), AT_SYMLINK_FOLLOW) == 0)
             break;
         if (errno != EEXIST)
             return errno;
@@ -97,9 +113,9 @@ int LinkIntoPlace(int fd, const TargetPath &target, bool replace)
     }
     if (temporary.isEmpty())
         return EEXIST;
-    if (::rename(temporary.constData(), target.path.constData()) != 0) {
+    if (::renameat(target.dir, temporary.constData(), target.dir, target.path.constData()) != 0) {
         const int error = errno;
-        ::unlink(temporary.constData());
+        ::unlinkat(target.dir, temporary.constData(), 0);
         return error;
     }
     return 0;
@@ -108,43 +124,53 @@ int LinkIntoPlace(int fd, const TargetPath &target, bool replace)
 // Renames from to a name that must be free; returns 0 or errno (EEXIST when
 // something holds it). File systems without RENAME_NOREPLACE get a hard link
 // and an unlink, which refuse a taken name just the same.
-int RenameToFreeName(const char *from, const char *to)
+int RenameToFreeName(int dir, const char *from, const char *to)
 {
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, to, RENAME_NOREPLACE) == 0)
+    if (::renameat2(dir, from, dir, to, RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
-    if (::link(from, to) != 0)
+    if (::linkat(dir, from, dir, to, 0) != 0)
         return errno;
-    ::unlink(from);
+    ::unlinkat(dir, from, 0);
     return 0;
 }
 
 } // namespace
 
 FileReplacement::FileReplacement(const QString &fileName, Way way)
-    : FileReplacement(fileName, QString(), way, true)
+    : FileReplacement({}, fileName, QString(), way, true)
 {}
 
 FileReplacement::FileReplacement(const QString &fileName, const QString &otherName, Way way)
-    : FileReplacement(fileName, otherName, way, true)
+    : FileReplacement({}, fileName, otherName, way, true)
 {}
 
-FileReplacement::FileReplacement(const QString &fileName, const QString &otherName, Way way, bool compareWithOld)
-    : names{fileName, otherName}
+FileReplacement::FileReplacement(const FolderHandle &folder, const QString &name, Way way)
+    : FileReplacement(folder, name, QString(), way, true)
+{}
+
+FileReplacement::FileReplacement(const FolderHandle &folder, const QString &fileName, const QString &otherName, Way way,
+                                 bool compareWithOld)
+    : folder(folder)
+    , dir(folder.IsOpen() ? folder.Fd() : AT_FDCWD)
 {
+    for (int which = 0; which < 2; ++which) {
+        const QString &name = which == 0 ? fileName : otherName;
+        paths[which] = QFile::encodeName(name);
+        names[which] = name.isEmpty() || !folder.IsOpen() ? name : folder.PathOf(name);
+    }
     // The bytes go to an unnamed file in the target's folder, which gets a
     // name only once every byte is written: a failure leaves nothing to clean
     // up, and a new page costs no more system calls than writing it in place.
-    const TargetPath target(fileName);
-    CleanFolderOnce(target.folder);
+    const TargetPath target(dir, paths[0]);
+    CleanBefore(folder, target);
     for (int which = 0; which < 2 && compareWithOld; ++which) {
-        if (!names[which].isEmpty())
-            olds[which].Open(QFile::encodeName(names[which]).constData());
+        if (!paths[which].isEmpty())
+            olds[which].Open(dir, paths[which].constData());
     }
     if (way == Way::Unnamed && CanLinkUnnamedFiles()) {
-        const QByteArray folder = target.folder.isEmpty() ? QByteArray(".") : target.folder;
-        fd = ::open(folder.constData(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        fd = ::openat(dir, target.Folder(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
         if (fd >= 0)
             return;
         if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
@@ -162,10 +188,10 @@ FileReplacement::~FileReplacement()
 
 void FileReplacement::OpenNamedTemporary()
 {
-    const TargetPath target(names[0]);
+    const TargetPath target(dir, paths[0]);
     for (int attempt = 0; fd < 0 && attempt < 100; ++attempt) {
         temporary = target.TemporaryName();
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        fd = ::openat(dir, temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
             break;
     }
@@ -183,7 +209,7 @@ void FileReplacement::Discard()
         ::close(fd);
     fd = -1;
     if (!temporary.isEmpty())
-        ::unlink(temporary.constData());
+        ::unlinkat(dir, temporary.constData(), 0);
     temporary.clear();
 }
 
@@ -232,7 +258,7 @@ WriteResult FileReplacement::CommitAs(int which, Holder holder)
     for (OldFile &old : olds)
         old.Close();
 
-    const TargetPath target(fileName);
+    const TargetPath target(dir, paths[which]);
     const bool replace = holder == Holder::Replace;
     if (temporary.isEmpty()) {
         error = LinkIntoPlace(fd, target, replace);
@@ -241,7 +267,7 @@ WriteResult FileReplacement::CommitAs(int which, Holder holder)
     }
 
     if (replace)
-        KeepModeOf(target.path, fd);
+        KeepModeOf(target, fd);
     // Some file systems report a failed write only when the file is closed.
     const int closed = ::close(fd);
     fd = -1;
@@ -250,8 +276,8 @@ WriteResult FileReplacement::CommitAs(int which, Holder holder)
         errorWriting = true;
     } else {
         if (!replace)
-            error = RenameToFreeName(temporary.constData(), target.path.constData());
-        else if (::rename(temporary.constData(), target.path.constData()) != 0)
+            error = RenameToFreeName(dir, temporary.constData(), target.path.constData());
+        else if (::renameat(dir, temporary.constData(), dir, target.path.constData()) != 0)
             error = errno;
         if (error == 0) {
             temporary.clear();
@@ -262,15 +288,16 @@ WriteResult FileReplacement::CommitAs(int which, Holder holder)
     return {WriteOutcome::Written, FailureUnder(fileName)};
 }
 
-WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, FileReplacement::Way way,
-                           NameWas namedBefore)
+WriteResult ReplaceFileIn(const FolderHandle &folder, const QString &fileName, QByteArrayView content,
+                          FileReplacement::Way way, NameWas namedBefore)
 {
-    const TargetPath target(fileName);
-    CleanFolderOnce(target.folder);
+    const int dir = folder.IsOpen() ? folder.Fd() : AT_FDCWD;
+    const TargetPath target(dir, QFile::encodeName(fileName));
+    CleanBefore(folder, target);
     // A name found free is taken only while it still is; one taken since
     // goes the usual way below.
     if (namedBefore == NameWas::Free) {
-        FileReplacement file(fileName, QString(), way, false);
+        FileReplacement file(folder, fileName, QString(), way, false);
         (void)file.Write(content);
         WriteResult taken = file.Commit(FileReplacement::Holder::Keep);
         if (!taken.Failure || file.error != EEXIST || file.errorWriting)
@@ -278,16 +305,33 @@ WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, File
     }
     // Compared whole before anything is created: an unchanged page then costs
     // one open, fstat and read.
-    if (HoldsExactly(target.path.constData(), content))
+    if (HoldsExactly(dir, target.path.constData(), content))
         return {WriteOutcome::Unchanged, std::nullopt};
-    FileReplacement file(fileName, QString(), way, false);
+    FileReplacement file(folder, fileName, QString(), way, false);
     (void)file.Write(content);
     return file.Commit();
+}
+
+WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, FileReplacement::Way way,
+                           NameWas namedBefore)
+{
+    return ReplaceFileIn({}, fileName, content, way, namedBefore);
+}
+
+WriteResult ReplaceFileWay(const FolderHandle &folder, const QString &name, QByteArrayView content,
+                           FileReplacement::Way way, NameWas namedBefore)
+{
+    return ReplaceFileIn(folder, name, content, way, namedBefore);
 }
 
 WriteResult ReplaceFile(const QString &fileName, QByteArrayView content, NameWas namedBefore)
 {
     return ReplaceFileWay(fileName, content, FileReplacement::Way::Unnamed, namedBefore);
+}
+
+WriteResult ReplaceFile(const FolderHandle &folder, const QString &name, QByteArrayView content, NameWas namedBefore)
+{
+    return ReplaceFileIn(folder, name, content, FileReplacement::Way::Unnamed, namedBefore);
 }
 
 WriteResult ReplaceFileThroughNamedTemporary(const QString &fileName, QByteArrayView content)

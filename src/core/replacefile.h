@@ -2,6 +2,7 @@
 
 #include "core/failure.h"
 #include "core/filecomparison.h" // what a write would do, for dry runs
+#include "core/folderhandle.h" // a folder opened once for a whole batch
 #include "core/folderlimits.h" // the names and room a folder takes
 #include "core/temporaryfiles.h" // the clean-up after interrupted runs
 
@@ -53,6 +54,12 @@ enum class NameWas {
     Free,
 };
 WriteResult ReplaceFile(const QString &fileName, QByteArrayView content, NameWas namedBefore = NameWas::Unknown);
+// The same for name in the folder as opened (a folder that was not opened:
+// name as a path): every call goes through its descriptor, so a folder
+// swapped for a link meanwhile is not followed. Messages show
+// folder.PathOf(name).
+WriteResult ReplaceFile(const FolderHandle &folder, const QString &name, QByteArrayView content,
+                        NameWas namedBefore = NameWas::Unknown);
 
 // The same promises for a file written in pieces, such as a sitemap too large
 // to hold in memory: the file takes its name only at Commit, once every piece
@@ -77,6 +84,8 @@ public:
     // the same folder. The pieces are compared with the files of both names,
     // so whichever name it takes is left alone when it holds these bytes.
     FileReplacement(const QString &fileName, const QString &otherName, Way way = Way::Unnamed);
+    // name in the folder as opened, through its descriptor.
+    FileReplacement(const FolderHandle &folder, const QString &name, Way way = Way::Unnamed);
     ~FileReplacement();
     FileReplacement(const FileReplacement &) = delete;
     FileReplacement &operator=(const FileReplacement &) = delete;
@@ -90,16 +99,22 @@ public:
     WriteResult CommitAsOther(Holder holder = Holder::Replace);
 
 private:
-    // compareWithOld false: the caller knows the old file differs.
-    FileReplacement(const QString &fileName, const QString &otherName, Way way, bool compareWithOld);
-    friend WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, Way way, NameWas namedBefore);
+    // compareWithOld false: the caller knows the old file differs. A folder
+    // not open: the names are paths.
+    FileReplacement(const FolderHandle &folder, const QString &fileName, const QString &otherName, Way way,
+                    bool compareWithOld);
+    friend WriteResult ReplaceFileIn(const FolderHandle &folder, const QString &fileName, QByteArrayView content,
+                                     Way way, NameWas namedBefore);
 
     void OpenNamedTemporary();
     void Discard();
     WriteResult CommitAs(int which, Holder holder);
     MaybeFailure FailureUnder(const QString &name) const;
 
-    QString names[2]; // the name, and the other one it may take (or empty)
+    FolderHandle folder; // kept open while this lives
+    int dir; // its descriptor, or AT_FDCWD
+    QString names[2]; // the name, and the other one it may take (or empty), as messages show them
+    QByteArray paths[2]; // the same relative to dir
     QByteArray temporary; // the named temporary file, if that way was taken
     int fd = -1;
     OldFile olds[2]; // the old file of each name, while it still matches what was written

@@ -11,3 +11,9 @@ WriteResult ReplaceFileThroughNamedTemporary(const QString &fileName, QByteArray
 // ReplaceFile by either way.
 WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, FileReplacement::Way way,
                            NameWas namedBefore = NameWas::Unknown);
+WriteResult ReplaceFileWay(const FolderHandle &folder, const QString &name, QByteArrayView content,
+                           FileReplacement::Way way, NameWas namedBefore = NameWas::Unknown);
+
+// Both ways, in folder (not open: fileName is a path).
+WriteResult ReplaceFileIn(const FolderHandle &folder, const QString &fileName, QByteArrayView content,
+                          FileReplacement::Way way, NameWas namedBefore);

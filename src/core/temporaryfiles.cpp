@@ -157,7 +157,7 @@ void CleanFolderOnce(const QByteArray &folder)
         if (cleanedFolders.contains(key))
             return;
     }
-    if (RemoveStaleTemporaries(QFile::decodeName(QByteArray::fromStdString(key))) < 0)
+    if (RemoveStaleTemporaries(AT_FDCWD, folder) < 0)
         return; // the folder cannot be read; the write will say why
     const std::lock_guard lock(cleanedMutex);
     cleanedFolders.insert(key);
@@ -202,10 +202,20 @@ QByteArray TemporaryFileName(qint64 pid, quint64 startTicks, quint32 counter)
 
 int RemoveStaleTemporaries(const QString &folder)
 {
-    const QByteArray path = folder.isEmpty() ? QByteArray(".") : QFile::encodeName(folder);
-    DIR *dir = ::opendir(path.constData());
-    if (!dir)
+    return RemoveStaleTemporaries(AT_FDCWD, QFile::encodeName(folder));
+}
+
+int RemoveStaleTemporaries(int folderFd, const QByteArray &folder)
+{
+    const int listFd =
+        ::openat(folderFd, folder.isEmpty() ? "." : folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (listFd < 0)
         return -1;
+    DIR *dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return -1;
+    }
     int removed = 0;
     while (const dirent *entry = ::readdir(dir)) {
         TemporaryFields fields;

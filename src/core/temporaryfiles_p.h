@@ -7,6 +7,9 @@
 // Before the first write into folder ("" or ending in "/"), once per
 // process: RemoveStaleTemporaries.
 void CleanFolderOnce(const QByteArray &folder);
+// RemoveStaleTemporaries in folder relative to folderFd; -1 when it cannot
+// be listed.
+int RemoveStaleTemporaries(int folderFd, const QByteArray &folder);
 
 // A temporary file name (no folder) for this process, never the same twice.
 QByteArray NextTemporaryName();

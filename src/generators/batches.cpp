@@ -407,19 +407,30 @@ MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const Chec
         return std::nullopt;
     }
 
+    // The folder is opened once: every page and the record land in it, even
+    // should its path lead elsewhere halfway.
+    PageOutput opened = output;
+    if (!opened.Folder.IsOpen())
+        opened.Folder = FolderHandle::Open(output.Directory);
     // From the first page to the record's update, so that a prune in another
     // run never removes a page this one writes or finds unchanged meanwhile.
-    PageRecordLock lock(output.Directory, output.Waiting);
+    PageRecordLock lock(opened.Folder, output.Waiting);
     if (lock.Failure())
         return lock.Failure();
-    // The digests recorded for this batch spare hashing the pages a rerun
-    // leaves alone.
-    const RecordedBatch known = lock.Record().Batch(BatchName(batch));
-    const PagesResult written = WritePages(output, pages, &known);
-    if (written.Failure)
-        return written.Failure;
-    const RecordResult record = UpdatePageRecord(lock, BatchName(batch), written.Made, mode);
-    if (mode == PruneMode::Prune) {
+    const QString batchName = BatchName(batch);
+    const QByteArray batchField = batchName.toUtf8();
+    // Each page is noted in the journal before it takes its name, so that a
+    // run killed outright leaves what it wrote for the next run to record.
+    const RecordedBatch known = lock.Record().Batch(batchName);
+    const PagesResult written = WritePages(opened, pages, &known, [&](QByteArrayView fileName, QByteArrayView digest) {
+        return lock.Journal(batchField, fileName, digest);
+    });
+    // The record always holds what the run left on disk, even after it
+    // stopped early (a failed page, Cancel, a signal): what it made is
+    // recorded, and nothing else of the batch is forgotten or pruned.
+    const RunScope scope = written.Failure ? RunScope::Partial : RunScope::Whole;
+    const RecordResult record = UpdatePageRecord(lock, batchName, written.Made, mode, scope);
+    if (mode == PruneMode::Prune && scope == RunScope::Whole) {
         tell(record.Removed, PageOutcome::Removed);
         tell(record.Plan.Edited, PageOutcome::Kept);
         QStringList failed = record.Plan.Remove;
@@ -430,7 +441,16 @@ MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const Chec
     tell(record.Dropped, PageOutcome::Dropped);
     if (!record.Damage.isEmpty() && output.Warning)
         output.Warning(DamagedRecordWarning(output.Directory, record.Damage, false));
-    return record.Failure;
+    if (!written.Failure)
+        return record.Failure;
+    // The run's own failure comes first; a record that could not be saved
+    // besides is said too (its journal stays for the next run).
+    Failure failure = *written.Failure;
+    if (record.Failure) {
+        failure.Window += u'\n' + WithFullStop(record.Failure->Window);
+        failure.CommandLine += u'\n' + record.Failure->CommandLine;
+    }
+    return failure;
 }
 
 MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const Batch &batch, int places,

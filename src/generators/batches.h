@@ -125,16 +125,19 @@ BatchSize MeasureBatch(const SiteData &data, const Batch &batch, int places, QBy
 // none when the batch has no pages. Made alone, without the page list.
 std::optional<Page> FirstBatchPage(const SiteData &data, const Batch &batch, int places = 0);
 
-// Writes a batch's prepared pages (WritePages), then, once every page is made,
-// updates the folder's record of the batch's pages (UpdatePageRecord) with
-// mode; the sink hears Removed for each page pruned, Kept for each page due
-// for pruning that was edited since, and Dropped for each name in the record
-// that cannot be a page; output.Warning hears of a damaged record, which the
-// update kept aside (RecordResult::Damage). A run that fails before its last page leaves the
-// record alone: a page it did not reach would look dropped. The record's
-// lock (PageRecordLock) is held from the first page to the record's update,
-// so runs into one folder take turns; output.Waiting hears when this one
-// waits.
+// Writes a batch's prepared pages (WritePages) into the output folder opened
+// once, then updates the folder's record of the batch's pages
+// (UpdatePageRecord) with mode; the sink hears Removed for each page pruned,
+// Kept for each page due for pruning that was edited since, and Dropped for
+// each name in the record that cannot be a page; output.Warning hears of a
+// damaged record, which the update kept aside (RecordResult::Damage). A run
+// that stops before its last page (a failed page, Cancel, a stop signal)
+// records the pages it made and neither forgets nor prunes any other
+// (RunScope::Partial): a page it did not reach would look dropped; its
+// failure stays the run's. Each page is noted in the record's journal before
+// it takes its name, for a run killed outright. The record's lock
+// (PageRecordLock) is held from the first page to the record's update, so
+// runs into one folder take turns; output.Waiting hears when this one waits.
 //
 // In a dry run nothing is written, removed, recorded or locked: with
 // PruneMode::Prune the sink hears Remove for each page a real run would prune

@@ -2,6 +2,7 @@
 
 #include "core/namestore.h"
 #include "core/replacefile.h"
+#include "core/stopsignal.h"
 #include "core/translation.h"
 
 #include <QCoreApplication>
@@ -126,48 +127,82 @@ Failure Cancelled(qsizetype done, qsizetype total)
 
 namespace {
 
-// Saves (or, in a dry run, forecasts) one page at path; a page made is added
-// to made with its digest.
-PageResult WriteOne(const PageOutput &output, const Page &page, QByteArrayView fileName, const QString &path,
-                    NameWas namedBefore, const RecordedBatch *known, MadePages &made)
+// Where a run writes: through the folder as opened, or, in a dry run, by path.
+struct Place {
+    const FolderHandle &folder;
+    QString path; // for a dry run's forecast
+};
+
+// Saves (or, in a dry run, forecasts) one page; a page made is added to made
+// with the digest of its bytes, after the journal has heard of it.
+PageResult WriteOne(const PageOutput &output, const Page &page, QByteArrayView fileName, const Place &place,
+                    NameWas namedBefore, const RecordedBatch *known, const PageJournal &journal, MadePages &made)
 {
-    const PageResult saved =
-        SaveUtf8WithBom(path, PageLines(output.CreditSiteUrl, View(page.Title), View(page.SqlKey), output.Template),
-                        output.DryRun, namedBefore);
+    const QByteArrayList lines = PageLines(output.CreditSiteUrl, View(page.Title), View(page.SqlKey), output.Template);
+    if (output.DryRun)
+        return SaveUtf8WithBom(place.path, lines, true, namedBefore);
+    QByteArray content = Utf8WithBom(lines);
     // Blank lines write nothing and leave any file of the name as it is: not
     // made, so never recorded, nor ever pruned.
-    if (output.DryRun || saved.Failure || saved.Content.isEmpty())
-        return saved;
-    // Written or left alone, the file holds these bytes now.
-    QByteArray digest;
-    if (known && saved.Outcome == PageOutcome::Unchanged)
-        digest = known->DigestOf(fileName).toByteArray();
-    if (digest.isEmpty())
-        digest = PageDigest(saved.Content);
+    if (Blank(content))
+        return {PageOutcome::Unchanged, std::nullopt};
+    // The digest of the very bytes the file holds once this is done, written
+    // or left alone: never one the record held before.
+    const QByteArray digest = PageDigest(content);
+    if (journal && !(known && known->DigestOf(fileName) == digest)) {
+        if (MaybeFailure failure = journal(fileName, digest))
+            return {PageOutcome::Failed, failure};
+    }
+    const WriteResult written = ReplaceFile(place.folder, QString::fromUtf8(fileName), content, namedBefore);
+    if (written.Failure)
+        return {PageOutcome::Failed, written.Failure};
     if (!made.Add(fileName, digest))
         return {PageOutcome::Failed, Failure::Plain(QCoreApplication::translate("Pages", "too many pages in one run"))};
-    return saved;
+    return {written.Outcome == WriteOutcome::Unchanged ? PageOutcome::Unchanged : PageOutcome::Written, std::nullopt,
+            std::move(content)};
 }
 
 } // namespace
 
-PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedBatch *known)
+PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedBatch *known,
+                       const PageJournal &journal)
 {
     PagesResult result;
+    const FolderHandle folder =
+        output.DryRun || output.Folder.IsOpen() ? output.Folder : FolderHandle::Open(output.Directory);
+    if (!output.DryRun && !folder.IsOpen()) {
+        // As the first page's write would have failed.
+        if (pages.Count() > 0) {
+            const QString name = QString::fromUtf8(pages.FileName(0));
+            result.Failure = Failure::CannotCreate(folder.PathOf(name), folder.Error());
+            if (output.Sink)
+                output.Sink(name, PageOutcome::Failed);
+        }
+        return result;
+    }
     // One listing instead of a failed open per new page; a folder that
     // cannot be listed leaves every name to be looked at. So is every name
     // known holds, which a rerun mostly finds anyway: left out of the
     // listing, a rerun's pages are not held twice over.
     const auto recorded = [known](QByteArrayView name) { return known && known->IndexOf(name) >= 0; };
     NameStore present;
-    const bool listed = ListFolder(output.Directory, ".php", present, recorded) == 0;
+    const bool listed = (folder.IsOpen() ? ListFolder(folder.Fd(), ".php", present, recorded)
+                                         : ListFolder(output.Directory, ".php", present, recorded))
+        == 0;
     const QString prefix = output.Directory.isEmpty() ? QString() : output.Directory + u'/';
     for (qsizetype i = 0; i < pages.Count(); ++i) {
+        // A stop signal, come while the last page was written or before the
+        // first (while the run waited or checked its template).
+        if (StopSignal() != 0) {
+            result.Failure = Cancelled(i, pages.Count());
+            return result;
+        }
         const QByteArrayView fileName = pages.FileName(i);
         const QString name = QString::fromUtf8(fileName);
         const NameWas namedBefore =
             listed && !recorded(fileName) && !present.Contains(fileName) ? NameWas::Free : NameWas::Unknown;
-        const PageResult done = WriteOne(output, pages.At(i), fileName, prefix + name, namedBefore, known, result.Made);
+        const PageResult done = WriteOne(output, pages.At(i), fileName, Place{folder, prefix + name}, namedBefore,
+                                         known, journal, result.Made);
         if (output.Sink)
             output.Sink(name, done.Outcome);
         if (done.Failure) {

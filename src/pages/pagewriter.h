@@ -67,7 +67,16 @@ struct PageOutput {
     // Hears what the run goes on despite, in words for the operator (a
     // damaged batch record); may be empty.
     std::function<void(const QString &warning)> Warning = {};
+    // The folder opened once for the run: pages are written through it, so a
+    // folder swapped for a link meanwhile changes nothing. When not open,
+    // WritePages opens Directory itself for the run.
+    FolderHandle Folder = {};
 };
+
+// Hears, before a page takes its name, the name (UTF-8) and the digest of
+// the bytes it is to hold (the batch's journal); a failure stops the run
+// before that page.
+using PageJournal = std::function<MaybeFailure(QByteArrayView fileName, QByteArrayView digest)>;
 
 // What saving one page did; Failure is set when Outcome is Failed. Content
 // is the file's bytes as saved or due (empty when the lines were blank), for
@@ -116,12 +125,16 @@ PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines,
 // output.Progress hears after each page; when it returns false the run stops
 // there with Cancelled, every page done so far staying done.
 //
-// known: the digests a batch record holds for these pages, by file name. An
-// unchanged page it names keeps that digest rather than being hashed again:
-// a rerun then hashes only what it writes. Should the file have changed in
-// between and back to these very bytes, the old digest only makes a later
-// prune keep the page as edited, never remove one it should keep.
-PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedBatch *known = nullptr);
+// Each page made is recorded with the digest of its bytes as they now are on
+// disk, whether written or left alone. known: the digests a batch record
+// holds for these pages, by file name, which only spares the journal a line
+// for a page whose entry is right already. journal, if set, hears each
+// other page before it takes its name.
+//
+// A stop signal (StopSignal) stops the run after the page being written, or
+// before the first page when it came earlier, with Cancelled as a Cancel.
+PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedBatch *known = nullptr,
+                       const PageJournal &journal = {});
 
 // Checks and writes one page; the failure, if any, is the check's (a usage
 // failure, naming the texts as names does), the record lock's (a folder

@@ -100,6 +100,19 @@ QString Refusal(const QString &path)
                path);
 }
 
+// An XML sitemap of site into out, split past three pages, so that a few
+// pages make parts.
+SitemapRequest SmallXmlRequest()
+{
+    SitemapRequest request;
+    request.SiteRoot = u"site"_s;
+    request.BaseUrl = u"https://www.example.com/"_s;
+    request.Directory = u"out"_s;
+    request.Format = SitemapFormat::Xml;
+    request.Limits.Urls = 3;
+    return request;
+}
+
 } // namespace
 
 class TestSitemap : public QObject
@@ -453,12 +466,7 @@ private Q_SLOTS:
         QFETCH(QString, foreign);
         QFETCH(qsizetype, parts);
         QVERIFY(QDir().mkdir(u"out"_s));
-        SitemapRequest request;
-        request.SiteRoot = u"site"_s;
-        request.BaseUrl = u"https://www.example.com/"_s;
-        request.Directory = u"out"_s;
-        request.Format = SitemapFormat::Xml;
-        request.Limits.Urls = 3;
+        const SitemapRequest request = SmallXmlRequest();
         if (earlierPages > 0) {
             SetPageCount(earlierPages);
             QVERIFY(!WriteSitemap(request, {}).Failure);
@@ -604,12 +612,7 @@ private Q_SLOTS:
         QFETCH(QStringList, removed);
         QFETCH(bool, warned);
         QVERIFY(QDir().mkdir(u"out"_s));
-        SitemapRequest request;
-        request.SiteRoot = u"site"_s;
-        request.BaseUrl = u"https://www.example.com/"_s;
-        request.Directory = u"out"_s;
-        request.Format = SitemapFormat::Xml;
-        request.Limits.Urls = 3;
+        const SitemapRequest request = SmallXmlRequest();
         const QString record = u"out/"_s + QString::fromLatin1(SitemapRecordFileName);
         if (setup == u"hand-written") {
             QVERIFY(WriteBytes(u"out/sitemap.xml"_s,
@@ -717,12 +720,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, kind);
         QVERIFY(QDir().mkdir(u"out"_s));
-        SitemapRequest request;
-        request.SiteRoot = u"site"_s;
-        request.BaseUrl = u"https://www.example.com/"_s;
-        request.Directory = u"out"_s;
-        request.Format = SitemapFormat::Xml;
-        request.Limits.Urls = 3;
+        const SitemapRequest request = SmallXmlRequest();
         SetPageCount(8);
         QVERIFY(!WriteSitemap(request, {}).Failure);
         const QString record = u"out/"_s + QString::fromLatin1(SitemapRecordFileName);

@@ -130,7 +130,7 @@ QByteArray Resaved(const QByteArray &exported, const Spreadsheet &as)
     return fits ? latin1 : QByteArray();
 }
 
-const QStringList DataFiles{u"places.csv"_s, u"town-road.csv"_s, u"towns.csv"_s, u"keywords.csv"_s, u"page.php"_s};
+const QStringList DataFiles = DataFileNames();
 
 } // namespace
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
         data = dir->filePath(u"data"_s);
         const ProgramRun run = RunProgram({u"data"_s, u"export"_s, data}, dir->path());
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.out, QByteArray("places.csv\ntown-road.csv\ntowns.csv\nkeywords.csv\npage.php\n"));
+        QCOMPARE(run.out, (DataFiles.join(u'\n') + u'\n').toUtf8());
     }
 
     void roundTrip_data()

@@ -540,6 +540,14 @@ QString TemplatePath(const QString &folder)
     return DataFile(folder, TemplateFile).Path();
 }
 
+QStringList DataFileNames()
+{
+    QStringList names{PlacesFile};
+    for (const Batch &batch : Batches)
+        names << BatchFileName(batch);
+    return names << TemplateFile;
+}
+
 MaybeFailure ExportSiteData(const QString &folder, const SiteData &data,
                             const std::function<void(const QString &)> &written, char separator)
 {

@@ -9,6 +9,8 @@
 
 #include <QAnyStringView>
 #include <QList>
+#include <QStringList>
+#include <QtGlobal>
 
 #include <array>
 #include <optional>
@@ -18,8 +20,7 @@
 // The batches of pages, which the window's buttons and the command line both
 // look up by name. A new batch is one more row here, with its built-in table;
 // the built-in data, the data folder and its export, the places' batches
-// column and the generate command follow this table (the help and the
-// generate command's usage message name the batches in words).
+// column, the generate command and its help follow this table.
 
 // How a batch makes its pages.
 enum class BatchKind {
@@ -39,14 +40,20 @@ struct Batch {
     size_t BuiltInPlaces;
     std::span<const PageVariant> BuiltInPatterns; // PlacesByPattern
     std::span<const KeywordRow> BuiltInRows; // PagePerRow
+    // The generate command's help line for the batch, when it says more than
+    // its kind's: "%1: %2 places by %3 patterns, %4 pages" (name, built-in
+    // places, patterns, pages) or "%1: %2 pages" (name, pages).
+    const char *Help = nullptr;
 
     constexpr bool TakesPlaces() const { return Kind == BatchKind::PlacesByPattern; }
 };
 
 inline constexpr std::array<Batch, 3> Batches{{
-    {"town-road", "town-road.csv", BatchKind::PlacesByPattern, TownRoadPlaceCount, TownRoadVariants, {}},
+    {"town-road", "town-road.csv", BatchKind::PlacesByPattern, TownRoadPlaceCount, TownRoadVariants, {},
+     QT_TRANSLATE_NOOP("CommandLine", "%1: %2 places by %3 patterns, %4 pages, the window's Button5")},
     {"towns", "towns.csv", BatchKind::PlacesByPattern, TownsPlaceCount, Button1Variants, {}},
-    {"keywords", "keywords.csv", BatchKind::PagePerRow, 0, {}, KeywordPages},
+    {"keywords", "keywords.csv", BatchKind::PagePerRow, 0, {}, KeywordPages,
+     QT_TRANSLATE_NOOP("CommandLine", "%1: %2 pages named after a kind of property")},
 }};
 
 // Each row's built-in table is the one its kind reads, and no two rows share
@@ -73,6 +80,9 @@ const Batch *FindBatch(QAnyStringView name);
 
 // The batch's name as messages and the record show it.
 QString BatchName(const Batch &batch);
+
+// Every batch's name, in table order.
+QStringList BatchNames();
 
 // "town-road and towns": the batches that take places, from the batch table.
 QString PlaceBatchNames();

@@ -28,13 +28,20 @@ SiteBatchRows Rows(const Batch &batch)
     rows.Variants.reserve(static_cast<qsizetype>(batch.BuiltInPatterns.size()));
     for (size_t row = 0; row < batch.BuiltInPatterns.size(); ++row) {
         const PageVariant &v = batch.BuiltInPatterns[row];
-        rows.Variants.append({Bytes(v.FilePrefix), Bytes(v.FileInfix), Bytes(v.TitlePrefix), Bytes(v.TitleSuffix),
-                              BuiltInRow(name, row)});
+        // By name: a column the built-in table lacks stays empty.
+        rows.Variants.append({.FilePrefix = Bytes(v.FilePrefix),
+                              .FileInfix = Bytes(v.FileInfix),
+                              .TitlePrefix = Bytes(v.TitlePrefix),
+                              .TitleSuffix = Bytes(v.TitleSuffix),
+                              .Source = BuiltInRow(name, row)});
     }
     rows.Pages.reserve(static_cast<qsizetype>(batch.BuiltInRows.size()));
     for (size_t row = 0; row < batch.BuiltInRows.size(); ++row) {
         const KeywordRow &k = batch.BuiltInRows[row];
-        rows.Pages.append({Bytes(k.Title), Bytes(k.SqlKey), Bytes(k.BaseName), BuiltInRow(name, row)});
+        rows.Pages.append({.Title = Bytes(k.Title),
+                           .SqlKey = Bytes(k.SqlKey),
+                           .BaseName = Bytes(k.BaseName),
+                           .Source = BuiltInRow(name, row)});
     }
     return rows;
 }
@@ -52,8 +59,12 @@ const SiteData &SiteData::BuiltIn()
                 if (batch.TakesPlaces() && row < batch.BuiltInPlaces)
                     batches << BatchName(batch);
             }
-            built.Places.append({Bytes(p.DisplayName), Bytes(p.Slug), Bytes(p.Suffix), Bytes(p.SqlKey), batches,
-                                 BuiltInRow(u"places"_s, row)});
+            built.Places.append({.DisplayName = Bytes(p.DisplayName),
+                                 .Slug = Bytes(p.Slug),
+                                 .Suffix = Bytes(p.Suffix),
+                                 .SqlKey = Bytes(p.SqlKey),
+                                 .Batches = batches,
+                                 .Source = BuiltInRow(u"places"_s, row)});
         }
         for (const Batch &batch : Batches)
             built.BatchRows.insert(BatchName(batch), Rows(batch));

@@ -111,12 +111,53 @@ bool IsBatchName(QStringView name)
     return FindBatch(name) != nullptr;
 }
 
+QStringList BatchJobNames()
+{
+    return BatchNames();
+}
+
+QString BatchNameNeeded()
+{
+    return QCoreApplication::translate("CommandLine", "generate takes one batch: %1").arg(OrList(BatchNames()));
+}
+
+// The help is read by people: digits grouped in the C locale too.
+QStringList BatchHelpLines()
+{
+    QStringList lines;
+    for (const Batch &batch : Batches) {
+        if (batch.TakesPlaces()) {
+            const char *line = batch.Help != nullptr ? batch.Help : QT_TRANSLATE_NOOP("CommandLine", "%1: %2 places by %3 patterns, %4 pages");
+            const auto places = static_cast<qint64>(batch.BuiltInPlaces);
+            const auto patterns = static_cast<qint64>(batch.BuiltInPatterns.size());
+            lines << QCoreApplication::translate("CommandLine", line)
+                         .arg(BatchName(batch), GroupedNumber(places), GroupedNumber(patterns),
+                              GroupedNumber(places * patterns));
+        } else {
+            const char *line = batch.Help != nullptr ? batch.Help : QT_TRANSLATE_NOOP("CommandLine", "%1: %2 pages");
+            lines << QCoreApplication::translate("CommandLine", line)
+                         .arg(BatchName(batch), GroupedNumber(static_cast<qint64>(batch.BuiltInRows.size())));
+        }
+    }
+    return lines;
+}
+
+QStringList BatchPlaceRanges()
+{
+    QStringList ranges;
+    for (const Batch &batch : Batches) {
+        if (batch.TakesPlaces())
+            ranges << QCoreApplication::translate("CommandLine", "%1: 1 to %2")
+                          .arg(BatchName(batch), GroupedNumber(static_cast<qint64>(batch.BuiltInPlaces)));
+    }
+    return ranges;
+}
+
 JobResult RunBatchJob(const JobSettings &settings, const BatchJob &job, const PageJobOutput &jobOutput)
 {
     const Batch *batch = FindBatch(job.Batch);
     if (batch == nullptr)
-        return {Failure::Usage(
-            QCoreApplication::translate("CommandLine", "generate takes one batch: town-road, towns or keywords"))};
+        return {Failure::Usage(BatchNameNeeded())};
     const CheckedPlaces places = CheckPlaces(*batch, job.Places);
     if (places.Failure)
         return {places.Failure};

@@ -41,8 +41,8 @@ struct Batch {
     std::span<const PageVariant> BuiltInPatterns; // PlacesByPattern
     std::span<const KeywordRow> BuiltInRows; // PagePerRow
     // The generate command's help line for the batch, when it says more than
-    // its kind's: "%1: %2 places by %3 patterns, %4 pages" (name, built-in
-    // places, patterns, pages) or "%1: %2 pages" (name, pages).
+    // its kind's: "%1: %2 by %3, %4" (name, "22 places", "64 patterns",
+    // "1,408 pages" with the built-in data) or "%1: %2" (name, "380 pages").
     const char *Help = nullptr;
 
     constexpr bool TakesPlaces() const { return Kind == BatchKind::PlacesByPattern; }
@@ -50,10 +50,10 @@ struct Batch {
 
 inline constexpr std::array<Batch, 3> Batches{{
     {"town-road", "town-road.csv", BatchKind::PlacesByPattern, TownRoadPlaceCount, TownRoadVariants, {},
-     QT_TRANSLATE_NOOP("CommandLine", "%1: %2 places by %3 patterns, %4 pages, the window's Button5")},
+     QT_TRANSLATE_NOOP("CommandLine", "%1: %2 by %3, %4, the window's Button5")},
     {"towns", "towns.csv", BatchKind::PlacesByPattern, TownsPlaceCount, Button1Variants, {}},
     {"keywords", "keywords.csv", BatchKind::PagePerRow, 0, {}, KeywordPages,
-     QT_TRANSLATE_NOOP("CommandLine", "%1: %2 pages named after a kind of property")},
+     QT_TRANSLATE_NOOP("CommandLine", "%1: %2 named after a kind of property")},
 }};
 
 // Each row's built-in table is the one its kind reads, and no two rows share

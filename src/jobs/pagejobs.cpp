@@ -122,21 +122,29 @@ QString BatchNameNeeded()
 }
 
 // The help is read by people: digits grouped in the C locale too.
+QString Counted(const char *text, qint64 count)
+{
+    return QCoreApplication::translate("CommandLine", text, nullptr, int(count)).arg(GroupedNumber(count));
+}
+
 QStringList BatchHelpLines()
 {
     QStringList lines;
     for (const Batch &batch : Batches) {
         if (batch.TakesPlaces()) {
-            const char *line = batch.Help != nullptr ? batch.Help : QT_TRANSLATE_NOOP("CommandLine", "%1: %2 places by %3 patterns, %4 pages");
+            const char *line =
+                batch.Help != nullptr ? batch.Help : QT_TRANSLATE_NOOP("CommandLine", "%1: %2 by %3, %4");
             const auto places = static_cast<qint64>(batch.BuiltInPlaces);
             const auto patterns = static_cast<qint64>(batch.BuiltInPatterns.size());
             lines << QCoreApplication::translate("CommandLine", line)
-                         .arg(BatchName(batch), GroupedNumber(places), GroupedNumber(patterns),
-                              GroupedNumber(places * patterns));
+                         .arg(BatchName(batch), Counted(QT_TRANSLATE_N_NOOP("CommandLine", "%1 place(s)"), places),
+                              Counted(QT_TRANSLATE_N_NOOP("CommandLine", "%1 pattern(s)"), patterns),
+                              Counted(QT_TRANSLATE_N_NOOP("CommandLine", "%1 page(s)"), places * patterns));
         } else {
-            const char *line = batch.Help != nullptr ? batch.Help : QT_TRANSLATE_NOOP("CommandLine", "%1: %2 pages");
+            const char *line = batch.Help != nullptr ? batch.Help : QT_TRANSLATE_NOOP("CommandLine", "%1: %2");
             lines << QCoreApplication::translate("CommandLine", line)
-                         .arg(BatchName(batch), GroupedNumber(static_cast<qint64>(batch.BuiltInRows.size())));
+                         .arg(BatchName(batch), Counted(QT_TRANSLATE_N_NOOP("CommandLine", "%1 page(s)"),
+                                                        static_cast<qint64>(batch.BuiltInRows.size())));
         }
     }
     return lines;

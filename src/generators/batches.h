@@ -48,13 +48,13 @@ struct Batch {
     constexpr bool TakesPlaces() const { return Kind == BatchKind::PlacesByPattern; }
 };
 
-inline constexpr std::array<Batch, 3> Batches{{
+inline constexpr auto Batches = std::to_array<Batch>({
     {"town-road", "town-road.csv", BatchKind::PlacesByPattern, TownRoadPlaceCount, TownRoadVariants, {},
      QT_TRANSLATE_NOOP("CommandLine", "%1: %2 by %3, %4, the window's Button5")},
     {"towns", "towns.csv", BatchKind::PlacesByPattern, TownsPlaceCount, Button1Variants, {}},
     {"keywords", "keywords.csv", BatchKind::PagePerRow, 0, {}, KeywordPages,
      QT_TRANSLATE_NOOP("CommandLine", "%1: %2 named after a kind of property")},
-}};
+});
 
 // Each row's built-in table is the one its kind reads, and no two rows share
 // a name or a file: a row that breaks this does not compile.

@@ -1,6 +1,6 @@
 #include "core/pagerecord.h"
-#include "core/settings.h"
 #include "core/replacefile_p.h"
+#include "core/settings.h"
 #include "pages/pagewriter.h"
 #include "testsupport.h"
 
@@ -254,8 +254,8 @@ private Q_SLOTS:
                                   << 0;
         QTest::newRow("generate, too many places") << QStringList{u"generate"_s, u"towns"_s, u"--places"_s, u"17"_s}
                                                    << QString() << Examples(u"generate") << 2;
-        QTest::newRow("sitemap, built-in SiteRoot") << QStringList{u"sitemap"_s} << QString() << Examples(u"sitemap")
-                                                    << 2;
+        QTest::newRow("sitemap, built-in SiteRoot")
+            << QStringList{u"sitemap"_s} << QString() << Examples(u"sitemap") << 2;
         QTest::newRow("sitemap, --site-root")
             << QStringList{u"sitemap"_s, u"--allow-empty"_s, u"--site-root"_s, u"HOME"_s} << QString()
             << Examples(u"sitemap", {u"SiteRoot"_s}) << 0;
@@ -530,7 +530,8 @@ private Q_SLOTS:
 
         const ProgramRun list = RunProgram({u"config"_s}, dir->path());
         QCOMPARE(list.status, 0);
-        QCOMPARE(list.out, ConfigListing({{u"CreditSiteUrl"_s, u"https://c.example (settings file %1)"_s.arg(config)}}));
+        QCOMPARE(list.out,
+                 ConfigListing({{u"CreditSiteUrl"_s, u"https://c.example (settings file %1)"_s.arg(config)}}));
     }
 
     // config names the site-wide file as the source of what it gives; the
@@ -550,9 +551,10 @@ private Q_SLOTS:
 
         const ProgramRun list = RunProgram({u"config"_s, u"--base-url"_s, u"https://b.example/"_s}, dir->path());
         QCOMPARE(list.status, 0);
-        QCOMPARE(list.out, ConfigListing({{u"SiteBaseUrl"_s, u"https://b.example/ (command line --base-url)"_s},
-                                          {u"CreditSiteUrl"_s, u"https://u.example (settings file %1)"_s.arg(user)},
-                                          {u"SiteRoot"_s, u"/srv/site/ (system settings file %1)"_s.arg(system)}}));
+        QCOMPARE(list.out,
+                 ConfigListing({{u"SiteBaseUrl"_s, u"https://b.example/ (command line --base-url)"_s},
+                                {u"CreditSiteUrl"_s, u"https://u.example (settings file %1)"_s.arg(user)},
+                                {u"SiteRoot"_s, u"/srv/site/ (system settings file %1)"_s.arg(system)}}));
     }
 
     void configRefusals_data()

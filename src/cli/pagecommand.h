@@ -28,11 +28,10 @@ struct PageCommand final : Command {
 
 // generate: a batch of pages.
 struct GenerateCommand final : Command {
-    QCommandLineOption Places{
-        QStringLiteral("places"),
-        QCoreApplication::translate("CommandLine", "Use the first N places of the batch (%1).")
-            .arg(BatchPlaceRanges().join(u"; ")),
-        QStringLiteral("N")};
+    QCommandLineOption Places{QStringLiteral("places"),
+                              QCoreApplication::translate("CommandLine", "Use the first N places of the batch (%1).")
+                                  .arg(BatchPlaceRanges().join(u"; ")),
+                              QStringLiteral("N")};
     QCommandLineOption DryRun = DryRunOption(
         QT_TRANSLATE_NOOP("CommandLine",
                           "Write and remove nothing; print \"new\", \"changed\" or \"unchanged\", a tab and the name,"
@@ -47,9 +46,8 @@ struct GenerateCommand final : Command {
         Name = QStringLiteral("generate");
         Synopsis = QStringLiteral("[OPTIONS] BATCH");
         Summary = QCoreApplication::translate("CommandLine", "write a batch of pages: %1").arg(OrList(BatchJobNames()));
-        Description =
-            QCoreApplication::translate("CommandLine",
-                                        "Writes a batch of landing pages and prints the name of each page, in order.")
+        Description = QCoreApplication::translate(
+                          "CommandLine", "Writes a batch of landing pages and prints the name of each page, in order.")
             + u'\n' + BatchHelpLines().join(QStringLiteral(";\n")) + QStringLiteral(".\n")
             + QCoreApplication::translate("CommandLine",
                                           "The window's Button1 to Button3 are disabled; these batches are theirs\n"

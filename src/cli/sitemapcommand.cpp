@@ -22,8 +22,7 @@ int RunSitemap(Invocation &run, const SitemapCommand &sitemap)
                     {QCoreApplication::translate("CommandLine", "sitemap takes no arguments"), HelpHint(u"sitemap"_s)});
     const QString formatName = run.Parser.isSet(sitemap.Format) ? run.Parser.value(sitemap.Format) : u"txt"_s;
     const SitemapFormatDescription *format = FindSitemapFormat(formatName);
-    if (format == nullptr)
-    {
+    if (format == nullptr) {
         QStringList names;
         for (const SitemapFormatDescription &each : SitemapFormats)
             names << QString::fromLatin1(each.Name.data(), static_cast<qsizetype>(each.Name.size()));

@@ -49,10 +49,20 @@ struct Batch {
 };
 
 inline constexpr auto Batches = std::to_array<Batch>({
-    {"town-road", "town-road.csv", BatchKind::PlacesByPattern, TownRoadPlaceCount, TownRoadVariants, {},
+    {"town-road",
+     "town-road.csv",
+     BatchKind::PlacesByPattern,
+     TownRoadPlaceCount,
+     TownRoadVariants,
+     {},
      QT_TRANSLATE_NOOP("CommandLine", "%1: %2 by %3, %4, the window's Button5")},
     {"towns", "towns.csv", BatchKind::PlacesByPattern, TownsPlaceCount, Button1Variants, {}},
-    {"keywords", "keywords.csv", BatchKind::PagePerRow, 0, {}, KeywordPages,
+    {"keywords",
+     "keywords.csv",
+     BatchKind::PagePerRow,
+     0,
+     {},
+     KeywordPages,
      QT_TRANSLATE_NOOP("CommandLine", "%1: %2 named after a kind of property")},
 });
 

@@ -143,8 +143,9 @@ QStringList BatchHelpLines()
         } else {
             const char *line = batch.Help != nullptr ? batch.Help : QT_TRANSLATE_NOOP("CommandLine", "%1: %2");
             lines << QCoreApplication::translate("CommandLine", line)
-                         .arg(BatchName(batch), Counted(QT_TRANSLATE_N_NOOP("CommandLine", "%1 page(s)"),
-                                                        static_cast<qint64>(batch.BuiltInRows.size())));
+                         .arg(BatchName(batch),
+                              Counted(QT_TRANSLATE_N_NOOP("CommandLine", "%1 page(s)"),
+                                      static_cast<qint64>(batch.BuiltInRows.size())));
         }
     }
     return lines;

@@ -1,6 +1,7 @@
 #include "core/pagerecord.h"
 #include "core/replacefile_p.h"
 #include "core/settings.h"
+#include "generators/batches.h"
 #include "pages/pagewriter.h"
 #include "testsupport.h"
 
@@ -649,7 +650,7 @@ private Q_SLOTS:
                                               << QByteArray("landing-pages: run 'landing-pages --help' for usage");
         QTest::newRow("--places for keywords")
             << QStringList{u"generate"_s, u"keywords"_s, u"--places"_s, u"3"_s, u"-C"_s, u"OUT"_s} << 2
-            << QByteArray("landing-pages: keywords has no places to choose from; --places is for town-road and towns")
+            << "landing-pages: keywords has no places to choose from; --places is for " + PlaceBatchNames().toUtf8()
             << QByteArray();
         QTest::newRow("near command")
             << QStringList{u"pgae"_s} << 2 << QByteArray("landing-pages: unknown command \"pgae\"")

@@ -535,11 +535,16 @@ private Q_SLOTS:
         lines[16] = QByteArray(line).replace("\n", "\r\n");
         QVERIFY(WriteLines(page, lines));
         // The one page is the keyword row's; the other files' titles are not
-        // under test.
+        // under test: the places and the batches of places keep only their
+        // headers.
         QVERIFY(WriteLines(data + u"/keywords.csv"_s, {"title,sql_key,base_name", CsvLine({title, "k", "p"})}));
-        QVERIFY(WriteLines(data + u"/places.csv"_s, {"display_name,slug,suffix,sql_key,batches"}));
-        for (const QString &file : {u"/town-road.csv"_s, u"/towns.csv"_s})
-            QVERIFY(WriteLines(data + file, {"file_prefix,file_infix,title_prefix,title_suffix"}));
+        QStringList headerOnly{u"/places.csv"_s};
+        for (const Batch &batch : Batches) {
+            if (batch.TakesPlaces())
+                headerOnly << u'/' + QLatin1StringView(batch.File.data(), qsizetype(batch.File.size()));
+        }
+        for (const QString &file : headerOnly)
+            QVERIFY(WriteLines(data + file, {Lines(data + file).value(0)}));
 
         SiteData files;
         const QString loaded = Loaded(data, files);

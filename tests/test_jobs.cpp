@@ -1,10 +1,10 @@
+#include "core/translation.h"
 #include "data/datafolder.h"
 #include "generators/batches.h"
 #include "jobs/pagejobs.h"
 #include "jobs/sitemapjob.h"
 #include "jobs/statusjob.h"
 #include "jobs/templatecheck.h"
-#include "core/translation.h"
 #include "testsupport.h"
 
 #include <QDateTime>

@@ -82,6 +82,14 @@ same "README: batches" "$batches" "$(printf '%s\n' "$section" | sed -n 's/^    l
 same "README: formats" "$formats" "$(sed -n 's/^    landing-pages sitemap \[--format \([^]]*\)\].*/\1/p' "$readme" |
   tr '|' ' ')"
 same "README: data files" "$files" "$(sed -n 's/^| `\([^`]*\)` |.*/\1/p' "$readme")"
+# Each data file's columns, as its export's header row has them ("the same"
+# as the row above).
+sed -n 's/^| `\([^`]*\.csv\)` | \([^|]*\) |.*/\1 \2/p' "$readme" | while read -r file columns; do
+  [ "$columns" = "the same" ] && columns=$previous
+  previous=$columns
+  header=$(head -n 1 "$work/data/$file" | sed 's/^\xef\xbb\xbf//; s/\r$//')
+  [ "$columns" = "\`$header\`" ] || { echo "README: $file's columns: expected $header, found $columns"; echo x >"$work/failed"; }
+done
 same "README: settings file" "$settings" "$(sed -n '/^    \[General\]$/,/^$/s/^    \([A-Za-z]*\)=.*/\1/p' "$readme")"
 same "README: settings described" "$settings" "$(sed -n 's/^- `\([A-Z][A-Za-z]*\)`: .*/\1/p' "$readme")"
 

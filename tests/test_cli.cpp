@@ -1,5 +1,7 @@
 #include "core/pagerecord.h"
 #include "core/replacefile_p.h"
+#include "core/settings.h"
+#include "generators/batches.h"
 #include "pages/pagewriter.h"
 #include "testsupport.h"
 
@@ -30,11 +32,42 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The settings whose built-in example command uses, less those given
+// elsewhere: each gets a note when there is no settings file.
+QStringList Examples(QStringView command, const QStringList &given = {})
+{
+    const std::optional<SettingUse> use = SettingUseOf(command);
+    QStringList names;
+    for (const SettingDescription &setting : SettingDescriptions()) {
+        if (use && setting.UsedBy(*use) && *setting.builtIn != '\0' && !given.contains(setting.Name()))
+            names << setting.Name();
+    }
+    return names;
+}
+
 // What a page or batch run says last when there is no settings file, as in
-// most of these tests.
-const QByteArray CreditNote =
-    "landing-pages: note: CreditSiteUrl is the built-in example \"https://www.example.com\", as there is no"
-    " settings file yet; set it with: landing-pages config CreditSiteUrl URL\n";
+// most of these tests: a note for each built-in example it uses.
+const QByteArray CreditNote = [] {
+    QByteArray notes;
+    for (const QString &name : Examples(u"generate")) {
+        const SettingDescription &setting = *FindSetting(name);
+        notes += "landing-pages: note: " + name.toUtf8() + " is the built-in example \"" + setting.builtIn
+            + "\", as there is no settings file yet; set it with: landing-pages config " + name.toUtf8() + ' '
+            + setting.valueName + '\n';
+    }
+    return notes;
+}();
+
+// config's listing: every setting, NAME=VALUE (SOURCE), the built-in value
+// unless given.
+QByteArray ConfigListing(const QHash<QString, QString> &given)
+{
+    QString listing;
+    for (const SettingDescription &setting : SettingDescriptions())
+        listing += setting.Name() + u'='
+            + given.value(setting.Name(), QString::fromUtf8(setting.builtIn) + u" (built-in default)"_s) + u'\n';
+    return listing.toUtf8();
+}
 
 // err without the credit note it ends with; a missing note leaves a mark
 // that fails the comparison.
@@ -228,20 +261,19 @@ private Q_SLOTS:
         const QStringList page{u"page"_s, u"t"_s, u"k"_s, u"n"_s};
         const QString user = u"landing-pages/landing-pages.ini"_s;
         const QString siteWide = u"xdg/landing-pages/landing-pages.ini"_s;
-        QTest::newRow("page") << page << QString() << QStringList{u"CreditSiteUrl"_s} << 0;
-        QTest::newRow("page, dry run") << (page + QStringList{u"--dry-run"_s}) << QString()
-                                       << QStringList{u"CreditSiteUrl"_s} << 0;
-        QTest::newRow("generate") << QStringList{u"generate"_s, u"keywords"_s} << QString()
-                                  << QStringList{u"CreditSiteUrl"_s} << 0;
+        QTest::newRow("page") << page << QString() << Examples(u"page") << 0;
+        QTest::newRow("page, dry run") << (page + QStringList{u"--dry-run"_s}) << QString() << Examples(u"page") << 0;
+        QTest::newRow("generate") << QStringList{u"generate"_s, u"keywords"_s} << QString() << Examples(u"generate")
+                                  << 0;
         QTest::newRow("generate, too many places") << QStringList{u"generate"_s, u"towns"_s, u"--places"_s, u"17"_s}
-                                                   << QString() << QStringList{u"CreditSiteUrl"_s} << 2;
+                                                   << QString() << Examples(u"generate") << 2;
         QTest::newRow("sitemap, built-in SiteRoot")
-            << QStringList{u"sitemap"_s} << QString() << QStringList{u"SiteBaseUrl"_s, u"SiteRoot"_s} << 2;
+            << QStringList{u"sitemap"_s} << QString() << Examples(u"sitemap") << 2;
         QTest::newRow("sitemap, --site-root")
             << QStringList{u"sitemap"_s, u"--allow-empty"_s, u"--site-root"_s, u"HOME"_s} << QString()
-            << QStringList{u"SiteBaseUrl"_s} << 0;
-        QTest::newRow("page, --credit-url")
-            << (page + QStringList{u"--credit-url"_s, u"https://a.example"_s}) << QString() << QStringList{} << 0;
+            << Examples(u"sitemap", {u"SiteRoot"_s}) << 0;
+        QTest::newRow("page, --credit-url") << (page + QStringList{u"--credit-url"_s, u"https://a.example"_s})
+                                            << QString() << Examples(u"page", {u"CreditSiteUrl"_s}) << 0;
         QTest::newRow("status") << QStringList{u"status"_s} << QString() << QStringList{} << 0;
         QTest::newRow("config") << QStringList{u"config"_s} << QString() << QStringList{} << 0;
         QTest::newRow("data export") << QStringList{u"data"_s, u"export"_s, u"HOME/data"_s} << QString()
@@ -512,12 +544,7 @@ private Q_SLOTS:
         const ProgramRun list = RunProgram({u"config"_s}, dir->path());
         QCOMPARE(list.status, 0);
         QCOMPARE(list.out,
-                 u"SiteBaseUrl=https://www.example.com/ (built-in default)\n"
-                 "CreditSiteUrl=https://c.example (settings file %1)\n"
-                 "SiteRoot=d:/ubo/zelvora/site/ (built-in default)\n"
-                 "PageFolder= (built-in default)\n"
-                 "DataFolder= (built-in default)\n"_s.arg(config)
-                     .toUtf8());
+                 ConfigListing({{u"CreditSiteUrl"_s, u"https://c.example (settings file %1)"_s.arg(config)}}));
     }
 
     // config names the site-wide file as the source of what it gives; the
@@ -538,12 +565,9 @@ private Q_SLOTS:
         const ProgramRun list = RunProgram({u"config"_s, u"--base-url"_s, u"https://b.example/"_s}, dir->path());
         QCOMPARE(list.status, 0);
         QCOMPARE(list.out,
-                 u"SiteBaseUrl=https://b.example/ (command line --base-url)\n"
-                 "CreditSiteUrl=https://u.example (settings file %1)\n"
-                 "SiteRoot=/srv/site/ (system settings file %2)\n"
-                 "PageFolder= (built-in default)\n"
-                 "DataFolder= (built-in default)\n"_s.arg(user, system)
-                     .toUtf8());
+                 ConfigListing({{u"SiteBaseUrl"_s, u"https://b.example/ (command line --base-url)"_s},
+                                {u"CreditSiteUrl"_s, u"https://u.example (settings file %1)"_s.arg(user)},
+                                {u"SiteRoot"_s, u"/srv/site/ (system settings file %1)"_s.arg(system)}}));
     }
 
     void configRefusals_data()
@@ -638,7 +662,7 @@ private Q_SLOTS:
                                               << QByteArray("landing-pages: run 'landing-pages --help' for usage");
         QTest::newRow("--places for keywords")
             << QStringList{u"generate"_s, u"keywords"_s, u"--places"_s, u"3"_s, u"-C"_s, u"OUT"_s} << 2
-            << QByteArray("landing-pages: keywords has no places to choose from; --places is for town-road and towns")
+            << "landing-pages: keywords has no places to choose from; --places is for " + PlaceBatchNames().toUtf8()
             << QByteArray();
         QTest::newRow("near command")
             << QStringList{u"pgae"_s} << 2 << QByteArray("landing-pages: unknown command \"pgae\"")

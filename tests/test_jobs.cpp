@@ -1,9 +1,10 @@
+#include "core/translation.h"
 #include "data/datafolder.h"
+#include "generators/batches.h"
 #include "jobs/pagejobs.h"
 #include "jobs/sitemapjob.h"
 #include "jobs/statusjob.h"
 #include "jobs/templatecheck.h"
-#include "core/translation.h"
 #include "testsupport.h"
 
 #include <QDateTime>
@@ -192,7 +193,7 @@ private Q_SLOTS:
         QTest::newRow("zero") << u"town-road"_s << u"0"_s << zero << zero;
         const QString word = u"--places takes a whole number from 1, not \"3x\""_s;
         QTest::newRow("not a number") << u"towns"_s << u"3x"_s << word << word;
-        const QString none = u"keywords has no places to choose from; --places is for town-road and towns"_s;
+        const QString none = u"keywords has no places to choose from; --places is for "_s + PlaceBatchNames();
         QTest::newRow("keywords") << u"keywords"_s << u"1"_s << none << none;
         // Past the data's places: the window's words and the command line's.
         QTest::newRow("too many") << u"town-road"_s << u"23"_s

@@ -114,16 +114,23 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("command");
         QTest::addColumn<QStringList>("checked");
-        const QStringList pages{u"CreditSiteUrl"_s, u"DataFolder"_s};
-        QTest::newRow("page") << u"page"_s << pages;
-        QTest::newRow("generate") << u"generate"_s << pages;
-        QTest::newRow("sitemap") << u"sitemap"_s << QStringList{u"SiteBaseUrl"_s, u"SiteRoot"_s};
-        QTest::newRow("window") << u"window"_s << QStringList{u"PageFolder"_s};
+        // The settings whose table row names the use, in table order.
+        const auto usedBy = [](std::optional<SettingUse> use) {
+            QStringList names;
+            for (const SettingDescription &setting : SettingDescriptions()) {
+                if (!use || setting.UsedBy(*use))
+                    names << setting.Name();
+            }
+            return names;
+        };
+        QVERIFY(usedBy(SettingUse::Page).contains(u"CreditSiteUrl"_s));
+        QTest::newRow("page") << u"page"_s << usedBy(SettingUse::Page);
+        QTest::newRow("generate") << u"generate"_s << usedBy(SettingUse::Generate);
+        QTest::newRow("sitemap") << u"sitemap"_s << usedBy(SettingUse::Sitemap);
+        QTest::newRow("window") << u"window"_s << usedBy(SettingUse::Window);
         // config shows and changes settings whatever their values.
         QTest::newRow("config") << u"config"_s << QStringList{};
-        QTest::newRow("misspelt") << u"generat"_s
-                                  << QStringList{u"SiteBaseUrl"_s, u"CreditSiteUrl"_s, u"SiteRoot"_s, u"PageFolder"_s,
-                                                 u"DataFolder"_s};
+        QTest::newRow("misspelt") << u"generat"_s << usedBy(std::nullopt);
     }
 
     void validateForChecksTheCommandsSettings()

@@ -130,7 +130,7 @@ QByteArray Resaved(const QByteArray &exported, const Spreadsheet &as)
     return fits ? latin1 : QByteArray();
 }
 
-const QStringList DataFiles{u"places.csv"_s, u"town-road.csv"_s, u"towns.csv"_s, u"keywords.csv"_s, u"page.php"_s};
+const QStringList DataFiles = DataFileNames();
 
 } // namespace
 
@@ -148,7 +148,7 @@ private Q_SLOTS:
         data = dir->filePath(u"data"_s);
         const ProgramRun run = RunProgram({u"data"_s, u"export"_s, data}, dir->path());
         QCOMPARE(run.status, 0);
-        QCOMPARE(run.out, QByteArray("places.csv\ntown-road.csv\ntowns.csv\nkeywords.csv\npage.php\n"));
+        QCOMPARE(run.out, (DataFiles.join(u'\n') + u'\n').toUtf8());
     }
 
     void roundTrip_data()
@@ -535,11 +535,16 @@ private Q_SLOTS:
         lines[16] = QByteArray(line).replace("\n", "\r\n");
         QVERIFY(WriteLines(page, lines));
         // The one page is the keyword row's; the other files' titles are not
-        // under test.
+        // under test: the places and the batches of places keep only their
+        // headers.
         QVERIFY(WriteLines(data + u"/keywords.csv"_s, {"title,sql_key,base_name", CsvLine({title, "k", "p"})}));
-        QVERIFY(WriteLines(data + u"/places.csv"_s, {"display_name,slug,suffix,sql_key,batches"}));
-        for (const QString &file : {u"/town-road.csv"_s, u"/towns.csv"_s})
-            QVERIFY(WriteLines(data + file, {"file_prefix,file_infix,title_prefix,title_suffix"}));
+        QStringList headerOnly{u"/places.csv"_s};
+        for (const Batch &batch : Batches) {
+            if (batch.TakesPlaces())
+                headerOnly << u'/' + QLatin1StringView(batch.File.data(), qsizetype(batch.File.size()));
+        }
+        for (const QString &file : headerOnly)
+            QVERIFY(WriteLines(data + file, {Lines(data + file).value(0)}));
 
         SiteData files;
         const QString loaded = Loaded(data, files);

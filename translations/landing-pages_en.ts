@@ -31,6 +31,27 @@
             <numerusform>&quot;%1&quot; lists %2 pages, more than the %3 search engines take from one sitemap file; --format xml splits them</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 place(s)</source>
+        <translation>
+            <numerusform>%1 place</numerusform>
+            <numerusform>%1 places</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pattern(s)</source>
+        <translation>
+            <numerusform>%1 pattern</numerusform>
+            <numerusform>%1 patterns</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 page(s)</source>
+        <translation>
+            <numerusform>%1 page</numerusform>
+            <numerusform>%1 pages</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Files</name>

@@ -116,28 +116,6 @@
         <translation>BASENAME	o nome do arquivo sem &quot;.php&quot;</translation>
     </message>
     <message>
-        <source>write a batch of pages: town-road, towns or keywords</source>
-        <translation>grava um lote de páginas: town-road, towns ou keywords</translation>
-    </message>
-    <message>
-        <source>Writes a batch of landing pages and prints the name of each page, in order.
-town-road: 22 places by 64 patterns, 1,408 pages, the window&apos;s Button5;
-towns: 16 places by 52 patterns, 832 pages;
-keywords: 380 pages named after a kind of property.
-The window&apos;s Button1 to Button3 are disabled; these batches are theirs
-(Button1: towns, Button2: keywords, Button3: town-road --places 19).</source>
-        <translation>Grava um lote de páginas de destino e mostra o nome de cada página, em ordem.
-town-road: 22 lugares com 64 variantes, 1.408 páginas, o Button5 da janela;
-towns: 16 lugares com 52 variantes, 832 páginas;
-keywords: 380 páginas com o nome de um tipo de imóvel.
-Os botões Button1 a Button3 da janela ficam desativados; estes lotes são os deles
-(Button1: towns, Button2: keywords, Button3: town-road --places 19).</translation>
-    </message>
-    <message>
-        <source>BATCH	town-road, towns or keywords</source>
-        <translation>BATCH	town-road, towns ou keywords</translation>
-    </message>
-    <message>
         <source>write sitemap.txt (or sitemap.xml) for the pages under SiteRoot</source>
         <translation>grava o sitemap.txt (ou sitemap.xml) das páginas dentro de SiteRoot</translation>
     </message>
@@ -162,16 +140,6 @@ dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</transl
     <message>
         <source>write the built-in site data as files to edit</source>
         <translation>grava os dados embutidos do site como arquivos para editar</translation>
-    </message>
-    <message>
-        <source>Writes the built-in site data as files to edit: places.csv, town-road.csv,
-towns.csv, keywords.csv and page.php, and prints their names. DIR is created
-when missing; files of those names in it are replaced. Pages are then written
-from the files with --data DIR or the DataFolder setting.</source>
-        <translation>Grava os dados embutidos do site como arquivos para editar: places.csv, town-road.csv,
-towns.csv, keywords.csv e page.php, e mostra os nomes deles. DIR é criada
-se não existir; arquivos com esses nomes nela são substituídos. Depois as páginas são
-gravadas a partir dos arquivos com --data DIR ou com a configuração DataFolder.</translation>
     </message>
     <message>
         <source>DIR	the folder to write the files into</source>
@@ -248,10 +216,6 @@ Execute &apos;landing-pages help COMMAND&apos; para ver os argumentos e as opç�
         <translation>%1 não é UTF-8 válido</translation>
     </message>
     <message>
-        <source>generate takes one batch: town-road, towns or keywords</source>
-        <translation>generate espera um lote: town-road, towns ou keywords</translation>
-    </message>
-    <message>
         <source>--places takes a number from 1 to %1 for %2</source>
         <translation>--places espera um número de 1 a %1 para %2</translation>
     </message>
@@ -308,10 +272,6 @@ Execute &apos;landing-pages help COMMAND&apos; para ver os argumentos e as opç�
         <translation>%1 ficou como está: foi alterada depois que %2 a gravou</translation>
     </message>
     <message>
-        <source>--format takes txt or xml, not %1</source>
-        <translation>--format espera txt ou xml, não %1</translation>
-    </message>
-    <message>
         <source>none of the page folders under SiteRoot %1 could be read; &quot;%2&quot; was left as it was (--allow-empty writes an empty sitemap)</source>
         <translation>nenhuma das pastas de páginas dentro de SiteRoot %1 pôde ser lida; &quot;%2&quot; ficou como estava (--allow-empty grava um sitemap vazio)</translation>
     </message>
@@ -364,10 +324,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     <message>
         <source>the settings were left as they are, so the window did not open: %1</source>
         <translation>as configurações ficaram como estavam, por isso a janela não foi aberta: %1</translation>
-    </message>
-    <message>
-        <source>Use the first N places of the batch (town-road: 1 to 22; towns: 1 to 16).</source>
-        <translation>Usa os primeiros N lugares do lote (town-road: 1 a 22; towns: 1 a 16).</translation>
     </message>
     <message>
         <source>landing-pages: note: </source>
@@ -440,6 +396,81 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     <message>
         <source>cannot read &quot;%1&quot;: %2</source>
         <translation>não foi possível ler &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Writes the built-in site data as files to edit: %1, and prints their names. DIR is created when missing; files of those names in it are replaced. Pages are then written from the files with --data DIR or the DataFolder setting.</source>
+        <translation>Grava os dados embutidos do site como arquivos para editar: %1, e mostra os nomes deles. DIR é criada se não existir; arquivos com esses nomes nela são substituídos. Depois as páginas são gravadas a partir dos arquivos com --data DIR ou com a configuração DataFolder.</translation>
+    </message>
+    <message>
+        <source>Use the first N places of the batch (%1).</source>
+        <translation>Usa os primeiros N lugares do lote (%1).</translation>
+    </message>
+    <message>
+        <source>write a batch of pages: %1</source>
+        <translation>grava um lote de páginas: %1</translation>
+    </message>
+    <message>
+        <source>Writes a batch of landing pages and prints the name of each page, in order.</source>
+        <translation>Grava um lote de páginas de destino e mostra o nome de cada página, em ordem.</translation>
+    </message>
+    <message>
+        <source>The window&apos;s Button1 to Button3 are disabled; these batches are theirs
+(Button1: towns, Button2: keywords, Button3: town-road --places %1).</source>
+        <translation>Os botões Button1 a Button3 da janela ficam desativados; estes lotes são os deles
+(Button1: towns, Button2: keywords, Button3: town-road --places %1).</translation>
+    </message>
+    <message>
+        <source>BATCH	%1</source>
+        <translation>BATCH	%1</translation>
+    </message>
+    <message>
+        <source>--format takes %1, not %2</source>
+        <translation>--format espera %1, não %2</translation>
+    </message>
+    <message>
+        <source>generate takes one batch: %1</source>
+        <translation>generate espera um lote: %1</translation>
+    </message>
+    <message>
+        <source>%1: 1 to %2</source>
+        <translation>%1: 1 a %2</translation>
+    </message>
+    <message>
+        <source>%1: %2 by %3, %4, the window&apos;s Button5</source>
+        <translation>%1: %2 com %3, %4, o Button5 da janela</translation>
+    </message>
+    <message>
+        <source>%1: %2 named after a kind of property</source>
+        <translation>%1: %2 com o nome de um tipo de imóvel</translation>
+    </message>
+    <message>
+        <source>%1: %2 by %3, %4</source>
+        <translation>%1: %2 com %3, %4</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 place(s)</source>
+        <translation>
+            <numerusform>%1 lugar</numerusform>
+            <numerusform>%1 lugares</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 pattern(s)</source>
+        <translation>
+            <numerusform>%1 variante</numerusform>
+            <numerusform>%1 variantes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 page(s)</source>
+        <translation>
+            <numerusform>%1 página</numerusform>
+            <numerusform>%1 páginas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
     </message>
 </context>
 <context>
@@ -526,6 +557,17 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     <message>
         <source>it is not a record of this program</source>
         <translation>não é um registro deste programa</translation>
+    </message>
+</context>
+<context>
+    <name>Lists</name>
+    <message>
+        <source>%1 or %2</source>
+        <translation>%1 ou %2</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 e %2</translation>
     </message>
 </context>
 <context>
@@ -911,10 +953,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     <message>
         <source>(built-in) </source>
         <translation>(embutido) </translation>
-    </message>
-    <message>
-        <source>%1 and %2</source>
-        <translation>%1 e %2</translation>
     </message>
     <message>
         <source>batches names %1, which is no batch of places; the batches that take places are %2</source>

@@ -67,3 +67,19 @@ int RunWithoutCommand(const QStringList &arguments, std::optional<CommonValues> 
     *window = values;
     return Success;
 }
+
+QString Wrapped(const QString &paragraph, qsizetype width)
+{
+    QString text;
+    qsizetype lineStart = 0;
+    for (const QString &word : paragraph.split(u' ', Qt::SkipEmptyParts)) {
+        if (text.size() > lineStart && text.size() - lineStart + 1 + word.size() > width) {
+            text += u'\n';
+            lineStart = text.size();
+        } else if (text.size() > lineStart) {
+            text += u' ';
+        }
+        text += word;
+    }
+    return text;
+}

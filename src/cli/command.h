@@ -50,5 +50,9 @@ int RunCommand(const Command &command, QStringList arguments);
 // them in *window.
 int RunWithoutCommand(const QStringList &arguments, std::optional<CommonValues> *window);
 
+// A paragraph broken into lines of at most width characters, at blanks, as
+// the help's descriptions are when part of them comes from a table.
+QString Wrapped(const QString &paragraph, qsizetype width = 79);
+
 // --dry-run, which page, generate and sitemap each describe in their words.
 QCommandLineOption DryRunOption(const char *what);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cli/command.h"
+#include "core/translation.h"
+#include "jobs/datajob.h"
 
 #include <QCoreApplication>
 
@@ -19,12 +21,12 @@ struct DataCommand final : Command {
         Name = QStringLiteral("data");
         Synopsis = QStringLiteral("[OPTIONS] export DIR");
         Summary = QCoreApplication::translate("CommandLine", "write the built-in site data as files to edit");
-        Description = QCoreApplication::translate(
-            "CommandLine",
-            "Writes the built-in site data as files to edit: places.csv, town-road.csv,\n"
-            "towns.csv, keywords.csv and page.php, and prints their names. DIR is created\n"
-            "when missing; files of those names in it are replaced. Pages are then written\n"
-            "from the files with --data DIR or the DataFolder setting.");
+        Description = Wrapped(QCoreApplication::translate(
+                                  "CommandLine",
+                                  "Writes the built-in site data as files to edit: %1, and prints their names. DIR is"
+                                  " created when missing; files of those names in it are replaced. Pages are then"
+                                  " written from the files with --data DIR or the DataFolder setting.")
+                                  .arg(AndList(DataExportFiles())));
         ArgumentHelp = {QCoreApplication::translate("CommandLine", "DIR\tthe folder to write the files into")};
     }
     QList<QCommandLineOption> Options() const override { return {Separator}; }

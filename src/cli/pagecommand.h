@@ -1,6 +1,8 @@
 #pragma once
 
 #include "cli/command.h"
+#include "core/translation.h"
+#include "jobs/pagejobs.h"
 
 #include <QCoreApplication>
 
@@ -26,11 +28,10 @@ struct PageCommand final : Command {
 
 // generate: a batch of pages.
 struct GenerateCommand final : Command {
-    QCommandLineOption Places{
-        QStringLiteral("places"),
-        QCoreApplication::translate("CommandLine",
-                                    "Use the first N places of the batch (town-road: 1 to 22; towns: 1 to 16)."),
-        QStringLiteral("N")};
+    QCommandLineOption Places{QStringLiteral("places"),
+                              QCoreApplication::translate("CommandLine", "Use the first N places of the batch (%1).")
+                                  .arg(BatchPlaceRanges().join(u"; ")),
+                              QStringLiteral("N")};
     QCommandLineOption DryRun = DryRunOption(
         QT_TRANSLATE_NOOP("CommandLine",
                           "Write and remove nothing; print \"new\", \"changed\" or \"unchanged\", a tab and the name,"
@@ -44,16 +45,15 @@ struct GenerateCommand final : Command {
     {
         Name = QStringLiteral("generate");
         Synopsis = QStringLiteral("[OPTIONS] BATCH");
-        Summary = QCoreApplication::translate("CommandLine", "write a batch of pages: town-road, towns or keywords");
+        Summary = QCoreApplication::translate("CommandLine", "write a batch of pages: %1").arg(OrList(BatchJobNames()));
         Description = QCoreApplication::translate(
-            "CommandLine",
-            "Writes a batch of landing pages and prints the name of each page, in order.\n"
-            "town-road: 22 places by 64 patterns, 1,408 pages, the window's Button5;\n"
-            "towns: 16 places by 52 patterns, 832 pages;\n"
-            "keywords: 380 pages named after a kind of property.\n"
-            "The window's Button1 to Button3 are disabled; these batches are theirs\n"
-            "(Button1: towns, Button2: keywords, Button3: town-road --places 19).");
-        ArgumentHelp = {QCoreApplication::translate("CommandLine", "BATCH\ttown-road, towns or keywords")};
+                          "CommandLine", "Writes a batch of landing pages and prints the name of each page, in order.")
+            + u'\n' + BatchHelpLines().join(QStringLiteral(";\n")) + QStringLiteral(".\n")
+            + QCoreApplication::translate("CommandLine",
+                                          "The window's Button1 to Button3 are disabled; these batches are theirs\n"
+                                          "(Button1: towns, Button2: keywords, Button3: town-road --places %1).")
+                  .arg(GroupedNumber(TownRoadFirstPlaces()));
+        ArgumentHelp = {QCoreApplication::translate("CommandLine", "BATCH\t%1").arg(OrList(BatchJobNames()))};
     }
     QList<QCommandLineOption> Options() const override { return {Places, DryRun, Prune}; }
     int Run(Invocation &run) const override;

@@ -262,10 +262,7 @@ int GenerateCommand::Run(Invocation &run) const
 int RunGenerate(Invocation &run, const GenerateCommand &generate)
 {
     if (run.Arguments.size() != 1 || !IsBatchName(run.Arguments.first()))
-        return Fail(
-            UsageError,
-            {QCoreApplication::translate("CommandLine", "generate takes one batch: town-road, towns or keywords"),
-             HelpHint(u"generate"_s)});
+        return Fail(UsageError, {BatchNameNeeded(), HelpHint(u"generate"_s)});
 
     BatchJob job{run.Arguments.first(), std::nullopt, run.Parser.isSet(generate.Prune)};
     if (run.Parser.isSet(generate.Places))

@@ -22,11 +22,15 @@ int RunSitemap(Invocation &run, const SitemapCommand &sitemap)
                     {QCoreApplication::translate("CommandLine", "sitemap takes no arguments"), HelpHint(u"sitemap"_s)});
     const QString formatName = run.Parser.isSet(sitemap.Format) ? run.Parser.value(sitemap.Format) : u"txt"_s;
     const SitemapFormatDescription *format = FindSitemapFormat(formatName);
-    if (format == nullptr)
-        return Fail(
-            UsageError,
-            {QCoreApplication::translate("CommandLine", "--format takes txt or xml, not %1").arg(Quoted(formatName)),
-             HelpHint(u"sitemap"_s)});
+    if (format == nullptr) {
+        QStringList names;
+        for (const SitemapFormatDescription &each : SitemapFormats)
+            names << QString::fromLatin1(each.Name.data(), static_cast<qsizetype>(each.Name.size()));
+        return Fail(UsageError,
+                    {QCoreApplication::translate("CommandLine", "--format takes %1, not %2")
+                         .arg(OrList(names), Quoted(formatName)),
+                     HelpHint(u"sitemap"_s)});
+    }
     const bool lastmod = run.Parser.isSet(sitemap.Lastmod);
     if (lastmod && !format->Times)
         return Fail(UsageError,

@@ -27,7 +27,7 @@ QString BuiltInSource()
 
 // The one place a setting is described. A new setting is one more entry
 // (and a field of Settings for the code that uses it).
-const std::array<SettingDescription, 5> descriptions{{
+const auto descriptions = std::to_array<SettingDescription>({
     {"SiteBaseUrl", "https://www.example.com/", CheckSiteBaseUrl,
      QT_TRANSLATE_NOOP("Settings", "the site's public root address, ending in \"/\""), "base-url", "URL",
      SettingUse::Sitemap, false, &Settings::SiteBaseUrl},
@@ -47,7 +47,7 @@ const std::array<SettingDescription, 5> descriptions{{
     {"DataFolder", "", CheckFolderName,
      QT_TRANSLATE_NOOP("Settings", "the folder of the site's data files (see data export); empty: the built-in data"),
      "data", "DIR", SettingUse::Page | SettingUse::Generate, true, &Settings::DataFolder},
-}};
+});
 
 // Characters that would break out of an HTML attribute or an XML element,
 // or split the address.

@@ -23,6 +23,29 @@ QString GroupedNumber(qint64 number)
     return locale.toString(number);
 }
 
+namespace {
+
+// The last two items joined by lastTwo ("%1 or %2"), the others by commas.
+QString Listed(const QStringList &items, const QString &lastTwo)
+{
+    QString list = items.value(0);
+    for (qsizetype i = 1; i < items.size(); ++i)
+        list = (i + 1 < items.size() ? u"%1, %2"_s : lastTwo).arg(list, items[i]);
+    return list;
+}
+
+} // namespace
+
+QString OrList(const QStringList &items)
+{
+    return Listed(items, QCoreApplication::translate("Lists", "%1 or %2"));
+}
+
+QString AndList(const QStringList &items)
+{
+    return Listed(items, QCoreApplication::translate("Lists", "%1 and %2"));
+}
+
 bool TranslationWanted()
 {
     const QLocale locale;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QCoreApplication;
 
@@ -23,3 +24,8 @@ QString LocaleNumber(qint64 number);
 // The same, with digits grouped in the C locale too ("1,408"): for the
 // window, which people read and scripts never do.
 QString GroupedNumber(qint64 number);
+
+// A list in the user's words: "a, b or c", "a and b"; one item alone, or
+// nothing for none. For the lists the program makes from its tables.
+QString OrList(const QStringList &items);
+QString AndList(const QStringList &items);

@@ -73,28 +73,28 @@ QByteArray WriteBatches(const SitePlace &place)
     return place.Batches.join(u' ').toUtf8();
 }
 
-const std::array<Column<SitePlace>, 5> PlaceColumns{{
+const auto PlaceColumns = std::to_array<Column<SitePlace>>({
     {"display_name", TitleText, &SitePlace::DisplayName},
     {"slug", Required | NamePiece, &SitePlace::Slug},
     {"suffix", NamePiece, &SitePlace::Suffix},
     {"sql_key", Required | KeyText, &SitePlace::SqlKey},
     {"batches", Free, nullptr, ReadBatches, WriteBatches},
-}};
+});
 
 // A batch of places by pattern (town-road.csv, towns.csv).
-const std::array<Column<SiteVariant>, 4> VariantColumns{{
+const auto VariantColumns = std::to_array<Column<SiteVariant>>({
     {"file_prefix", NamePiece, &SiteVariant::FilePrefix},
     {"file_infix", NamePiece, &SiteVariant::FileInfix},
     {"title_prefix", TitleText, &SiteVariant::TitlePrefix},
     {"title_suffix", TitleText, &SiteVariant::TitleSuffix},
-}};
+});
 
 // A batch of one page per row (keywords.csv).
-const std::array<Column<SiteKeyword>, 3> KeywordColumns{{
+const auto KeywordColumns = std::to_array<Column<SiteKeyword>>({
     {"title", Required | TitleText, &SiteKeyword::Title},
     {"sql_key", Required | KeyText, &SiteKeyword::SqlKey},
     {"base_name", Required | FileName, &SiteKeyword::BaseName},
-}};
+});
 
 // Calls visit with the column table and the rows of batch's file, by its
 // kind, so that loading and export pick them in one place.
@@ -538,6 +538,14 @@ SiteDataResult LoadSiteData(const QString &folder, SiteData &data)
 QString TemplatePath(const QString &folder)
 {
     return DataFile(folder, TemplateFile).Path();
+}
+
+QStringList DataFileNames()
+{
+    QStringList names{PlacesFile};
+    for (const Batch &batch : Batches)
+        names << BatchFileName(batch);
+    return names << TemplateFile;
 }
 
 MaybeFailure ExportSiteData(const QString &folder, const SiteData &data,

@@ -37,9 +37,13 @@ SiteDataResult LoadSiteData(const QString &folder, SiteData &data);
 // The template's file in folder (page.php), as messages name it.
 QString TemplatePath(const QString &folder);
 
-// Writes data as the five files into folder, which is created when missing;
+// Writes data as the files DataFileNames names into folder, which is created when missing;
 // each file is replaced whole or not at all. Reports each file's name once it
 // is written. The CSV files separate fields by separator: a comma, or a
 // semicolon for a spreadsheet that takes the comma for the decimal mark.
+// The data folder's files, in the order the export writes them: places.csv,
+// each batch's file in the batch table's order, then page.php.
+QStringList DataFileNames();
+
 [[nodiscard]] MaybeFailure ExportSiteData(const QString &folder, const SiteData &data,
                                           const std::function<void(const QString &)> &written, char separator = ',');

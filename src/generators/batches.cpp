@@ -46,6 +46,14 @@ QString BatchName(const Batch &batch)
     return QString::fromLatin1(batch.Name.data(), static_cast<qsizetype>(batch.Name.size()));
 }
 
+QStringList BatchNames()
+{
+    QStringList names;
+    for (const Batch &batch : Batches)
+        names << BatchName(batch);
+    return names;
+}
+
 QString PlaceBatchNames()
 {
     QStringList names;
@@ -53,11 +61,7 @@ QString PlaceBatchNames()
         if (batch.TakesPlaces())
             names << BatchName(batch);
     }
-    QString list = names.value(0);
-    for (qsizetype i = 1; i < names.size(); ++i)
-        list = (i + 1 < names.size() ? u"%1, %2"_s : QCoreApplication::translate("SiteData", "%1 and %2"))
-                   .arg(list, names[i]);
-    return list;
+    return AndList(names);
 }
 
 const SiteBatchRows &RowsOf(const SiteData &data, const Batch &batch)

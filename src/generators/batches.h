@@ -9,6 +9,8 @@
 
 #include <QAnyStringView>
 #include <QList>
+#include <QStringList>
+#include <QtGlobal>
 
 #include <array>
 #include <optional>
@@ -18,8 +20,7 @@
 // The batches of pages, which the window's buttons and the command line both
 // look up by name. A new batch is one more row here, with its built-in table;
 // the built-in data, the data folder and its export, the places' batches
-// column and the generate command follow this table (the help and the
-// generate command's usage message name the batches in words).
+// column, the generate command and its help follow this table.
 
 // How a batch makes its pages.
 enum class BatchKind {
@@ -39,15 +40,31 @@ struct Batch {
     size_t BuiltInPlaces;
     std::span<const PageVariant> BuiltInPatterns; // PlacesByPattern
     std::span<const KeywordRow> BuiltInRows; // PagePerRow
+    // The generate command's help line for the batch, when it says more than
+    // its kind's: "%1: %2 by %3, %4" (name, "22 places", "64 patterns",
+    // "1,408 pages" with the built-in data) or "%1: %2" (name, "380 pages").
+    const char *Help = nullptr;
 
     constexpr bool TakesPlaces() const { return Kind == BatchKind::PlacesByPattern; }
 };
 
-inline constexpr std::array<Batch, 3> Batches{{
-    {"town-road", "town-road.csv", BatchKind::PlacesByPattern, TownRoadPlaceCount, TownRoadVariants, {}},
+inline constexpr auto Batches = std::to_array<Batch>({
+    {"town-road",
+     "town-road.csv",
+     BatchKind::PlacesByPattern,
+     TownRoadPlaceCount,
+     TownRoadVariants,
+     {},
+     QT_TRANSLATE_NOOP("CommandLine", "%1: %2 by %3, %4, the window's Button5")},
     {"towns", "towns.csv", BatchKind::PlacesByPattern, TownsPlaceCount, Button1Variants, {}},
-    {"keywords", "keywords.csv", BatchKind::PagePerRow, 0, {}, KeywordPages},
-}};
+    {"keywords",
+     "keywords.csv",
+     BatchKind::PagePerRow,
+     0,
+     {},
+     KeywordPages,
+     QT_TRANSLATE_NOOP("CommandLine", "%1: %2 named after a kind of property")},
+});
 
 // Each row's built-in table is the one its kind reads, and no two rows share
 // a name or a file: a row that breaks this does not compile.
@@ -73,6 +90,9 @@ const Batch *FindBatch(QAnyStringView name);
 
 // The batch's name as messages and the record show it.
 QString BatchName(const Batch &batch);
+
+// Every batch's name, in table order.
+QStringList BatchNames();
 
 // "town-road and towns": the batches that take places, from the batch table.
 QString PlaceBatchNames();

@@ -28,13 +28,24 @@ SiteBatchRows Rows(const Batch &batch)
     rows.Variants.reserve(static_cast<qsizetype>(batch.BuiltInPatterns.size()));
     for (size_t row = 0; row < batch.BuiltInPatterns.size(); ++row) {
         const PageVariant &v = batch.BuiltInPatterns[row];
-        rows.Variants.append({Bytes(v.FilePrefix), Bytes(v.FileInfix), Bytes(v.TitlePrefix), Bytes(v.TitleSuffix),
-                              BuiltInRow(name, row)});
+        // Member by member: a column the built-in table lacks stays empty.
+        SiteVariant variant;
+        variant.FilePrefix = Bytes(v.FilePrefix);
+        variant.FileInfix = Bytes(v.FileInfix);
+        variant.TitlePrefix = Bytes(v.TitlePrefix);
+        variant.TitleSuffix = Bytes(v.TitleSuffix);
+        variant.Source = BuiltInRow(name, row);
+        rows.Variants.append(variant);
     }
     rows.Pages.reserve(static_cast<qsizetype>(batch.BuiltInRows.size()));
     for (size_t row = 0; row < batch.BuiltInRows.size(); ++row) {
         const KeywordRow &k = batch.BuiltInRows[row];
-        rows.Pages.append({Bytes(k.Title), Bytes(k.SqlKey), Bytes(k.BaseName), BuiltInRow(name, row)});
+        SiteKeyword page;
+        page.Title = Bytes(k.Title);
+        page.SqlKey = Bytes(k.SqlKey);
+        page.BaseName = Bytes(k.BaseName);
+        page.Source = BuiltInRow(name, row);
+        rows.Pages.append(page);
     }
     return rows;
 }
@@ -52,8 +63,14 @@ const SiteData &SiteData::BuiltIn()
                 if (batch.TakesPlaces() && row < batch.BuiltInPlaces)
                     batches << BatchName(batch);
             }
-            built.Places.append({Bytes(p.DisplayName), Bytes(p.Slug), Bytes(p.Suffix), Bytes(p.SqlKey), batches,
-                                 BuiltInRow(u"places"_s, row)});
+            SitePlace place;
+            place.DisplayName = Bytes(p.DisplayName);
+            place.Slug = Bytes(p.Slug);
+            place.Suffix = Bytes(p.Suffix);
+            place.SqlKey = Bytes(p.SqlKey);
+            place.Batches = batches;
+            place.Source = BuiltInRow(u"places"_s, row);
+            built.Places.append(place);
         }
         for (const Batch &batch : Batches)
             built.BatchRows.insert(BatchName(batch), Rows(batch));

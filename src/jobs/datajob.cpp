@@ -7,3 +7,8 @@ JobResult RunDataExportJob(const QString &folder, const std::function<void(const
 {
     return {ExportSiteData(folder, SiteData::BuiltIn(), written, separator)};
 }
+
+QStringList DataExportFiles()
+{
+    return DataFileNames();
+}

@@ -3,6 +3,7 @@
 #include "jobs/jobcontext.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -11,3 +12,6 @@
 // separator (',' or ';'); written hears each file's name.
 JobResult RunDataExportJob(const QString &folder, const std::function<void(const QString &name)> &written,
                            char separator = ',');
+
+// The files the export writes, in order: "places.csv", ..., "page.php".
+QStringList DataExportFiles();

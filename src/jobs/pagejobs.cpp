@@ -111,12 +111,62 @@ bool IsBatchName(QStringView name)
     return FindBatch(name) != nullptr;
 }
 
+QStringList BatchJobNames()
+{
+    return BatchNames();
+}
+
+QString BatchNameNeeded()
+{
+    return QCoreApplication::translate("CommandLine", "generate takes one batch: %1").arg(OrList(BatchNames()));
+}
+
+// The help is read by people: digits grouped in the C locale too.
+QString Counted(const char *text, qint64 count)
+{
+    return QCoreApplication::translate("CommandLine", text, nullptr, int(count)).arg(GroupedNumber(count));
+}
+
+QStringList BatchHelpLines()
+{
+    QStringList lines;
+    for (const Batch &batch : Batches) {
+        if (batch.TakesPlaces()) {
+            const char *line =
+                batch.Help != nullptr ? batch.Help : QT_TRANSLATE_NOOP("CommandLine", "%1: %2 by %3, %4");
+            const auto places = static_cast<qint64>(batch.BuiltInPlaces);
+            const auto patterns = static_cast<qint64>(batch.BuiltInPatterns.size());
+            lines << QCoreApplication::translate("CommandLine", line)
+                         .arg(BatchName(batch), Counted(QT_TRANSLATE_N_NOOP("CommandLine", "%1 place(s)"), places),
+                              Counted(QT_TRANSLATE_N_NOOP("CommandLine", "%1 pattern(s)"), patterns),
+                              Counted(QT_TRANSLATE_N_NOOP("CommandLine", "%1 page(s)"), places * patterns));
+        } else {
+            const char *line = batch.Help != nullptr ? batch.Help : QT_TRANSLATE_NOOP("CommandLine", "%1: %2");
+            lines << QCoreApplication::translate("CommandLine", line)
+                         .arg(BatchName(batch),
+                              Counted(QT_TRANSLATE_N_NOOP("CommandLine", "%1 page(s)"),
+                                      static_cast<qint64>(batch.BuiltInRows.size())));
+        }
+    }
+    return lines;
+}
+
+QStringList BatchPlaceRanges()
+{
+    QStringList ranges;
+    for (const Batch &batch : Batches) {
+        if (batch.TakesPlaces())
+            ranges << QCoreApplication::translate("CommandLine", "%1: 1 to %2")
+                          .arg(BatchName(batch), GroupedNumber(static_cast<qint64>(batch.BuiltInPlaces)));
+    }
+    return ranges;
+}
+
 JobResult RunBatchJob(const JobSettings &settings, const BatchJob &job, const PageJobOutput &jobOutput)
 {
     const Batch *batch = FindBatch(job.Batch);
     if (batch == nullptr)
-        return {Failure::Usage(
-            QCoreApplication::translate("CommandLine", "generate takes one batch: town-road, towns or keywords"))};
+        return {Failure::Usage(BatchNameNeeded())};
     const CheckedPlaces places = CheckPlaces(*batch, job.Places);
     if (places.Failure)
         return {places.Failure};

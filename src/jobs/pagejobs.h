@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -31,8 +32,22 @@ struct PageJob {
 // naming its texts as the page command's arguments: TITLE, SQLKEY, BASENAME.
 JobResult RunPageJob(const JobSettings &settings, const PageJob &job, const PageJobOutput &output);
 
-// True for the name of a batch: town-road, towns or keywords.
+// True for the name of a batch in the batch table.
 bool IsBatchName(QStringView name);
+
+// The batches' names, in the table's order, for the front ends' words.
+QStringList BatchJobNames();
+
+// "generate takes one batch: town-road, towns or keywords", from the table.
+QString BatchNameNeeded();
+
+// One line per batch for the help, with the built-in data's counts, e.g.
+// "towns: 16 places by 52 patterns, 832 pages".
+QStringList BatchHelpLines();
+
+// How many places each batch of places takes with the built-in data, e.g.
+// "towns: 1 to 16".
+QStringList BatchPlaceRanges();
 
 struct BatchJob {
     QString Batch; // its name

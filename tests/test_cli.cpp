@@ -1,4 +1,4 @@
-#include "core/pagerecord.h"
+#include "record/pagerecord.h"
 #include "core/replacefile_p.h"
 #include "core/settings.h"
 #include "generators/batches.h"

@@ -1,4 +1,4 @@
-#include "core/pagerecord.h"
+#include "record/pagerecord.h"
 #include "core/replacefile.h"
 #include "testsupport.h"
 

@@ -2,7 +2,7 @@
 #include "app/statuslabel.h"
 #include "app/tform1.h"
 #include "data/datafolder.h"
-#include "core/pagerecord.h"
+#include "record/pagerecord.h"
 #include "messageboxcatcher.h"
 #include "sitefixture.h"
 #include "core/translation.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/failure.h"
-#include "core/pagerecord.h"
+#include "record/pagerecord.h"
 
 #include <QByteArray>
 #include <QList>

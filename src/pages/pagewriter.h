@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/failure.h"
-#include "core/pagerecord.h"
+#include "record/pagerecord.h"
 #include "core/replacefile.h"
 #include "pages/page.h"
 #include "pages/pagetemplate.h"

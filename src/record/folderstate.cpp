@@ -1,6 +1,6 @@
 // What a folder holds against its batch record, for the status of the folder.
-#include "core/pagerecord.h"
-#include "core/pagerecord_p.h"
+#include "record/pagerecord.h"
+#include "record/pagerecord_p.h"
 #include "core/regularfile.h"
 
 #include <QCoreApplication>

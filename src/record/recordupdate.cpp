@@ -1,8 +1,8 @@
 // The batch record's update after a run: what to prune, the record's text
 // written as it is made, and the lock that makes runs into one folder take
 // turns.
-#include "core/pagerecord.h"
-#include "core/pagerecord_p.h"
+#include "record/pagerecord.h"
+#include "record/pagerecord_p.h"
 
 #include "core/regularfile.h"
 #include "core/replacefile.h"

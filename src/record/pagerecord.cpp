@@ -1,5 +1,5 @@
-#include "core/pagerecord.h"
-#include "core/pagerecord_p.h"
+#include "record/pagerecord.h"
+#include "record/pagerecord_p.h"
 
 #include "core/regularfile.h"
 #include "core/replacefile.h"

@@ -1,7 +1,7 @@
 // What the batch record's files share: its text's pieces, and reading,
 // locking and looking at pages in the record's folder.
-#include "core/pagerecord.h"
-#include "core/pagerecord_p.h"
+#include "record/pagerecord.h"
+#include "record/pagerecord_p.h"
 
 #include "core/regularfile.h"
 #include "core/replacefile.h"

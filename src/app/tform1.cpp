@@ -1,20 +1,16 @@
+// The window itself: its controls, as designed (object names, captions,
+// geometry and tab order), its actions (settings, status, About) and how it
+// shows a failure. What its buttons run is in tform1jobs.cpp.
 #include "app/tform1.h"
 
 #include "app/settingsdialog.h"
 #include "app/statuslabel.h"
+#include "app/tform1_p.h"
 #include "core/failure.h"
-#include "core/translation.h"
 #include "jobs/jobcontext.h"
-#include "jobs/pagejobs.h"
-#include "jobs/sitemapjob.h"
-#include "jobs/statusjob.h"
 
 #include <QAction>
-#include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QLabel>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -22,36 +18,13 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
 // The settings' shortcut, also named where a box sends the user there.
 QKeySequence SettingsKeys()
 {
     return QKeySequence(Qt::CTRL | Qt::Key_Comma);
 }
 
-// A box a few lines high: past a handful of warnings (a long base address
-// warns of every page) the rest wait behind Show Details, so the box never
-// outgrows the screen and its OK button stays within reach.
-void ShowWarnings(QWidget *parent, const QStringList &warnings)
-{
-    constexpr qsizetype Shown = 5;
-    QString text = warnings.mid(0, Shown).join(u'\n');
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
-    if (warnings.size() > Shown) {
-        const int more = static_cast<int>(warnings.size() - Shown);
-        box.setText(text + QChar(u'\n')
-                    + QCoreApplication::translate("TForm1", "and %Ln more, under Show Details", "", more));
-        box.setDetailedText(warnings.join(u'\n'));
-    }
-    box.exec();
-}
-
-// What each batch button runs, its places counted as --places counts them.
-const BatchJob Button1Job{u"towns"_s, std::nullopt}; // 16 places, 832 pages
-const BatchJob Button2Job{u"keywords"_s, std::nullopt}; // 380 pages
-const BatchJob Button3Job{u"town-road"_s, QString::number(TownRoadFirstPlaces())}; // 19 places, 1,216 pages
-const BatchJob Button5Job{u"town-road"_s, std::nullopt}; // 22 places, 1,408 pages
+namespace {
 
 // The window as designed: outer frame at 192, 114, 732 x 500.
 constexpr QRect DesignedFrame(192, 114, 732, 500);
@@ -64,18 +37,6 @@ QPushButton *MakeButton(QWidget *parent, const QString &name, const QString &cap
     button->setEnabled(enabled);
     button->setAutoDefault(false);
     return button;
-}
-
-// "1 page", "1,408 pages".
-QString PagesText(int count)
-{
-    return QCoreApplication::translate("TForm1", "%1 page(s)", nullptr, count).arg(GroupedNumber(count));
-}
-
-void ShowFrom(QListWidget *list, int row)
-{
-    if (row < list->count())
-        list->scrollToItem(list->item(row), QAbstractItemView::PositionAtTop);
 }
 
 QListWidget *MakeList(QWidget *parent, const QString &name, QRect geometry)
@@ -179,165 +140,11 @@ void TForm1::FitOuterFrame()
     move(DesignedFrame.topLeft());
 }
 
-PageJobOutput TForm1::Output()
-{
-    // ListBox1 gets every page made, written or unchanged, as it comes.
-    PageJobOutput output{directory, [this](const QString &fileName, PageOutcome outcome) {
-                             if (outcome == PageOutcome::Written)
-                                 ++pressWritten;
-                             else if (outcome == PageOutcome::Unchanged)
-                                 ++pressUnchanged;
-                             else
-                                 return;
-                             ListBox1->addItem(Escaped(fileName));
-                         }};
-    // The press blocks until the other run is done; the status line says why.
-    output.Waiting = [this] {
-        StatusLine->SetStatus(tr("Waiting for another run in %1 to finish").arg(OutputFolder()));
-        StatusLine->repaint();
-    };
-    output.Progress = [this](qsizetype done, qsizetype total) { return BatchProgress(done, total); };
-    return output;
-}
-
 void TForm1::Report(const MaybeFailure &failure)
 {
     if (!failure)
         return;
     QMessageBox::critical(this, QCoreApplication::applicationName(), WithFullStop(failure->Window));
-}
-
-QString TForm1::OutputFolder() const
-{
-    return QDir::cleanPath(QDir(directory).absolutePath());
-}
-
-void TForm1::RunPagePress(const std::function<JobResult()> &batch)
-{
-    if (batchRunning)
-        return; // batches never overlap
-    const int first = ListBox1->count();
-    pressWritten = 0;
-    pressUnchanged = 0;
-    StartBatch();
-    const JobResult result = batch();
-    const MaybeFailure &failure = result.Failure;
-    if (EndBatch() && failure) {
-        // Asked for: the status line says how far it got, and no box.
-        ShowFrom(ListBox1, first);
-        StatusLine->SetStatus(WithFullStop(failure->Window));
-        return;
-    }
-    ShowFrom(ListBox1, first);
-    // Pages left alone because they held their bytes already are told apart,
-    // so a rerun shows that nothing (or how much) changed on disk.
-    const int made = pressWritten + pressUnchanged;
-    QString done = pressUnchanged == 0
-        ? tr("%1 written to %2", nullptr, made).arg(PagesText(made), OutputFolder())
-        : tr("%1 to %2: %3 written, %4 unchanged")
-              .arg(PagesText(made), OutputFolder(), GroupedNumber(pressWritten), GroupedNumber(pressUnchanged));
-    if (failure)
-        StatusLine->SetStatus(tr("Stopped after %1: %2").arg(done, WithFullStop(failure->Window)));
-    else
-        StatusLine->SetStatus(done);
-    Report(failure);
-    // A data file read as Windows-1252: the pages are made, but the file
-    // had better be saved as UTF-8; told after a failure too, which it may
-    // explain.
-    if (!result.Warnings.isEmpty())
-        ShowWarnings(this, result.Warnings);
-}
-
-void TForm1::closeEvent(QCloseEvent *event)
-{
-    if (batchRunning) {
-        cancelAsked = true;
-        closeAfterBatch = true;
-        event->ignore();
-        return;
-    }
-    QWidget::closeEvent(event);
-}
-
-void TForm1::StartBatch()
-{
-    batchRunning = true;
-    cancelAsked = false;
-    cancelled = false;
-    closeAfterBatch = false;
-    batchEventsAt = 0;
-    batchClock.start();
-}
-
-bool TForm1::BatchProgress(qsizetype done, qsizetype total)
-{
-    // A clock read per page is all a short batch pays.
-    const qint64 now = batchClock.elapsed();
-    if (now >= 500 && now - batchEventsAt >= 50) {
-        batchEventsAt = now;
-        if (!CancelButton)
-            BeginLongBatch();
-        StatusLine->SetStatus(
-            tr("Writing pages to %1: %2 of %3").arg(OutputFolder(), GroupedNumber(done), GroupedNumber(total)));
-        // Every control that could start anything is disabled, and a close
-        // only asks the batch to stop, so nothing here can re-enter it.
-        QCoreApplication::processEvents();
-    }
-    if (cancelAsked)
-        cancelled = true;
-    return !cancelAsked;
-}
-
-void TForm1::BeginLongBatch()
-{
-    batchFocus = focusWidget();
-    batchDisabled.clear();
-    for (QPushButton *button : {Button1, Button2, Button3, Button4, Button5})
-        batchDisabled.append({button, button->isEnabled()});
-    for (QAction *action : actions())
-        batchDisabled.append({action, action->isEnabled()});
-    for (const auto &[control, enabled] : std::as_const(batchDisabled)) {
-        if (auto *widget = qobject_cast<QWidget *>(control))
-            widget->setEnabled(false);
-        else if (auto *action = qobject_cast<QAction *>(control))
-            action->setEnabled(false);
-    }
-    // A menu of disabled entries would only hold the batch up while open.
-    batchMenuPolicy = contextMenuPolicy();
-    setContextMenuPolicy(Qt::NoContextMenu);
-    // In the free end of the button row, beside Button5: it covers nothing
-    // and, made last, comes last in the tab order.
-    CancelButton = new QPushButton(tr("Cancel"), this);
-    CancelButton->setObjectName(u"CancelButton"_s);
-    CancelButton->setGeometry(638, 432, 75, 25);
-    CancelButton->setAutoDefault(false);
-    CancelButton->setShortcut(QKeySequence(Qt::Key_Escape));
-    connect(CancelButton, &QPushButton::clicked, this, [this] { cancelAsked = true; });
-    CancelButton->show();
-    CancelButton->setFocus();
-}
-
-bool TForm1::EndBatch()
-{
-    batchRunning = false;
-    if (CancelButton) {
-        for (const auto &[control, enabled] : std::as_const(batchDisabled)) {
-            if (auto *widget = qobject_cast<QWidget *>(control.data()))
-                widget->setEnabled(enabled);
-            else if (auto *action = qobject_cast<QAction *>(control.data()))
-                action->setEnabled(enabled);
-        }
-        batchDisabled.clear();
-        setContextMenuPolicy(batchMenuPolicy);
-        if (batchFocus && batchFocus->isEnabled())
-            batchFocus->setFocus();
-        CancelButton->hide();
-        CancelButton->deleteLater();
-        CancelButton = nullptr;
-    }
-    if (closeAfterBatch)
-        QTimer::singleShot(0, this, &QWidget::close);
-    return cancelled;
 }
 
 void TForm1::ShowAbout()
@@ -366,101 +173,4 @@ void TForm1::ShowSettings()
     // Reload closes the dialog on a file put right in an editor.
     StatusLine->SetStatus(dialog.Saved() ? tr("Settings saved in %1").arg(file.Path())
                                          : tr("Settings read from %1").arg(file.Path()));
-}
-
-void TForm1::ShowStatus()
-{
-    const StatusJobResult result = RunStatusJob(directory, [this] {
-        StatusLine->SetStatus(tr("Waiting for another run in %1 to finish").arg(OutputFolder()));
-        StatusLine->repaint();
-    });
-    if (result.Failure) {
-        Report(result.Failure);
-        return;
-    }
-    // The summary as the status command prints it; a long list of pages no
-    // batch recorded waits behind Show Details, so the box fits the screen.
-    constexpr qsizetype Shown = 12;
-    const QStringList lines = result.Warnings + result.Summary;
-    QString text = tr("Pages in %1").arg(OutputFolder()) + u"\n\n"_s + lines.mid(0, Shown).join(u'\n');
-    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
-    box.setObjectName(u"StatusBox"_s);
-    if (lines.size() > Shown) {
-        const int more = static_cast<int>(lines.size() - Shown);
-        box.setText(text + QChar(u'\n') + tr("and %Ln more, under Show Details", "", more));
-        box.setDetailedText(lines.join(u'\n'));
-    }
-    box.exec();
-}
-
-JobResult TForm1::RunBatch(const BatchJob &job)
-{
-    // The data files are read on every press, so an edit shows at the next
-    // press; a file that is not sound stops the press before any page.
-    return RunBatchJob(settings, job, Output());
-}
-
-void TForm1::Button1Click()
-{
-    RunPagePress([this] { return RunBatch(Button1Job); });
-}
-
-void TForm1::Button2Click()
-{
-    RunPagePress([this] { return RunBatch(Button2Job); });
-}
-
-void TForm1::Button3Click()
-{
-    RunPagePress([this] { return RunBatch(Button3Job); });
-}
-
-void TForm1::Button4Click()
-{
-    // ListBox2 keeps every press's finds; the sitemap covers this press only,
-    // so pressing twice never lists a page twice. A missing folder is a site
-    // without that kind of page, not a fault worth a box. ListBox1 hears of
-    // the pages before the save, so a failed save still shows what was found,
-    // next to the box that says why it was not written. A mistyped SiteRoot
-    // stops the press before any folder is read. A name holding a line break
-    // or another control character is shown escaped, so each row stays one
-    // line of one page.
-    const int firstFound = ListBox2->count();
-    const int firstShown = ListBox1->count();
-    SitemapJob job;
-    job.Directory = directory;
-    const SitemapJobResult result = RunSitemapJob(settings, job, [this](const PageFolder &, const FolderScan &scan) {
-        QStringList names;
-        names.reserve(scan.Names.size());
-        for (qsizetype i = 0; i < scan.Names.size(); ++i)
-            names.append(Escaped(QFile::decodeName(scan.Path(i))));
-        ListBox2->addItems(names);
-        ListBox1->addItems(names);
-    });
-    ShowFrom(ListBox2, firstFound);
-    ShowFrom(ListBox1, firstShown);
-    const int listed = static_cast<int>(result.Pages); // picks the plural form
-    if (result.Failure)
-        StatusLine->SetStatus(tr("Sitemap not written: %1").arg(WithFullStop(result.Failure->Window)));
-    else
-        StatusLine->SetStatus(
-            tr("Sitemap: %1 listed in %2", nullptr, listed).arg(PagesText(listed), FullPath(result.FileName)));
-    // The built-in SiteRoot names a folder of another machine, so this is
-    // what a first press says: the box says where to put it right.
-    if (result.SiteRootRefused)
-        QMessageBox::critical(
-            this, QCoreApplication::applicationName(),
-            WithFullStop(result.Failure->Window) + u"\n\n"_s
-                + tr("Set SiteRoot in the settings (%1)").arg(SettingsKeys().toString(QKeySequence::NativeText)));
-    else
-        Report(result.Failure);
-    // Addresses too long for search engines: the file is written all the
-    // same, so a box that warns, as the command line does on standard error.
-    if (!result.Failure && !result.Warnings.isEmpty())
-        ShowWarnings(this, result.Warnings);
-}
-
-void TForm1::Button5Click()
-{
-    RunPagePress([this] { return RunBatch(Button5Job); });
 }

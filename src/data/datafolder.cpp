@@ -1,16 +1,19 @@
+// Reading the site's data folder: the page template, then each CSV file
+// checked against its column table (datacolumns_p.h) and read into rows;
+// the data export is in dataexport.cpp.
 #include "data/datafolder.h"
 
 #include "core/regularfile.h"
-#include "core/replacefile.h"
 #include "core/textlines.h"
 #include "core/translation.h"
 #include "data/csv.h"
+#include "data/datacolumns_p.h"
+#include "data/textencoding_p.h"
 #include "generators/batches.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -21,174 +24,9 @@
 #include <sys/stat.h>
 
 using namespace Qt::StringLiterals;
+using namespace DataColumns;
 
 namespace {
-
-const QString PlacesFile = u"places.csv"_s;
-const QString TemplateFile = u"page.php"_s;
-
-// What a column's cells must be.
-enum Rule : unsigned {
-    Free = 0,
-    Required = 1, // not empty
-    TitleText = 2, // a page's title, or part of one: where the template puts {{title}}
-    NamePiece = 4, // part of a file name
-    FileName = 8, // a whole file name, but for ".php"
-    KeyText = 16, // a page's SQL key: where the template puts {{sql_key}}
-};
-
-// One column of a data file: its name in the header, what its cells must be,
-// and the member of the row its cell is. The header check, the reading, the
-// cell checks and the export all go by these tables, so a column is one row.
-// A cell that is not kept as it is (a place's batches) is turned into the row
-// by Read, which says what is wrong or nothing, and back by Write.
-template <typename Row> struct Column {
-    const char *Name;
-    unsigned Rule;
-    QByteArray Row::*Member;
-    MaybeFailure (*Read)(const QByteArray &cell, Row &row) = nullptr;
-    QByteArray (*Write)(const Row &row) = nullptr;
-};
-
-// A place's batches cell: the names of the batches that take it, separated
-// by spaces.
-MaybeFailure ReadBatches(const QByteArray &cell, SitePlace &place)
-{
-    for (const QByteArray &name : cell.simplified().split(' ')) {
-        if (name.isEmpty())
-            continue;
-        const Batch *batch = FindBatch(QString::fromUtf8(name));
-        if (batch == nullptr || !batch->TakesPlaces())
-            return Failure::Plain(QCoreApplication::translate("SiteData",
-                                                              "batches names %1, which is no batch of places; the"
-                                                              " batches that take places are %2")
-                                      .arg(Quoted(QString::fromUtf8(name)), PlaceBatchNames()));
-        place.Batches << QString::fromUtf8(name);
-    }
-    return std::nullopt;
-}
-
-QByteArray WriteBatches(const SitePlace &place)
-{
-    return place.Batches.join(u' ').toUtf8();
-}
-
-const auto PlaceColumns = std::to_array<Column<SitePlace>>({
-    {"display_name", TitleText, &SitePlace::DisplayName},
-    {"slug", Required | NamePiece, &SitePlace::Slug},
-    {"suffix", NamePiece, &SitePlace::Suffix},
-    {"sql_key", Required | KeyText, &SitePlace::SqlKey},
-    {"batches", Free, nullptr, ReadBatches, WriteBatches},
-});
-
-// A batch of places by pattern (town-road.csv, towns.csv).
-const auto VariantColumns = std::to_array<Column<SiteVariant>>({
-    {"file_prefix", NamePiece, &SiteVariant::FilePrefix},
-    {"file_infix", NamePiece, &SiteVariant::FileInfix},
-    {"title_prefix", TitleText, &SiteVariant::TitlePrefix},
-    {"title_suffix", TitleText, &SiteVariant::TitleSuffix},
-});
-
-// A batch of one page per row (keywords.csv).
-const auto KeywordColumns = std::to_array<Column<SiteKeyword>>({
-    {"title", Required | TitleText, &SiteKeyword::Title},
-    {"sql_key", Required | KeyText, &SiteKeyword::SqlKey},
-    {"base_name", Required | FileName, &SiteKeyword::BaseName},
-});
-
-// Calls visit with the column table and the rows of batch's file, by its
-// kind, so that loading and export pick them in one place.
-template <typename Rows, typename Visit> auto WithBatchFile(const Batch &batch, Rows &rows, Visit visit)
-{
-    return batch.TakesPlaces() ? visit(VariantColumns, rows.Variants) : visit(KeywordColumns, rows.Pages);
-}
-
-template <typename Row, size_t N> QByteArrayList Header(const std::array<Column<Row>, N> &columns)
-{
-    QByteArrayList names;
-    for (const Column<Row> &column : columns)
-        names << QByteArray(column.Name);
-    return names;
-}
-
-QString BatchFileName(const Batch &batch)
-{
-    return QString::fromLatin1(batch.File.data(), static_cast<qsizetype>(batch.File.size()));
-}
-
-// Windows-1252 text as UTF-16. Qt's own converters know Unicode and Latin-1
-// alone (QStringConverter::encodingForName has no "windows-1252"); any other
-// name depends on whether Qt was built with ICU. Windows-1252 is Latin-1 but
-// for 0x80-0x9F, so those 32 code points are mapped here; the five it leaves
-// undefined stay the C1 control characters of the same value, as Windows
-// reads them, and are refused as any control character in a cell is
-// (HoldsControlCharacter).
-QString FromWindows1252(QByteArrayView bytes)
-{
-    static constexpr char16_t High[32] = {
-        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-        0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-    };
-    QString text(bytes.size(), Qt::Uninitialized);
-    QChar *out = text.data();
-    for (const char c : bytes) {
-        const auto byte = static_cast<unsigned char>(c);
-        *out++ = QChar(byte >= 0x80 && byte < 0xA0 ? High[byte - 0x80] : char16_t(byte));
-    }
-    return text;
-}
-
-// Where text stops being UTF-8, and whether it holds UTF-8 of more than one
-// byte a character: Qt's decoder tells whether a text is UTF-8, not where it
-// is not. The sequences are those of RFC 3629 (no overlong forms, no
-// surrogates, nothing above U+10FFFF).
-struct Utf8Scan {
-    qsizetype FirstBad = -1; // the first byte that is not part of a sound sequence
-    bool MultiByte = false;
-};
-
-Utf8Scan ScanUtf8(QByteArrayView text)
-{
-    Utf8Scan scan;
-    qsizetype i = 0;
-    while (i < text.size() && (scan.FirstBad < 0 || !scan.MultiByte)) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        // The sequence's length and the range of its second byte.
-        int length = 0;
-        unsigned char low = 0x80;
-        unsigned char high = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            length = 2;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            length = 3;
-            low = c == 0xE0 ? 0xA0 : low;
-            high = c == 0xED ? 0x9F : high;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            length = 4;
-            low = c == 0xF0 ? 0x90 : low;
-            high = c == 0xF4 ? 0x8F : high;
-        }
-        bool sound = length > 0 && i + length <= text.size();
-        for (int k = 1; sound && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            sound = k == 1 ? next >= low && next <= high : (next & 0xC0) == 0x80;
-        }
-        if (sound) {
-            scan.MultiByte = true;
-            i += length;
-        } else {
-            if (scan.FirstBad < 0)
-                scan.FirstBad = i;
-            ++i;
-        }
-    }
-    return scan;
-}
 
 // A problem in a data file, after the place it was found: "FILE:LINE: ...".
 Failure Fail(const QString &where, const QString &problem)
@@ -446,23 +284,6 @@ MaybeFailure LoadRows(const QString &folder, const QString &name, const std::arr
     return DataFile(folder, name).ReadRows(columns, rows, warnings, pageTemplate);
 }
 
-// As spreadsheets save "CSV UTF-8": a byte-order mark, so that they read the
-// accents as UTF-8 when the file is opened again, and CR LF.
-template <typename Row, size_t N>
-QByteArray CsvFile(const std::array<Column<Row>, N> &columns, const QList<Row> &rows, char separator)
-{
-    QByteArray text("\xEF\xBB\xBF");
-    text.append(CsvLine(Header(columns), separator)).append("\r\n");
-    QByteArrayList fields;
-    for (const Row &row : rows) {
-        fields.clear();
-        for (const Column<Row> &column : columns)
-            fields << (column.Member != nullptr ? row.*column.Member : column.Write(row));
-        text.append(CsvLine(fields, separator)).append("\r\n");
-    }
-    return text;
-}
-
 MaybeFailure LoadTemplate(const QString &folder, PageTemplate &pageTemplate, QStringList &warnings)
 {
     const DataFile file(folder, TemplateFile);
@@ -538,37 +359,4 @@ SiteDataResult LoadSiteData(const QString &folder, SiteData &data)
 QString TemplatePath(const QString &folder)
 {
     return DataFile(folder, TemplateFile).Path();
-}
-
-QStringList DataFileNames()
-{
-    QStringList names{PlacesFile};
-    for (const Batch &batch : Batches)
-        names << BatchFileName(batch);
-    return names << TemplateFile;
-}
-
-MaybeFailure ExportSiteData(const QString &folder, const SiteData &data,
-                            const std::function<void(const QString &)> &written, char separator)
-{
-    if (!QDir().mkpath(folder))
-        return Failure::Plain(
-            QCoreApplication::translate("SiteData", "cannot create the folder \"%1\"").arg(Escaped(FullPath(folder))));
-
-    QList<std::pair<QString, QByteArray>> files;
-    files.append({PlacesFile, CsvFile(PlaceColumns, data.Places, separator)});
-    for (const Batch &batch : Batches)
-        files.append(
-            {BatchFileName(batch), WithBatchFile(batch, RowsOf(data, batch), [separator](auto columns, auto &rows) {
-                 return CsvFile(columns, rows, separator);
-             })});
-    files.append({TemplateFile, data.Template.FileText()});
-
-    for (const auto &[name, content] : files) {
-        if (MaybeFailure failure = ReplaceFile(QDir(folder).filePath(name), content))
-            return failure;
-        if (written)
-            written(name);
-    }
-    return std::nullopt;
 }

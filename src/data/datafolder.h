@@ -9,7 +9,7 @@
 #include <functional>
 
 // The site's data as files in one folder, to edit with a spreadsheet and a
-// text editor (the column tables in datafolder.cpp say their columns):
+// text editor (the column tables in datacolumns_p.h say their columns):
 //   places.csv     display_name,slug,suffix,sql_key,batches
 //   one file per batch (Batch::File), by the batch's kind:
 //     of places by pattern (town-road.csv, towns.csv)

@@ -2,7 +2,9 @@
 
 #include "app/settingsdialog.h"
 #include "app/statuslabel.h"
+#include "core/escaping.h"
 #include "core/failure.h"
+#include "core/fullpath.h"
 #include "core/translation.h"
 #include "jobs/jobcontext.h"
 #include "jobs/pagejobs.h"

@@ -7,6 +7,8 @@
 #include "cli/sitemapcommand.h"
 #include "cli/statuscommand.h"
 
+#include "core/exitstatus.h"
+
 #include <QCoreApplication>
 
 using namespace Qt::StringLiterals;

@@ -1,5 +1,8 @@
 #include "cli/output.h"
 
+#include "core/escaping.h"
+#include "core/exitstatus.h"
+#include "core/systemtext.h"
 #include "core/translation.h"
 
 #include <QCoreApplication>

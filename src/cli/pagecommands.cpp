@@ -2,6 +2,9 @@
 
 #include "cli/help.h"
 
+#include "core/escaping.h"
+#include "core/exitstatus.h"
+#include "core/fullpath.h"
 #include "core/stopsignal.h"
 #include "core/translation.h"
 #include "jobs/pagejobs.h"

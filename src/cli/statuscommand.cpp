@@ -2,6 +2,9 @@
 
 #include "cli/help.h"
 
+#include "core/escaping.h"
+#include "core/exitstatus.h"
+#include "core/fullpath.h"
 #include "jobs/statusjob.h"
 
 #include <QCoreApplication>

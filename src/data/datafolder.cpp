@@ -1,5 +1,7 @@
 #include "data/datafolder.h"
 
+#include "core/escaping.h"
+#include "core/fullpath.h"
 #include "core/regularfile.h"
 #include "core/replacefile.h"
 #include "core/textlines.h"

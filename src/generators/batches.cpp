@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QtNumeric>
 
+#include "core/escaping.h"
+#include "core/fullpath.h"
 #include "core/namestore.h"
 
 #include <QFile>

@@ -6,6 +6,7 @@
 #include <QtNumeric>
 
 #include "core/escaping.h"
+#include "core/folderlisting.h"
 #include "core/fullpath.h"
 #include "core/namestore.h"
 

@@ -2,6 +2,7 @@
 
 #include "cli/configcommand.h"
 #include "cli/datacommand.h"
+#include "cli/generatecommand.h"
 #include "cli/help.h"
 #include "cli/pagecommand.h"
 #include "cli/sitemapcommand.h"

@@ -48,10 +48,9 @@ int RunGenerate(Invocation &run, const GenerateCommand &generate)
     // Standard output lists the pages the batch makes; what a prune removed
     // is a note beside it.
     if (report.removed > 0)
-        Fail(status,
-             {QCoreApplication::translate("CommandLine", "removed %Ln page(s) that %1 no longer makes", nullptr,
-                                          report.removed)
-                  .arg(run.Arguments.first())});
+        Inform({QCoreApplication::translate("CommandLine", "removed %Ln page(s) that %1 no longer makes", nullptr,
+                                            report.removed)
+                    .arg(run.Arguments.first())});
     Notes(result.Notes);
     return status;
 }

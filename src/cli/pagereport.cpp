@@ -3,7 +3,6 @@
 #include "cli/progressline.h"
 
 #include "core/escaping.h"
-#include "core/exitstatus.h"
 #include "core/fullpath.h"
 
 #include <QCoreApplication>
@@ -57,8 +56,7 @@ PageJobOutput ReportingOutput(Invocation &run, PageReport &report)
             [&report](const QString &fileName, PageOutcome outcome) { report.Hear(fileName, outcome); }, report.dryRun,
             [&run, &report] {
                 report.ClearProgress();
-                Fail(Success,
-                     {QCoreApplication::translate("CommandLine", "waiting for another run in %1 to finish")
-                          .arg(FullPath(run.Values.Directory.isEmpty() ? u"."_s : run.Values.Directory))});
+                Inform({QCoreApplication::translate("CommandLine", "waiting for another run in %1 to finish")
+                            .arg(FullPath(run.Values.Directory.isEmpty() ? u"."_s : run.Values.Directory))});
             }};
 }

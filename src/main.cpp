@@ -1,5 +1,5 @@
 #include "cli/cli.h"
-#include "core/failure.h"
+#include "core/exitstatus.h"
 #include "windowentry.h"
 
 #include <QCoreApplication>

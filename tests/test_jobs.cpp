@@ -1,3 +1,5 @@
+#include "core/exitstatus.h"
+#include "core/systemtext.h"
 #include "core/translation.h"
 #include "data/datafolder.h"
 #include "generators/batches.h"

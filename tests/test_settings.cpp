@@ -1,3 +1,4 @@
+#include "core/escaping.h"
 #include "core/failure.h"
 #include "core/rememberedkeys.h"
 #include "core/settings.h"

@@ -1,3 +1,4 @@
+#include "core/escaping.h"
 #include "data/csv.h"
 #include "data/datafolder.h"
 #include "generators/batches.h"

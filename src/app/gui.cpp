@@ -3,6 +3,7 @@
 #include "app/settingsdialog.h"
 #include "app/statuslabel.h"
 #include "app/tform1.h"
+#include "core/exitstatus.h"
 #include "core/failure.h"
 #include "core/translation.h"
 #include "jobs/jobcontext.h"

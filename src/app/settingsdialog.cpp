@@ -1,5 +1,6 @@
 #include "app/settingsdialog.h"
 
+#include "core/escaping.h"
 #include "core/failure.h"
 #include "core/settings.h"
 

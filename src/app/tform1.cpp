@@ -6,7 +6,10 @@
 #include "app/settingsdialog.h"
 #include "app/statuslabel.h"
 #include "app/tform1_p.h"
+#include "core/escaping.h"
 #include "core/failure.h"
+#include "core/fullpath.h"
+#include "core/translation.h"
 #include "jobs/jobcontext.h"
 
 #include <QAction>

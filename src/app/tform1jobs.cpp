@@ -6,7 +6,9 @@
 
 #include "app/statuslabel.h"
 #include "app/tform1_p.h"
+#include "core/escaping.h"
 #include "core/failure.h"
+#include "core/fullpath.h"
 #include "core/translation.h"
 #include "jobs/pagejobs.h"
 #include "jobs/sitemapjob.h"

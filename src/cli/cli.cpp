@@ -2,6 +2,8 @@
 
 #include "cli/command.h"
 #include "cli/help.h"
+#include "core/escaping.h"
+#include "core/exitstatus.h"
 #include "core/translation.h"
 #include "options/arguments.h"
 

@@ -2,10 +2,13 @@
 
 #include "cli/configcommand.h"
 #include "cli/datacommand.h"
+#include "cli/generatecommand.h"
 #include "cli/help.h"
 #include "cli/pagecommand.h"
 #include "cli/sitemapcommand.h"
 #include "cli/statuscommand.h"
+
+#include "core/exitstatus.h"
 
 #include <QCoreApplication>
 

@@ -1,6 +1,7 @@
 #include "cli/configcommand.h"
 
 #include "cli/help.h"
+#include "core/exitstatus.h"
 #include "jobs/jobcontext.h"
 
 #include <QCoreApplication>

@@ -2,6 +2,8 @@
 
 #include "cli/help.h"
 
+#include "core/escaping.h"
+#include "core/exitstatus.h"
 #include "jobs/datajob.h"
 
 #include <QCoreApplication>

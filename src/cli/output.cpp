@@ -1,5 +1,8 @@
 #include "cli/output.h"
 
+#include "core/escaping.h"
+#include "core/exitstatus.h"
+#include "core/systemtext.h"
 #include "core/translation.h"
 
 #include <QCoreApplication>
@@ -45,11 +48,16 @@ int PrintAnswer(const QString &text)
 // Each line is escaped once more as a whole: the values in it are quoted with
 // Quoted already, but a text that reaches here some other way (Qt's parser
 // echoing an option) must not split the line or drive the terminal either.
-int Fail(int status, const QStringList &lines)
+void Inform(const QStringList &lines)
 {
     std::fflush(stdout);
     for (const QString &line : lines)
         WriteStandardError(QCoreApplication::translate("CommandLine", "landing-pages: ") + Escaped(line) + u'\n');
+}
+
+int Fail(int status, const QStringList &lines)
+{
+    Inform(lines);
     return status;
 }
 

@@ -10,6 +10,9 @@
 
 // Prints each line to standard error behind "landing-pages: " and returns status.
 int Fail(int status, const QStringList &lines);
+// The same for lines that tell of no failure (a wait for another run's lock,
+// the pages a prune removed).
+void Inform(const QStringList &lines);
 void Warn(const QString &line);
 // "landing-pages: note: LINE" for each line, after the run's own messages: hints
 // that change nothing, such as a built-in setting in use.

@@ -2,6 +2,10 @@
 
 #include "cli/help.h"
 
+#include "core/escaping.h"
+#include "core/exitstatus.h"
+#include "core/fullpath.h"
+#include "core/systemtext.h"
 #include "core/translation.h"
 #include "jobs/sitemapjob.h"
 

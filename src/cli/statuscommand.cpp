@@ -2,6 +2,9 @@
 
 #include "cli/help.h"
 
+#include "core/escaping.h"
+#include "core/exitstatus.h"
+#include "core/fullpath.h"
 #include "jobs/statusjob.h"
 
 #include <QCoreApplication>
@@ -14,9 +17,8 @@ int StatusCommand::Run(Invocation &run) const
         return Fail(UsageError,
                     {QCoreApplication::translate("CommandLine", "status takes no arguments"), HelpHint(u"status"_s)});
     const StatusJobResult result = RunStatusJob(run.Values.Directory, [&run] {
-        Fail(Success,
-             {QCoreApplication::translate("CommandLine", "waiting for another run in %1 to finish")
-                  .arg(FullPath(run.Values.Directory.isEmpty() ? u"."_s : run.Values.Directory))});
+        Inform({QCoreApplication::translate("CommandLine", "waiting for another run in %1 to finish")
+                    .arg(FullPath(run.Values.Directory.isEmpty() ? u"."_s : run.Values.Directory))});
     });
     for (const QString &warning : result.Warnings)
         Warn(warning);

@@ -1,14 +1,7 @@
 #include "core/namestore.h"
 
-#include <QFile>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -29,18 +22,6 @@ constexpr unsigned char FoldAscii(unsigned char c)
 constexpr bool HasZeroByte(std::uint64_t word)
 {
     return ((word - 0x0101010101010101ULL) & ~word & 0x8080808080808080ULL) != 0;
-}
-
-bool EndsWith(const char *name, size_t length, QByteArrayView suffix)
-{
-    if (length < size_t(suffix.size()))
-        return false;
-    const char *tail = name + length - suffix.size();
-    for (qsizetype i = 0; i < suffix.size(); ++i) {
-        if (FoldAscii(static_cast<unsigned char>(tail[i])) != FoldAscii(static_cast<unsigned char>(suffix[i])))
-            return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -189,47 +170,4 @@ qint64 NameStore::Modified(qsizetype i) const
     qint64 modified;
     std::memcpy(&modified, At(refs[size_t(i)]) - sizeof modified, sizeof modified);
     return modified;
-}
-
-int ListFolder(const QString &folder, QByteArrayView suffix, NameStore &names,
-               const std::function<bool(QByteArrayView)> &skip)
-{
-    const int folderFd =
-        ::open(folder.isEmpty() ? "." : QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folderFd < 0)
-        return errno;
-    const int error = ListFolder(folderFd, suffix, names, skip);
-    ::close(folderFd);
-    return error;
-}
-
-int ListFolder(int folderFd, QByteArrayView suffix, NameStore &names, const std::function<bool(QByteArrayView)> &skip)
-{
-    const int listFd = ::openat(folderFd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (listFd < 0)
-        return errno;
-    DIR *listing = ::fdopendir(listFd);
-    if (!listing) {
-        const int error = errno;
-        ::close(listFd);
-        return error;
-    }
-    int error = 0;
-    for (;;) {
-        errno = 0;
-        const dirent *entry = ::readdir(listing);
-        if (!entry) {
-            error = errno;
-            break;
-        }
-        const size_t length = std::strlen(entry->d_name);
-        const QByteArrayView name(entry->d_name, qsizetype(length));
-        if (EndsWith(entry->d_name, length, suffix) && !(skip && skip(name)) && !names.Add(name)) {
-            error = EOVERFLOW;
-            break;
-        }
-    }
-    ::closedir(listing);
-    names.Sort();
-    return error;
 }

@@ -1,6 +1,6 @@
 #include "core/regularfile.h"
 
-#include "core/failure.h"
+#include "core/systemtext.h"
 #include "core/translation.h"
 
 #include <QCoreApplication>

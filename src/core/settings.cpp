@@ -3,6 +3,7 @@
 
 #include "core/settings.h"
 
+#include "core/escaping.h"
 #include "core/failure.h"
 #include "core/settingsfile_p.h"
 

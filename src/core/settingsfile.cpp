@@ -9,11 +9,14 @@
 
 #include "core/settingsfile.h"
 
+#include "core/escaping.h"
 #include "core/failure.h"
+#include "core/fullpath.h"
 #include "core/regularfile.h"
 #include "core/replacefile.h"
 #include "core/settings.h"
 #include "core/settingsfile_p.h"
+#include "core/systemtext.h"
 #include "core/textlines.h"
 
 #include <QCoreApplication>

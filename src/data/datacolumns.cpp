@@ -1,5 +1,6 @@
 // The data files' names and the one cell that is not kept as it is (a
 // place's batches); the column tables themselves are in datacolumns_p.h.
+#include "core/escaping.h"
 #include "data/datacolumns_p.h"
 #include "data/datafolder.h"
 

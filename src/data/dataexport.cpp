@@ -2,6 +2,8 @@
 // CSV file by its column table (datacolumns_p.h), each file replaced whole.
 #include "data/datafolder.h"
 
+#include "core/escaping.h"
+#include "core/fullpath.h"
 #include "core/replacefile.h"
 #include "data/csv.h"
 #include "data/datacolumns_p.h"

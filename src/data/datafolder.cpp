@@ -3,6 +3,8 @@
 // the data export is in dataexport.cpp.
 #include "data/datafolder.h"
 
+#include "core/escaping.h"
+#include "core/fullpath.h"
 #include "core/regularfile.h"
 #include "core/textlines.h"
 #include "core/translation.h"

@@ -5,6 +5,9 @@
 #include <QLocale>
 #include <QtNumeric>
 
+#include "core/escaping.h"
+#include "core/folderlisting.h"
+#include "core/fullpath.h"
 #include "core/namestore.h"
 
 #include <QFile>

@@ -1,5 +1,6 @@
 #include "jobs/jobcontext.h"
 
+#include "core/escaping.h"
 #include "data/datafolder.h"
 
 #include <QCoreApplication>

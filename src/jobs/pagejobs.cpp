@@ -1,5 +1,6 @@
 #include "jobs/pagejobs.h"
 
+#include "core/escaping.h"
 #include "core/translation.h"
 #include "generators/batches.h"
 #include "jobs/templatecheck.h"

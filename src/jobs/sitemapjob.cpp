@@ -1,5 +1,8 @@
 #include "jobs/sitemapjob.h"
 
+#include "core/escaping.h"
+#include "core/fullpath.h"
+
 #include <QCoreApplication>
 #include <QFileInfo>
 

@@ -1,4 +1,6 @@
 #include "jobs/statusjob.h"
+#include "core/escaping.h"
+#include "core/fullpath.h"
 #include "core/translation.h"
 
 #include <QCoreApplication>

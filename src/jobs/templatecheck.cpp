@@ -1,5 +1,6 @@
 #include "jobs/templatecheck.h"
 
+#include "core/escaping.h"
 #include "core/rememberedkeys.h"
 #include "core/translation.h"
 #include "data/datafolder.h"

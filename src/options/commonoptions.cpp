@@ -1,6 +1,8 @@
 #include "options/commonoptions.h"
 
+#include "core/escaping.h"
 #include "core/failure.h"
+#include "core/systemtext.h"
 #include "options/arguments.h"
 
 #include <QCoreApplication>

@@ -1,5 +1,6 @@
 #include "pages/page.h"
 
+#include "core/escaping.h"
 #include "core/replacefile.h"
 #include "core/translation.h"
 

@@ -1,5 +1,6 @@
 #include "pages/pagewriter.h"
 
+#include "core/folderlisting.h"
 #include "core/namestore.h"
 #include "core/replacefile.h"
 #include "core/stopsignal.h"

@@ -1,7 +1,10 @@
 // What a folder holds against its batch record, for the status of the folder.
 #include "record/pagerecord.h"
 #include "record/pagerecord_p.h"
+#include "core/escaping.h"
+#include "core/fullpath.h"
 #include "core/regularfile.h"
+#include "core/systemtext.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -3,9 +3,11 @@
 #include "record/pagerecord.h"
 #include "record/pagerecord_p.h"
 
+#include "core/fullpath.h"
 #include "core/regularfile.h"
 #include "core/replacefile.h"
 #include "core/stopsignal.h"
+#include "core/systemtext.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

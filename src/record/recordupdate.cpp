@@ -4,8 +4,11 @@
 #include "record/pagerecord.h"
 #include "record/pagerecord_p.h"
 
+#include "core/escaping.h"
+#include "core/fullpath.h"
 #include "core/regularfile.h"
 #include "core/replacefile.h"
+#include "core/systemtext.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -2,6 +2,8 @@
 // parts are its own to replace or remove.
 #include "sitemap/sitemaprecord.h"
 
+#include "core/escaping.h"
+#include "core/fullpath.h"
 #include "core/regularfile.h"
 #include "core/replacefile.h"
 

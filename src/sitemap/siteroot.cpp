@@ -1,7 +1,9 @@
 #include "sitemap/siteroot.h"
 
+#include "core/escaping.h"
 #include "core/failure.h"
 #include "core/settings.h"
+#include "core/systemtext.h"
 
 #include <QCoreApplication>
 #include <QFile>

@@ -2,7 +2,10 @@
 // index listed and no longer needed are removed.
 #include "sitemap/xmlsitemap.h"
 
+#include "core/escaping.h"
+#include "core/fullpath.h"
 #include "core/regularfile.h"
+#include "core/systemtext.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>

@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "generators/batches.h"
 #include "pages/pagewriter.h"
+#include "recordtext.h"
 #include "testsupport.h"
 
 #include <QFileInfo>
@@ -951,9 +952,9 @@ private Q_SLOTS:
             name = dir->filePath(victim);
         const QByteArray bytes = "the operator's own\n";
         QVERIFY(WriteBytes(dir->filePath(victim), bytes));
-        PageRecord record;
+        RecordPages record;
         record[u"keywords"_s][name] = PageDigest(bytes);
-        QVERIFY(WriteBytes(out + u"/.landing-pages-record"_s, PageRecordText(record)));
+        QVERIFY(WriteBytes(out + u"/.landing-pages-record"_s, RecordText(record)));
 
         const QString prune = u"generate keywords --prune"_s;
         const QString command =
@@ -966,9 +967,11 @@ private Q_SLOTS:
                          .toUtf8()
                      + CreditNote);
         QCOMPARE(ReadBytes(dir->filePath(victim)), bytes);
-        const QStringList recorded = LoadPageRecord(out).value(u"keywords"_s).keys();
-        QCOMPARE(recorded.size(), 380);
-        QVERIFY(!recorded.contains(name));
+        const CompactRecord recorded = CompactRecord::Load(out);
+        QCOMPARE(recorded.Damage(), RecordDamage::None);
+        QCOMPARE(recorded.Batches(), QStringList{u"keywords"_s});
+        QCOMPARE(recorded.Batch(u"keywords"_s).size(), 380);
+        QCOMPARE(recorded.Dropped(), QStringList());
         // Told once: the record no longer holds it.
         run = RunShell(command + u" >/dev/null"_s, dir->path());
         QCOMPARE(run.status, 0);
@@ -1016,7 +1019,7 @@ private Q_SLOTS:
             QCOMPARE(Lines(road.readAllStandardOutput()).value(0), QByteArray("zzz-page.php"));
             QVERIFY2(QFile::exists(folder + u"/zzz-page.php"_s), qPrintable(u"lost in round %1"_s.arg(round)));
             QCOMPARE(ReadBytes(folder + u"/zzz-page.php"_s), page);
-            QVERIFY(LoadPageRecord(folder).value(u"town-road"_s).contains(u"zzz-page.php"_s));
+            QVERIFY(Recorded(folder).value(u"town-road"_s).contains(u"zzz-page.php"_s));
         }
     }
 
@@ -1847,7 +1850,7 @@ private Q_SLOTS:
             QVERIFY2(run.shown.endsWith("\x1b[K"), run.shown.right(80).toPercentEncoding().constData());
             QVERIFY(!listed.isEmpty());
             QVERIFY(!QFileInfo::exists(journal));
-            const PageRecord recorded = LoadPageRecord(out);
+            const RecordPages recorded = Recorded(out);
             for (const QByteArray &name : listed) {
                 const QString page = QString::fromUtf8(name);
                 QCOMPARE(recorded.value(u"town-road"_s).value(page), PageDigest(ReadBytes(out + u'/' + page)));

@@ -1,5 +1,6 @@
 #include "record/pagerecord.h"
 #include "core/replacefile.h"
+#include "recordtext.h"
 #include "testsupport.h"
 
 #include <QCryptographicHash>
@@ -61,7 +62,7 @@ private Q_SLOTS:
         QCOMPARE(Text(kept.Failure), QString());
         QCOMPARE(kept.Plan.Remove, (QStringList{PageName(20), PageName(21)})); // p22 is the towns batch's too
         QVERIFY(kept.Removed.isEmpty());
-        QCOMPARE(LoadPageRecord(dir->path()).value(u"town-road"_s).size(), 22);
+        QCOMPARE(Recorded(dir->path()).value(u"town-road"_s).size(), 22);
 
         QVERIFY(WriteBytes(dir->filePath(PageName(20)), "edited by hand"));
         QVERIFY(QFile::remove(dir->filePath(PageName(19))));
@@ -78,7 +79,7 @@ private Q_SLOTS:
         QVERIFY(after.contains(u"hand.php"_s));
         QCOMPARE(ReadBytes(dir->filePath(PageName(20))), QByteArray("edited by hand"));
 
-        const PageRecord record = LoadPageRecord(dir->path());
+        const RecordPages record = Recorded(dir->path());
         QStringList recorded = record.value(u"town-road"_s).keys();
         QCOMPARE(recorded.size(), 20); // 1 to 18, the edited 20 and the shared 22
         QVERIFY(recorded.contains(PageName(20)) && recorded.contains(PageName(22)));
@@ -102,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, Run(1, 6), PruneMode::Keep).Failure), QString());
         const QByteArray good = ReadBytes(RecordPath());
         QVERIFY(good.contains("towns\tp06.php\t"));
-        QVERIFY(ParsePageRecord(good).has_value());
+        QVERIFY(CompactRecord::Parse(good).has_value());
 
         QVERIFY(QFile::remove(RecordPath()));
         if (damage == u"empty")
@@ -115,7 +116,9 @@ private Q_SLOTS:
         }
         if (damage == u"folder")
             QVERIFY(QDir(dir->path()).mkdir(QString::fromLatin1(PageRecordFileName)));
-        QVERIFY(LoadPageRecord(dir->path()).isEmpty());
+        const CompactRecord loaded = CompactRecord::Load(dir->path());
+        QVERIFY(loaded.isEmpty());
+        QVERIFY(loaded.Dropped().isEmpty());
 
         const auto pages = [&] {
             QStringList entries = Entries(dir->path());
@@ -132,7 +135,7 @@ private Q_SLOTS:
             QVERIFY(result.Failure.has_value());
         } else {
             QCOMPARE(Text(result.Failure), QString());
-            QCOMPARE(LoadPageRecord(dir->path()).value(u"towns"_s).keys(), (QStringList{PageName(1), PageName(2)}));
+            QCOMPARE(Recorded(dir->path()).value(u"towns"_s).keys(), (QStringList{PageName(1), PageName(2)}));
         }
     }
 
@@ -214,10 +217,10 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo(aside).isSymLink());
         QCOMPARE(ReadBytes(dir->filePath(u"mine.txt"_s)), QByteArray("mine"));
 
-        const std::optional<PageRecord> saved = ParsePageRecord(ReadBytes(RecordPath()));
+        const std::optional<CompactRecord> saved = CompactRecord::Parse(ReadBytes(RecordPath()));
         QVERIFY(saved.has_value());
-        QCOMPARE(saved->value(u"towns"_s).keys(), knownTowns);
-        QCOMPARE(saved->value(u"keywords"_s).keys(), (QStringList{PageName(11), PageName(12), PageName(13)}));
+        QCOMPARE(Recorded(*saved).value(u"towns"_s).keys(), knownTowns);
+        QCOMPARE(Recorded(*saved).value(u"keywords"_s).keys(), (QStringList{PageName(11), PageName(12), PageName(13)}));
         const FolderState after = ReadFolderState(dir->path());
         QVERIFY(!after.RecordDamaged);
         QCOMPARE(batchState(after, u"towns"_s), towns.size());
@@ -225,13 +228,34 @@ private Q_SLOTS:
             QVERIFY(!after.Untracked.contains(name.toUtf8()));
     }
 
-    // Names keep every byte through the record, tabs and line breaks included.
+    // Names keep every byte through the record, tabs and line breaks
+    // included: written, the record is whole, and read back its names are
+    // the names written (one that is no page's, as the name dropped, which
+    // the next update leaves out).
     void oddNamesRoundTrip()
     {
-        PageRecord record;
-        record[u"keywords"_s][u"a\tb\nc%41 ção.php"_s] = PageDigest("x");
-        record[u"town-road"_s][u"p.php"_s] = PageDigest("y");
-        QCOMPARE(ParsePageRecord(PageRecordText(record)), std::optional<PageRecord>(record));
+        const QString odd = u"a\tb\nc%41 ção.php"_s;
+        RecordPages written;
+        written[u"keywords"_s] = {{odd, PageDigest("x")}, {u"c%41 ção.php"_s, PageDigest("z")}};
+        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"keywords"_s,
+                                       {{odd, PageDigest("x")}, {u"c%41 ção.php"_s, PageDigest("z")}}, PruneMode::Keep)
+                          .Failure),
+                 QString());
+        const QByteArray text = ReadBytes(RecordPath());
+        QCOMPARE(text, RecordText(written));
+        const std::optional<CompactRecord> read = CompactRecord::Parse(text);
+        QVERIFY(read.has_value());
+        QCOMPARE(read->Dropped(), QStringList{odd});
+        written[u"keywords"_s].remove(odd);
+        QCOMPARE(Recorded(*read), written);
+
+        const RecordResult next =
+            UpdatePageRecord(dir->path(), u"town-road"_s, {{u"p.php"_s, PageDigest("y")}}, PruneMode::Keep);
+        QCOMPARE(Text(next.Failure), QString());
+        QCOMPARE(next.Dropped, QStringList{odd});
+        written[u"town-road"_s][u"p.php"_s] = PageDigest("y");
+        QCOMPARE(ReadBytes(RecordPath()), RecordText(written));
+        QCOMPARE(Recorded(dir->path()), written);
     }
 
     // A record entry whose name is not a page's plain file name is never acted
@@ -273,12 +297,13 @@ private Q_SLOTS:
         // the prune does run.
         QVERIFY(WriteBytes(out + u"/old.php"_s, PageBytes(1)));
         QVERIFY(WriteBytes(out + u"/OLD2.PHP"_s, PageBytes(2)));
-        PageRecord record;
+        RecordPages record;
         record[u"keywords"_s] = {{name, PageDigest(bytes)},
                                  {u"old.php"_s, PageDigest(PageBytes(1))},
                                  {u"OLD2.PHP"_s, PageDigest(PageBytes(2))}};
         record[u"towns"_s] = {{name, PageDigest(bytes)}};
-        QVERIFY(WriteBytes(out + u'/' + QString::fromLatin1(PageRecordFileName), PageRecordText(record)));
+        const QString recordPath = out + u'/' + QString::fromLatin1(PageRecordFileName);
+        QVERIFY(WriteBytes(recordPath, RecordText(record)));
 
         QVERIFY(!IsPageFileName(name));
         QVERIFY(!PlanPrune(out, CompactRecord::Load(out), u"keywords"_s, {}).Remove.contains(name));
@@ -288,7 +313,7 @@ private Q_SLOTS:
         QCOMPARE(result.Removed, (QStringList{u"OLD2.PHP"_s, u"old.php"_s}));
         if (!victim.isEmpty())
             QCOMPARE(ReadBytes(dir->filePath(victim)), bytes);
-        QVERIFY(LoadPageRecord(out).isEmpty());
+        QCOMPARE(ReadBytes(recordPath), RecordText({}));
         QVERIFY(UpdatePageRecord(out, u"keywords"_s, {}, PruneMode::Prune).Dropped.isEmpty());
     }
 
@@ -315,7 +340,7 @@ private Q_SLOTS:
         QCOMPARE(Text(result.Failure), QString());
         QCOMPARE(Entries(other), QStringList{PageName(1)});
         QCOMPARE(Entries(dir->filePath(u"moved"_s)), QStringList{QString::fromLatin1(PageRecordFileName)});
-        QVERIFY(LoadPageRecord(dir->filePath(u"moved"_s)).isEmpty());
+        QCOMPARE(ReadBytes(dir->filePath(u"moved/"_s + QString::fromLatin1(PageRecordFileName))), RecordText({}));
     }
 
     // What a killed run's journal holds, and what the next run and a status
@@ -397,7 +422,7 @@ private Q_SLOTS:
         if (!towns.contains(PageName(2)))
             towns << PageName(2); // recorded still, with its old digest
         towns.sort();
-        QCOMPARE(LoadPageRecord(out).value(u"towns"_s).keys(), towns);
+        QCOMPARE(Recorded(out).value(u"towns"_s).keys(), towns);
     }
 
     // What holds the journal's name may be no journal: it is never followed,
@@ -490,11 +515,11 @@ private Q_SLOTS:
         QCOMPARE(waitpid(holder, &status, 0), holder);
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         // The lock is on the record the holder saved, and reads it.
-        QCOMPARE(ParsePageRecord(lock.Text()).value_or(PageRecord()).value(u"towns"_s).keys(),
+        QCOMPARE(Recorded(CompactRecord::Parse(lock.Text()).value_or(CompactRecord())).value(u"towns"_s).keys(),
                  QStringList{PageName(1)});
         const RecordResult result = UpdatePageRecord(lock, u"keywords"_s, {}, PruneMode::Keep);
         QCOMPARE(Text(result.Failure), QString());
-        QCOMPARE(LoadPageRecord(dir->path()).keys(), QStringList{u"towns"_s});
+        QCOMPARE(Recorded(dir->path()).keys(), QStringList{u"towns"_s});
         for (const int fd : {toHolder[0], toHolder[1], fromHolder[0], fromHolder[1]})
             close(fd);
     }
@@ -538,9 +563,9 @@ private Q_SLOTS:
             QCOMPARE(waitpid(child, &status, 0), child);
             QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         }
-        const PageRecord record = LoadPageRecord(dir->path());
+        const RecordPages record = Recorded(dir->path());
         QCOMPARE(record.size(), Runs);
-        for (const RecordedPages &pages : record)
+        for (const QMap<QString, QByteArray> &pages : record)
             QCOMPARE(pages.size(), 30);
     }
 
@@ -561,7 +586,7 @@ private Q_SLOTS:
         QCOMPARE(Text(UpdatePageRecord(dir->path(), u"town-road"_s, MadePages(second), PruneMode::Keep).Failure),
                  QString());
 
-        PageRecord expected;
+        RecordPages expected;
         for (const MadePage &page : Run(3, 4))
             expected[u"a-batch"_s][page.FileName] = page.Digest;
         expected[u"zz%batch"_s][PageName(5)] = PageDigest(PageBytes(5));
@@ -571,12 +596,12 @@ private Q_SLOTS:
         }
         // The tab's page was never written, so it is gone from the folder.
         expected[u"town-road"_s].remove(u"tab\there.php"_s);
-        QCOMPARE(ReadBytes(RecordPath()), PageRecordText(expected));
-        QCOMPARE(LoadPageRecord(dir->path()), expected);
+        QCOMPARE(ReadBytes(RecordPath()), RecordText(expected));
+        QCOMPARE(Recorded(dir->path()), expected);
     }
 
     // The record keeps names in the order their text has (UTF-16, as
-    // PageRecord's keys), which is not their bytes' order past the first
+    // QString compares them), which is not their bytes' order past the first
     // 55,296 characters: a run's written record is still byte for byte its
     // text, and every name is found again, in its batch and across batches,
     // by the merge of made and kept pages, by the prune and by the status.
@@ -613,12 +638,12 @@ private Q_SLOTS:
         QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, made(later), PruneMode::Keep).Failure), QString());
         QCOMPARE(Text(UpdatePageRecord(dir->path(), u"keywords"_s, made(shared), PruneMode::Keep).Failure), QString());
 
-        PageRecord expected;
+        RecordPages expected;
         for (const MadePage &page : made(names))
             expected[u"towns"_s][page.FileName] = page.Digest;
         for (const MadePage &page : made(shared))
             expected[u"keywords"_s][page.FileName] = page.Digest;
-        QCOMPARE(ReadBytes(RecordPath()), PageRecordText(expected));
+        QCOMPARE(ReadBytes(RecordPath()), RecordText(expected));
 
         const FolderState state = ReadFolderState(dir->path());
         QCOMPARE(Text(state.Failure), QString());
@@ -628,7 +653,7 @@ private Q_SLOTS:
         QCOMPARE(state.Batches[1].AsWritten, names.size());
 
         QVERIFY(UpdatePageRecord(dir->path(), u"towns"_s, made(names), PruneMode::Prune).Plan.Remove.isEmpty());
-        QCOMPARE(ReadBytes(RecordPath()), PageRecordText(expected));
+        QCOMPARE(ReadBytes(RecordPath()), RecordText(expected));
         QStringList own = names;
         for (const QString &name : std::as_const(shared))
             own.removeOne(name);
@@ -637,7 +662,7 @@ private Q_SLOTS:
         QCOMPARE(Text(pruned.Failure), QString());
         QCOMPARE(pruned.Removed, own);
         expected[u"towns"_s] = expected[u"keywords"_s];
-        QCOMPARE(ReadBytes(RecordPath()), PageRecordText(expected));
+        QCOMPARE(ReadBytes(RecordPath()), RecordText(expected));
     }
 
     // Records written by hand, or by another version, read as their text
@@ -686,9 +711,9 @@ private Q_SLOTS:
         QByteArray text = "landing-pages record 1\n" + lines;
         text += "end\t" + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n';
         QVERIFY(WriteBytes(RecordPath(), text));
-        std::optional<PageRecord> parsed = ParsePageRecord(text);
+        const std::optional<CompactRecord> parsed = CompactRecord::Parse(text);
         QVERIFY(parsed.has_value());
-        QCOMPARE(DropForeignNames(*parsed), dropped);
+        QCOMPARE(parsed->Dropped(), dropped);
 
         const RecordResult result = UpdatePageRecord(dir->path(), u"towns"_s, {}, PruneMode::Keep);
         QCOMPARE(Text(result.Failure), QString());
@@ -696,7 +721,7 @@ private Q_SLOTS:
         QCOMPARE(result.Plan.Edited, edited);
         QCOMPARE(result.Plan.Gone, QStringList());
         QCOMPARE(result.Dropped, dropped);
-        QCOMPARE(ReadBytes(RecordPath()), PageRecordText(*parsed));
+        QCOMPARE(ReadBytes(RecordPath()), RecordText(Recorded(*parsed)));
     }
 
 private:

@@ -37,12 +37,6 @@ public:
         if (!terminal)
             return;
         clock.start();
-        // For tests only: the delay before the line shows, in milliseconds,
-        // so that a test need not make a run last a second.
-        bool given = false;
-        const int delay = qEnvironmentVariableIntValue("LANDING_PAGES_PROGRESS_AFTER_MS", &given);
-        if (given && delay >= 0)
-            after = delay;
         // The list of names shares the terminal too when standard output is one.
         if (::isatty(STDOUT_FILENO) == 1) {
             out.BeforeWrite = [this] { Clear(); };
@@ -89,7 +83,7 @@ private:
             firstAt = now;
             firstDone = done;
         }
-        if (now >= after && (drawnAt < 0 || now - drawnAt >= 100)) {
+        if (now >= ShowAfter && (drawnAt < 0 || now - drawnAt >= 100)) {
             drawnAt = now;
             Draw();
         }
@@ -149,7 +143,7 @@ private:
     ListOutput &out;
     const bool terminal;
     QElapsedTimer clock;
-    qint64 after = 1000; // ms before the line first shows
+    static constexpr qint64 ShowAfter = 1000; // ms, from the start, before the line first shows
     qint64 drawnAt = -1; // when it was last drawn; -1: never
     qint64 firstAt = -1; // when the first page was done, for the rate
     qsizetype firstDone = 0;

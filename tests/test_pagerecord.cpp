@@ -30,6 +30,14 @@ QByteArray PageBytes(int n)
     return "<?php page " + QByteArray::number(n) + " ?>\r\n";
 }
 
+// A run's update of the record of folder, with the lock taken for just this
+// update.
+RecordResult Update(const QString &folder, const QString &batch, const MadePages &made, PruneMode mode)
+{
+    PageRecordLock lock(folder);
+    return UpdatePageRecord(lock, batch, made, mode);
+}
+
 } // namespace
 
 class PageRecordTest : public QObject
@@ -52,13 +60,12 @@ private Q_SLOTS:
     {
         QVERIFY(WriteBytes(dir->filePath(u"hand.php"_s), PageBytes(21)));
         const QList<MadePage> all = Run(1, 22);
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"town-road"_s, all, PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"town-road"_s, all, PruneMode::Keep).Failure), QString());
         QCOMPARE(
-            Text(UpdatePageRecord(dir->path(), u"towns"_s, {all[21], {u"t.php"_s, PageDigest("t")}}, PruneMode::Keep)
-                     .Failure),
+            Text(Update(dir->path(), u"towns"_s, {all[21], {u"t.php"_s, PageDigest("t")}}, PruneMode::Keep).Failure),
             QString());
 
-        RecordResult kept = UpdatePageRecord(dir->path(), u"town-road"_s, Run(1, 19), PruneMode::Keep);
+        RecordResult kept = Update(dir->path(), u"town-road"_s, Run(1, 19), PruneMode::Keep);
         QCOMPARE(Text(kept.Failure), QString());
         QCOMPARE(kept.Plan.Remove, (QStringList{PageName(20), PageName(21)})); // p22 is the towns batch's too
         QVERIFY(kept.Removed.isEmpty());
@@ -67,7 +74,7 @@ private Q_SLOTS:
         QVERIFY(WriteBytes(dir->filePath(PageName(20)), "edited by hand"));
         QVERIFY(QFile::remove(dir->filePath(PageName(19))));
         const QStringList before = Entries(dir->path());
-        const RecordResult pruned = UpdatePageRecord(dir->path(), u"town-road"_s, Run(1, 18), PruneMode::Prune);
+        const RecordResult pruned = Update(dir->path(), u"town-road"_s, Run(1, 18), PruneMode::Prune);
         QCOMPARE(Text(pruned.Failure), QString());
         QCOMPARE(pruned.Removed, QStringList{PageName(21)});
         QCOMPARE(pruned.Plan.Edited, QStringList{PageName(20)});
@@ -100,7 +107,7 @@ private Q_SLOTS:
     void untrustedRecord()
     {
         QFETCH(QString, damage);
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, Run(1, 6), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"towns"_s, Run(1, 6), PruneMode::Keep).Failure), QString());
         const QByteArray good = ReadBytes(RecordPath());
         QVERIFY(good.contains("towns\tp06.php\t"));
         QVERIFY(CompactRecord::Parse(good).has_value());
@@ -127,7 +134,7 @@ private Q_SLOTS:
             return entries;
         };
         const QStringList before = pages();
-        const RecordResult result = UpdatePageRecord(dir->path(), u"towns"_s, Run(1, 2), PruneMode::Prune);
+        const RecordResult result = Update(dir->path(), u"towns"_s, Run(1, 2), PruneMode::Prune);
         QVERIFY(result.Removed.isEmpty());
         QVERIFY(result.Plan.Remove.isEmpty());
         QCOMPARE(pages(), before);
@@ -178,8 +185,8 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         // keywords' 11 to 13 come first in the record (lines 2 to 4), then
         // towns' 1 to 6.
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, Run(1, 6), PruneMode::Keep).Failure), QString());
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"keywords"_s, Run(11, 13), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"towns"_s, Run(1, 6), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"keywords"_s, Run(11, 13), PruneMode::Keep).Failure), QString());
         const QByteArray good = ReadBytes(RecordPath());
         QVERIFY(good.contains(from));
         const QByteArray damaged = to == "cut" ? good.first(good.indexOf(from))
@@ -208,7 +215,7 @@ private Q_SLOTS:
         // The keywords run prunes: only pages the record still holds as
         // written could go, and it made them all again.
         const QStringList before = Entries(dir->path());
-        const RecordResult result = UpdatePageRecord(dir->path(), u"keywords"_s, Run(11, 13), PruneMode::Prune);
+        const RecordResult result = Update(dir->path(), u"keywords"_s, Run(11, 13), PruneMode::Prune);
         QCOMPARE(Text(result.Failure), QString());
         QCOMPARE(result.Damage, reason);
         QVERIFY(result.Removed.isEmpty());
@@ -237,8 +244,8 @@ private Q_SLOTS:
         const QString odd = u"a\tb\nc%41 ção.php"_s;
         RecordPages written;
         written[u"keywords"_s] = {{odd, PageDigest("x")}, {u"c%41 ção.php"_s, PageDigest("z")}};
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"keywords"_s,
-                                       {{odd, PageDigest("x")}, {u"c%41 ção.php"_s, PageDigest("z")}}, PruneMode::Keep)
+        QCOMPARE(Text(Update(dir->path(), u"keywords"_s, {{odd, PageDigest("x")}, {u"c%41 ção.php"_s, PageDigest("z")}},
+                             PruneMode::Keep)
                           .Failure),
                  QString());
         const QByteArray text = ReadBytes(RecordPath());
@@ -249,8 +256,7 @@ private Q_SLOTS:
         written[u"keywords"_s].remove(odd);
         QCOMPARE(Recorded(*read), written);
 
-        const RecordResult next =
-            UpdatePageRecord(dir->path(), u"town-road"_s, {{u"p.php"_s, PageDigest("y")}}, PruneMode::Keep);
+        const RecordResult next = Update(dir->path(), u"town-road"_s, {{u"p.php"_s, PageDigest("y")}}, PruneMode::Keep);
         QCOMPARE(Text(next.Failure), QString());
         QCOMPARE(next.Dropped, QStringList{odd});
         written[u"town-road"_s][u"p.php"_s] = PageDigest("y");
@@ -307,14 +313,14 @@ private Q_SLOTS:
 
         QVERIFY(!IsPageFileName(name));
         QVERIFY(!PlanPrune(out, CompactRecord::Load(out), u"keywords"_s, {}).Remove.contains(name));
-        const RecordResult result = UpdatePageRecord(out, u"keywords"_s, {}, PruneMode::Prune);
+        const RecordResult result = Update(out, u"keywords"_s, {}, PruneMode::Prune);
         QCOMPARE(Text(result.Failure), QString());
         QCOMPARE(result.Dropped, QStringList{name});
         QCOMPARE(result.Removed, (QStringList{u"OLD2.PHP"_s, u"old.php"_s}));
         if (!victim.isEmpty())
             QCOMPARE(ReadBytes(dir->filePath(victim)), bytes);
         QCOMPARE(ReadBytes(recordPath), RecordText({}));
-        QVERIFY(UpdatePageRecord(out, u"keywords"_s, {}, PruneMode::Prune).Dropped.isEmpty());
+        QVERIFY(Update(out, u"keywords"_s, {}, PruneMode::Prune).Dropped.isEmpty());
     }
 
     // The folder is opened once: swapped for a link to another folder
@@ -327,9 +333,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkdir(out) && QDir().mkdir(other));
         for (const QString &folder : {out, other})
             QVERIFY(WriteBytes(folder + u'/' + PageName(1), PageBytes(1)));
-        QCOMPARE(
-            Text(UpdatePageRecord(out, u"towns"_s, {{PageName(1), PageDigest(PageBytes(1))}}, PruneMode::Keep).Failure),
-            QString());
+        QCOMPARE(Text(Update(out, u"towns"_s, {{PageName(1), PageDigest(PageBytes(1))}}, PruneMode::Keep).Failure),
+                 QString());
 
         PageRecordLock lock(out);
         QCOMPARE(Text(lock.Failure()), QString());
@@ -379,12 +384,11 @@ private Q_SLOTS:
         const QString out = dir->path();
         for (int n : {1, 2, 3})
             QVERIFY(WriteBytes(dir->filePath(PageName(n)), PageBytes(n)));
-        QCOMPARE(
-            Text(UpdatePageRecord(out, u"towns"_s,
-                                  {{PageName(1), PageDigest(PageBytes(1))}, {PageName(2), PageDigest(PageBytes(2))}},
-                                  PruneMode::Keep)
-                     .Failure),
-            QString());
+        QCOMPARE(Text(Update(out, u"towns"_s,
+                             {{PageName(1), PageDigest(PageBytes(1))}, {PageName(2), PageDigest(PageBytes(2))}},
+                             PruneMode::Keep)
+                          .Failure),
+                 QString());
         QVERIFY(WriteBytes(dir->filePath(PageName(2)), PageBytes(102)));
         const QString journalFile = dir->filePath(QString::fromLatin1(PageJournalFileName));
         QVERIFY(WriteBytes(journalFile, journal));
@@ -532,7 +536,7 @@ private Q_SLOTS:
             PageRecordLock lock(dir->path());
         }
         QVERIFY(Entries(dir->path()).isEmpty());
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, Run(1, 1), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"towns"_s, Run(1, 1), PruneMode::Keep).Failure), QString());
         const QByteArray saved = ReadBytes(RecordPath());
         {
             PageRecordLock lock(dir->path());
@@ -552,7 +556,7 @@ private Q_SLOTS:
             if (child == 0) {
                 bool ok = true;
                 for (int round = 0; round < 5; ++round)
-                    ok = !UpdatePageRecord(dir->path(), u"batch%1"_s.arg(run), made, PruneMode::Keep).Failure && ok;
+                    ok = !Update(dir->path(), u"batch%1"_s.arg(run), made, PruneMode::Keep).Failure && ok;
                 _exit(ok ? 0 : 1);
             }
             QVERIFY(child > 0);
@@ -577,14 +581,13 @@ private Q_SLOTS:
     {
         QList<MadePage> first = Run(1, 6);
         first.append({u"tab\there.php"_s, PageDigest("tab")});
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"town-road"_s, first, PruneMode::Keep).Failure), QString());
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"a-batch"_s, Run(3, 4), PruneMode::Keep).Failure), QString());
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"zz%batch"_s, Run(5, 5), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"town-road"_s, first, PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"a-batch"_s, Run(3, 4), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"zz%batch"_s, Run(5, 5), PruneMode::Keep).Failure), QString());
         QList<MadePage> second = Run(8, 9);
         second.prepend({PageName(2), PageDigest("edited")});
         second.append({u"%.php"_s, PageDigest("percent")});
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"town-road"_s, MadePages(second), PruneMode::Keep).Failure),
-                 QString());
+        QCOMPARE(Text(Update(dir->path(), u"town-road"_s, MadePages(second), PruneMode::Keep).Failure), QString());
 
         RecordPages expected;
         for (const MadePage &page : Run(3, 4))
@@ -633,10 +636,9 @@ private Q_SLOTS:
         QStringList shared;
         for (qsizetype i = 0; i < names.size(); i += 2)
             shared << names[i];
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, made(names.first(half)), PruneMode::Keep).Failure),
-                 QString());
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, made(later), PruneMode::Keep).Failure), QString());
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"keywords"_s, made(shared), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"towns"_s, made(names.first(half)), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"towns"_s, made(later), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"keywords"_s, made(shared), PruneMode::Keep).Failure), QString());
 
         RecordPages expected;
         for (const MadePage &page : made(names))
@@ -652,13 +654,13 @@ private Q_SLOTS:
         QCOMPARE(state.Batches[1].Batch, u"towns"_s);
         QCOMPARE(state.Batches[1].AsWritten, names.size());
 
-        QVERIFY(UpdatePageRecord(dir->path(), u"towns"_s, made(names), PruneMode::Prune).Plan.Remove.isEmpty());
+        QVERIFY(Update(dir->path(), u"towns"_s, made(names), PruneMode::Prune).Plan.Remove.isEmpty());
         QCOMPARE(ReadBytes(RecordPath()), RecordText(expected));
         QStringList own = names;
         for (const QString &name : std::as_const(shared))
             own.removeOne(name);
         own.sort();
-        const RecordResult pruned = UpdatePageRecord(dir->path(), u"towns"_s, {}, PruneMode::Prune);
+        const RecordResult pruned = Update(dir->path(), u"towns"_s, {}, PruneMode::Prune);
         QCOMPARE(Text(pruned.Failure), QString());
         QCOMPARE(pruned.Removed, own);
         expected[u"towns"_s] = expected[u"keywords"_s];
@@ -715,7 +717,7 @@ private Q_SLOTS:
         QVERIFY(parsed.has_value());
         QCOMPARE(parsed->Dropped(), dropped);
 
-        const RecordResult result = UpdatePageRecord(dir->path(), u"towns"_s, {}, PruneMode::Keep);
+        const RecordResult result = Update(dir->path(), u"towns"_s, {}, PruneMode::Keep);
         QCOMPARE(Text(result.Failure), QString());
         QCOMPARE(result.Plan.Remove, remove);
         QCOMPARE(result.Plan.Edited, edited);

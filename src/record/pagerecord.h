@@ -353,5 +353,3 @@ FolderState ReadFolderState(const QString &folder, const std::function<void()> &
 // for the next run to replay.
 RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const MadePages &made, PruneMode mode,
                               RunScope scope = RunScope::Whole);
-// The same, taking the lock for just this update.
-RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const MadePages &made, PruneMode mode);

@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "generators/batches.h"
 #include "pages/pagewriter.h"
+#include "recordtext.h"
 #include "testsupport.h"
 
 #include <QFileInfo>
@@ -113,18 +114,37 @@ struct TerminalRun {
     QByteArray shown;
 };
 
+// Takes the lock a run into folder takes, on its record (made empty when
+// missing), as another run there would hold it: a run into folder waits until
+// the descriptor is closed, and says so once it has waited a second. -1 on
+// failure.
+int HoldRecordLock(const QString &folder)
+{
+    const QByteArray record = QFile::encodeName(folder + u"/.landing-pages-record"_s);
+    const int fd = ::open(record.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0 && ::flock(fd, LOCK_EX) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What a run says once it has waited a second for another run's lock.
+constexpr QByteArrayView Waiting = "waiting for another run";
+
 // Runs the program with standard error, and standard output unless listFile
-// is given, on a pseudo-terminal, as from a user's shell; the progress line
-// shows from the first page. The terminal passes bytes as written (no
-// CR added before LF).
+// is given, on a pseudo-terminal, as from a user's shell. The terminal passes
+// bytes as written (no CR added before LF).
+// heldLock, if not -1, is a HoldRecordLock on the run's folder, closed once
+// the run says it is waiting: the run has lasted a second by then, so its
+// progress line shows from the first page.
 // signal, if given, is sent once the terminal shows after: mid-run when
 // after is the progress line's.
 TerminalRun RunOnTerminal(const QStringList &arguments, const QString &home, const QString &listFile = QString(),
-                          int signal = 0, const QByteArray &after = QByteArray())
+                          int heldLock = -1, int signal = 0, const QByteArray &after = QByteArray())
 {
     // Everything the child needs is made before the fork.
-    QProcessEnvironment environment = ProgramEnvironment(home);
-    environment.insert(u"LANDING_PAGES_PROGRESS_AFTER_MS"_s, u"0"_s);
+    const QProcessEnvironment environment = ProgramEnvironment(home);
     QByteArrayList strings{QByteArray(LANDING_PAGES_EXE)};
     for (const QString &argument : arguments)
         strings << argument.toLocal8Bit();
@@ -167,6 +187,10 @@ TerminalRun RunOnTerminal(const QStringList &arguments, const QString &home, con
         const ssize_t got = ::read(master, buffer, sizeof buffer);
         if (got > 0) {
             run.shown.append(buffer, got);
+            if (heldLock >= 0 && run.shown.contains(Waiting)) {
+                ::close(heldLock);
+                heldLock = -1;
+            }
             if (signal != 0 && run.shown.contains(after)) {
                 ::kill(child, signal);
                 signal = 0;
@@ -177,6 +201,8 @@ TerminalRun RunOnTerminal(const QStringList &arguments, const QString &home, con
             break; // EIO once the program has ended
     }
     ::close(master);
+    if (heldLock >= 0)
+        ::close(heldLock);
     int status = 0;
     if (::waitpid(child, &status, 0) == child && WIFEXITED(status))
         run.status = WEXITSTATUS(status);
@@ -951,9 +977,9 @@ private Q_SLOTS:
             name = dir->filePath(victim);
         const QByteArray bytes = "the operator's own\n";
         QVERIFY(WriteBytes(dir->filePath(victim), bytes));
-        PageRecord record;
+        RecordPages record;
         record[u"keywords"_s][name] = PageDigest(bytes);
-        QVERIFY(WriteBytes(out + u"/.landing-pages-record"_s, PageRecordText(record)));
+        QVERIFY(WriteBytes(out + u"/.landing-pages-record"_s, RecordText(record)));
 
         const QString prune = u"generate keywords --prune"_s;
         const QString command =
@@ -966,9 +992,11 @@ private Q_SLOTS:
                          .toUtf8()
                      + CreditNote);
         QCOMPARE(ReadBytes(dir->filePath(victim)), bytes);
-        const QStringList recorded = LoadPageRecord(out).value(u"keywords"_s).keys();
-        QCOMPARE(recorded.size(), 380);
-        QVERIFY(!recorded.contains(name));
+        const CompactRecord recorded = CompactRecord::Load(out);
+        QCOMPARE(recorded.Damage(), RecordDamage::None);
+        QCOMPARE(recorded.Batches(), QStringList{u"keywords"_s});
+        QCOMPARE(recorded.Batch(u"keywords"_s).size(), 380);
+        QCOMPARE(recorded.Dropped(), QStringList());
         // Told once: the record no longer holds it.
         run = RunShell(command + u" >/dev/null"_s, dir->path());
         QCOMPARE(run.status, 0);
@@ -1016,7 +1044,7 @@ private Q_SLOTS:
             QCOMPARE(Lines(road.readAllStandardOutput()).value(0), QByteArray("zzz-page.php"));
             QVERIFY2(QFile::exists(folder + u"/zzz-page.php"_s), qPrintable(u"lost in round %1"_s.arg(round)));
             QCOMPARE(ReadBytes(folder + u"/zzz-page.php"_s), page);
-            QVERIFY(LoadPageRecord(folder).value(u"town-road"_s).contains(u"zzz-page.php"_s));
+            QVERIFY(Recorded(folder).value(u"town-road"_s).contains(u"zzz-page.php"_s));
         }
     }
 
@@ -1748,7 +1776,9 @@ private Q_SLOTS:
     // names sharing it, written in several turns, or the failure) and at the
     // end, so nothing is left of it. Standard output carries the same list
     // as ever. Not on a terminal, there is no line even when it would show
-    // at once. The data: 100 places more after the 22, 7,808 pages.
+    // from the first page. Each run first waits a second for another run's
+    // lock, so that its line shows from its first page. The data: 100 places
+    // more after the 22, 7,808 pages.
     void progressLineOnATerminal()
     {
         QFETCH(bool, listToFile);
@@ -1757,16 +1787,24 @@ private Q_SLOTS:
         QVERIFY(!data.isEmpty());
         if (blocked)
             QVERIFY(QDir(out).mkdir(u"chacara-a-venda-Itu-a1-a3.php"_s));
+        PlainRun plainRun = StartPlain(blocked);
+        QVERIFY(plainRun.heldLock >= 0);
+        const int held = HoldRecordLock(out);
+        QVERIFY(held >= 0);
         const QString listFile = listToFile ? dir->filePath(u"list"_s) : QString();
-        const TerminalRun run =
-            RunOnTerminal({u"generate"_s, u"town-road"_s, u"--data"_s, data, u"-C"_s, out}, dir->path(), listFile);
+        const TerminalRun run = RunOnTerminal({u"generate"_s, u"town-road"_s, u"--data"_s, data, u"-C"_s, out},
+                                              dir->path(), listFile, held);
         QCOMPARE(run.status, blocked ? 1 : 0);
-        // Each draw tells the pages done (the first page first), and, once
-        // there is a rate, the rate and the time left, its numbers grouped
-        // as the locale groups them; an empty one clears the line.
+        // Each draw tells the pages done (the first page first, after the
+        // word that the run waited), and, once there is a rate, the rate and
+        // the time left, its numbers grouped as the locale groups them; an
+        // empty one clears the line.
+        const QByteArray waited =
+            "landing-pages: " + Waiting.toByteArray() + " in " + QFile::encodeName(out) + " to finish\n";
+        QVERIFY2(run.shown.startsWith(waited + "\r1 of "), run.shown.left(300).toPercentEncoding().constData());
         const QString shown = QString::fromUtf8(run.shown);
-        QVERIFY2(shown.contains(QRegularExpression(u"^\\r1 of 7,?808 pages\\x1b\\[K"_s)),
-                 run.shown.left(100).toPercentEncoding().constData());
+        QVERIFY2(shown.sliced(waited.size()).contains(QRegularExpression(u"^\\r1 of 7,?808 pages\\x1b\\[K"_s)),
+                 run.shown.left(300).toPercentEncoding().constData());
         static const QRegularExpression drawn(u"\\r([^\\r\\n\\x1b]*)\\x1b\\[K"_s);
         static const QRegularExpression line(uR"(^([\d,]+ of 7,?808 pages(, [\d,]+ a second, \d+:\d\d left)?)?$)"_s);
         for (const QRegularExpressionMatch &match : drawn.globalMatch(shown))
@@ -1777,14 +1815,15 @@ private Q_SLOTS:
         // Without the draws and clears, the terminal holds what it would
         // have without the line.
         const QByteArray rest = QString(shown).remove(drawn).toUtf8();
-        const RunResult plain = RunPlain(blocked);
-        QCOMPARE(BeforeCreditNote(plain.err).isEmpty(), !blocked);
+        const RunResult plain = FinishPlain(plainRun);
+        QVERIFY2(plain.err.startsWith(waited), plain.err.constData());
+        QCOMPARE(BeforeCreditNote(plain.err.sliced(waited.size())).isEmpty(), !blocked);
         QCOMPARE(Lines(plain.out).size(), blocked ? 64 : 7808);
         if (listToFile) {
             QCOMPARE(rest, plain.err);
             QCOMPARE(ReadBytes(listFile), plain.out);
         } else {
-            QCOMPARE(rest, plain.out + plain.err);
+            QCOMPARE(rest, waited + plain.out + plain.err.sliced(waited.size()));
         }
     }
 
@@ -1823,15 +1862,16 @@ private Q_SLOTS:
             return status.status == 0 ? status.out : "exit status " + QByteArray::number(status.status) + status.err;
         };
 
-        int holder = -1; // another run's lock on the record
-        if (waiting) {
-            holder = ::open(QFile::encodeName(record).constData(), O_RDONLY | O_CLOEXEC);
-            QVERIFY(holder >= 0 && ::flock(holder, LOCK_EX) == 0);
-        }
+        // Another run's lock on the record: the signal comes while the run
+        // waits for it, or the test lets go once the run waits, so that the
+        // run's progress line shows from its first page.
+        const int holder = HoldRecordLock(out);
+        QVERIFY(holder >= 0);
         const QString listFile = dir->filePath(u"list"_s);
-        const TerminalRun run = RunOnTerminal(other, dir->path(), listFile, signal,
-                                              waiting ? QByteArray("waiting for another run") : QByteArray(" of "));
-        if (holder >= 0)
+        const TerminalRun run = waiting
+            ? RunOnTerminal(other, dir->path(), listFile, -1, signal, Waiting.toByteArray())
+            : RunOnTerminal(other, dir->path(), listFile, holder, signal, QByteArray(" of "));
+        if (waiting)
             ::close(holder);
         QCOMPARE(run.status, -1);
         QCOMPARE(run.signal, signal);
@@ -1847,7 +1887,7 @@ private Q_SLOTS:
             QVERIFY2(run.shown.endsWith("\x1b[K"), run.shown.right(80).toPercentEncoding().constData());
             QVERIFY(!listed.isEmpty());
             QVERIFY(!QFileInfo::exists(journal));
-            const PageRecord recorded = LoadPageRecord(out);
+            const RecordPages recorded = Recorded(out);
             for (const QByteArray &name : listed) {
                 const QString page = QString::fromUtf8(name);
                 QCOMPARE(recorded.value(u"town-road"_s).value(page), PageDigest(ReadBytes(out + u'/' + page)));
@@ -1886,23 +1926,44 @@ private:
         QByteArray err;
     };
 
-    // The same run, not on a terminal, into a fresh folder: no line, even
-    // asked to show it at once.
-    RunResult RunPlain(bool blocked)
+    // The same run, not on a terminal, into a fresh folder, waiting for
+    // another run's lock first as the terminal's run does: no line, though
+    // one would show from the first page. Started before the terminal's run,
+    // so that the two wait at once.
+    struct PlainRun {
+        std::unique_ptr<QProcess> process;
+        int heldLock = -1;
+        QString folder;
+    };
+    PlainRun StartPlain(bool blocked)
     {
-        const QString plainOut = dir->filePath(u"plain"_s);
-        QDir(plainOut).removeRecursively();
-        QDir().mkpath(plainOut + u"/chacara-a-venda-Itu-a1-a3.php"_s);
+        PlainRun run;
+        run.folder = dir->filePath(u"plain"_s);
+        QDir(run.folder).removeRecursively();
+        QDir().mkpath(run.folder + u"/chacara-a-venda-Itu-a1-a3.php"_s);
         if (!blocked)
-            QDir(plainOut).rmdir(u"chacara-a-venda-Itu-a1-a3.php"_s);
-        QProcessEnvironment environment = ProgramEnvironment(dir->path());
-        environment.insert(u"LANDING_PAGES_PROGRESS_AFTER_MS"_s, u"0"_s);
-        ProgramRun run =
-            RunProcess(QStringLiteral(LANDING_PAGES_EXE),
-                       {u"generate"_s, u"town-road"_s, u"--data"_s, dir->filePath(u"data"_s), u"-C"_s, plainOut},
-                       environment, QString());
+            QDir(run.folder).rmdir(u"chacara-a-venda-Itu-a1-a3.php"_s);
+        run.heldLock = HoldRecordLock(run.folder);
+        run.process = std::make_unique<QProcess>();
+        run.process->setProcessEnvironment(ProgramEnvironment(dir->path()));
+        run.process->setReadChannel(QProcess::StandardError);
+        run.process->start(QStringLiteral(LANDING_PAGES_EXE),
+                           {u"generate"_s, u"town-road"_s, u"--data"_s, dir->filePath(u"data"_s), u"-C"_s, run.folder});
+        return run;
+    }
+    // Lets the plain run go once it says it is waiting, and waits for its end.
+    RunResult FinishPlain(PlainRun &run)
+    {
+        QByteArray err;
+        while (!err.contains(Waiting) && run.process->waitForReadyRead(60000))
+            err += run.process->readAllStandardError();
+        if (run.heldLock >= 0)
+            ::close(run.heldLock);
+        if (!run.process->waitForFinished(60000))
+            return {{}, "did not finish"};
+        err += run.process->readAllStandardError();
         // Named as the terminal run's folder, so the messages compare.
-        return {run.out, run.err.replace(plainOut.toUtf8(), out.toUtf8())};
+        return {run.process->readAllStandardOutput(), err.replace(run.folder.toUtf8(), out.toUtf8())};
     }
 
     std::unique_ptr<QTemporaryDir> dir;

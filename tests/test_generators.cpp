@@ -1,5 +1,6 @@
 #include "generators/batches.h"
 #include "core/translation.h"
+#include "recordtext.h"
 #include "testsupport.h"
 
 #include <QFileInfo>
@@ -425,7 +426,7 @@ private Q_SLOTS:
         QCOMPARE(fresh.names, clean.names.mid(0, 99));
         QCOMPARE(EntriesButRecord(empty).size(), 100);
         // The pages written before the failure are recorded, and only those.
-        QCOMPARE(LoadPageRecord(empty).value(u"town-road"_s).keys(), [&] {
+        QCOMPARE(Recorded(empty).value(u"town-road"_s).keys(), [&] {
             QStringList written = clean.names.mid(0, 99);
             written.sort();
             return written;

@@ -7,6 +7,7 @@
 #include "jobs/sitemapjob.h"
 #include "jobs/statusjob.h"
 #include "jobs/templatecheck.h"
+#include "recordtext.h"
 #include "testsupport.h"
 
 #include <QDateTime>
@@ -251,10 +252,10 @@ private Q_SLOTS:
 
         const QByteArray page = "<?php\n";
         const QByteArray digest = PageDigest(page);
-        PageRecord record;
+        RecordPages record;
         record[u"keywords"_s] = {{u"a.php"_s, digest}, {u"b.php"_s, digest}, {u"c.php"_s, digest}};
         record[u"towns"_s] = {{u"b.php"_s, digest}, {u"../x.php"_s, digest}};
-        QVERIFY(WriteBytes(out.filePath(u".landing-pages-record"_s), PageRecordText(record)));
+        QVERIFY(WriteBytes(out.filePath(u".landing-pages-record"_s), RecordText(record)));
         QVERIFY(WriteBytes(out.filePath(u"a.php"_s), page));
         QVERIFY(WriteBytes(out.filePath(u"b.php"_s), "<?php // edited\n"));
         QVERIFY(WriteBytes(out.filePath(u"D.PHP"_s), page));
@@ -289,9 +290,9 @@ private Q_SLOTS:
     {
         QTemporaryDir out;
         const QByteArray page = "<?php\n";
-        PageRecord record;
+        RecordPages record;
         record[u"keywords"_s] = {{u"a.php"_s, PageDigest(page)}, {u"b.php"_s, PageDigest(page)}};
-        QVERIFY(WriteBytes(out.filePath(u".landing-pages-record"_s), PageRecordText(record)));
+        QVERIFY(WriteBytes(out.filePath(u".landing-pages-record"_s), RecordText(record)));
         QVERIFY(WriteBytes(out.filePath(u"a.php"_s), page));
         QVERIFY(WriteBytes(out.filePath(u"b.php"_s), page));
         QVERIFY(QFile::setPermissions(out.filePath(u"b.php"_s), QFileDevice::WriteOwner));

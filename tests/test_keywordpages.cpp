@@ -1,5 +1,6 @@
 #include "generators/batches.h"
 #include "generators/keywordpages.h"
+#include "recordtext.h"
 #include "testsupport.h"
 
 #include <QMap>
@@ -217,7 +218,7 @@ private Q_SLOTS:
         QVERIFY(Text(GenerateBatch(second, SiteData::BuiltIn(), *FindBatch("keywords"))).startsWith(u"Cannot create file"_s));
         QCOMPARE(some, names.mid(0, 199));
         QCOMPARE(EntriesButRecord(blocked.path()).size(), 200);
-        QCOMPARE(LoadPageRecord(blocked.path()).value(u"keywords"_s).size(), 199);
+        QCOMPARE(Recorded(blocked.path()).value(u"keywords"_s).size(), 199);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "record/pagerecord.h"
 #include "core/replacefile.h"
+#include "recordtext.h"
 #include "testsupport.h"
 
 #include <QCryptographicHash>
@@ -29,6 +30,14 @@ QByteArray PageBytes(int n)
     return "<?php page " + QByteArray::number(n) + " ?>\r\n";
 }
 
+// A run's update of the record of folder, with the lock taken for just this
+// update.
+RecordResult Update(const QString &folder, const QString &batch, const MadePages &made, PruneMode mode)
+{
+    PageRecordLock lock(folder);
+    return UpdatePageRecord(lock, batch, made, mode);
+}
+
 } // namespace
 
 class PageRecordTest : public QObject
@@ -51,22 +60,21 @@ private Q_SLOTS:
     {
         QVERIFY(WriteBytes(dir->filePath(u"hand.php"_s), PageBytes(21)));
         const QList<MadePage> all = Run(1, 22);
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"town-road"_s, all, PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"town-road"_s, all, PruneMode::Keep).Failure), QString());
         QCOMPARE(
-            Text(UpdatePageRecord(dir->path(), u"towns"_s, {all[21], {u"t.php"_s, PageDigest("t")}}, PruneMode::Keep)
-                     .Failure),
+            Text(Update(dir->path(), u"towns"_s, {all[21], {u"t.php"_s, PageDigest("t")}}, PruneMode::Keep).Failure),
             QString());
 
-        RecordResult kept = UpdatePageRecord(dir->path(), u"town-road"_s, Run(1, 19), PruneMode::Keep);
+        RecordResult kept = Update(dir->path(), u"town-road"_s, Run(1, 19), PruneMode::Keep);
         QCOMPARE(Text(kept.Failure), QString());
         QCOMPARE(kept.Plan.Remove, (QStringList{PageName(20), PageName(21)})); // p22 is the towns batch's too
         QVERIFY(kept.Removed.isEmpty());
-        QCOMPARE(LoadPageRecord(dir->path()).value(u"town-road"_s).size(), 22);
+        QCOMPARE(Recorded(dir->path()).value(u"town-road"_s).size(), 22);
 
         QVERIFY(WriteBytes(dir->filePath(PageName(20)), "edited by hand"));
         QVERIFY(QFile::remove(dir->filePath(PageName(19))));
         const QStringList before = Entries(dir->path());
-        const RecordResult pruned = UpdatePageRecord(dir->path(), u"town-road"_s, Run(1, 18), PruneMode::Prune);
+        const RecordResult pruned = Update(dir->path(), u"town-road"_s, Run(1, 18), PruneMode::Prune);
         QCOMPARE(Text(pruned.Failure), QString());
         QCOMPARE(pruned.Removed, QStringList{PageName(21)});
         QCOMPARE(pruned.Plan.Edited, QStringList{PageName(20)});
@@ -78,7 +86,7 @@ private Q_SLOTS:
         QVERIFY(after.contains(u"hand.php"_s));
         QCOMPARE(ReadBytes(dir->filePath(PageName(20))), QByteArray("edited by hand"));
 
-        const PageRecord record = LoadPageRecord(dir->path());
+        const RecordPages record = Recorded(dir->path());
         QStringList recorded = record.value(u"town-road"_s).keys();
         QCOMPARE(recorded.size(), 20); // 1 to 18, the edited 20 and the shared 22
         QVERIFY(recorded.contains(PageName(20)) && recorded.contains(PageName(22)));
@@ -99,10 +107,10 @@ private Q_SLOTS:
     void untrustedRecord()
     {
         QFETCH(QString, damage);
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, Run(1, 6), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"towns"_s, Run(1, 6), PruneMode::Keep).Failure), QString());
         const QByteArray good = ReadBytes(RecordPath());
         QVERIFY(good.contains("towns\tp06.php\t"));
-        QVERIFY(ParsePageRecord(good).has_value());
+        QVERIFY(CompactRecord::Parse(good).has_value());
 
         QVERIFY(QFile::remove(RecordPath()));
         if (damage == u"empty")
@@ -115,7 +123,9 @@ private Q_SLOTS:
         }
         if (damage == u"folder")
             QVERIFY(QDir(dir->path()).mkdir(QString::fromLatin1(PageRecordFileName)));
-        QVERIFY(LoadPageRecord(dir->path()).isEmpty());
+        const CompactRecord loaded = CompactRecord::Load(dir->path());
+        QVERIFY(loaded.isEmpty());
+        QVERIFY(loaded.Dropped().isEmpty());
 
         const auto pages = [&] {
             QStringList entries = Entries(dir->path());
@@ -124,7 +134,7 @@ private Q_SLOTS:
             return entries;
         };
         const QStringList before = pages();
-        const RecordResult result = UpdatePageRecord(dir->path(), u"towns"_s, Run(1, 2), PruneMode::Prune);
+        const RecordResult result = Update(dir->path(), u"towns"_s, Run(1, 2), PruneMode::Prune);
         QVERIFY(result.Removed.isEmpty());
         QVERIFY(result.Plan.Remove.isEmpty());
         QCOMPARE(pages(), before);
@@ -132,7 +142,7 @@ private Q_SLOTS:
             QVERIFY(result.Failure.has_value());
         } else {
             QCOMPARE(Text(result.Failure), QString());
-            QCOMPARE(LoadPageRecord(dir->path()).value(u"towns"_s).keys(), (QStringList{PageName(1), PageName(2)}));
+            QCOMPARE(Recorded(dir->path()).value(u"towns"_s).keys(), (QStringList{PageName(1), PageName(2)}));
         }
     }
 
@@ -175,8 +185,8 @@ private Q_SLOTS:
         QFETCH(QString, reason);
         // keywords' 11 to 13 come first in the record (lines 2 to 4), then
         // towns' 1 to 6.
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, Run(1, 6), PruneMode::Keep).Failure), QString());
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"keywords"_s, Run(11, 13), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"towns"_s, Run(1, 6), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"keywords"_s, Run(11, 13), PruneMode::Keep).Failure), QString());
         const QByteArray good = ReadBytes(RecordPath());
         QVERIFY(good.contains(from));
         const QByteArray damaged = to == "cut" ? good.first(good.indexOf(from))
@@ -205,7 +215,7 @@ private Q_SLOTS:
         // The keywords run prunes: only pages the record still holds as
         // written could go, and it made them all again.
         const QStringList before = Entries(dir->path());
-        const RecordResult result = UpdatePageRecord(dir->path(), u"keywords"_s, Run(11, 13), PruneMode::Prune);
+        const RecordResult result = Update(dir->path(), u"keywords"_s, Run(11, 13), PruneMode::Prune);
         QCOMPARE(Text(result.Failure), QString());
         QCOMPARE(result.Damage, reason);
         QVERIFY(result.Removed.isEmpty());
@@ -214,10 +224,10 @@ private Q_SLOTS:
         QVERIFY(!QFileInfo(aside).isSymLink());
         QCOMPARE(ReadBytes(dir->filePath(u"mine.txt"_s)), QByteArray("mine"));
 
-        const std::optional<PageRecord> saved = ParsePageRecord(ReadBytes(RecordPath()));
+        const std::optional<CompactRecord> saved = CompactRecord::Parse(ReadBytes(RecordPath()));
         QVERIFY(saved.has_value());
-        QCOMPARE(saved->value(u"towns"_s).keys(), knownTowns);
-        QCOMPARE(saved->value(u"keywords"_s).keys(), (QStringList{PageName(11), PageName(12), PageName(13)}));
+        QCOMPARE(Recorded(*saved).value(u"towns"_s).keys(), knownTowns);
+        QCOMPARE(Recorded(*saved).value(u"keywords"_s).keys(), (QStringList{PageName(11), PageName(12), PageName(13)}));
         const FolderState after = ReadFolderState(dir->path());
         QVERIFY(!after.RecordDamaged);
         QCOMPARE(batchState(after, u"towns"_s), towns.size());
@@ -225,13 +235,33 @@ private Q_SLOTS:
             QVERIFY(!after.Untracked.contains(name.toUtf8()));
     }
 
-    // Names keep every byte through the record, tabs and line breaks included.
+    // Names keep every byte through the record, tabs and line breaks
+    // included: written, the record is whole, and read back its names are
+    // the names written (one that is no page's, as the name dropped, which
+    // the next update leaves out).
     void oddNamesRoundTrip()
     {
-        PageRecord record;
-        record[u"keywords"_s][u"a\tb\nc%41 ção.php"_s] = PageDigest("x");
-        record[u"town-road"_s][u"p.php"_s] = PageDigest("y");
-        QCOMPARE(ParsePageRecord(PageRecordText(record)), std::optional<PageRecord>(record));
+        const QString odd = u"a\tb\nc%41 ção.php"_s;
+        RecordPages written;
+        written[u"keywords"_s] = {{odd, PageDigest("x")}, {u"c%41 ção.php"_s, PageDigest("z")}};
+        QCOMPARE(Text(Update(dir->path(), u"keywords"_s, {{odd, PageDigest("x")}, {u"c%41 ção.php"_s, PageDigest("z")}},
+                             PruneMode::Keep)
+                          .Failure),
+                 QString());
+        const QByteArray text = ReadBytes(RecordPath());
+        QCOMPARE(text, RecordText(written));
+        const std::optional<CompactRecord> read = CompactRecord::Parse(text);
+        QVERIFY(read.has_value());
+        QCOMPARE(read->Dropped(), QStringList{odd});
+        written[u"keywords"_s].remove(odd);
+        QCOMPARE(Recorded(*read), written);
+
+        const RecordResult next = Update(dir->path(), u"town-road"_s, {{u"p.php"_s, PageDigest("y")}}, PruneMode::Keep);
+        QCOMPARE(Text(next.Failure), QString());
+        QCOMPARE(next.Dropped, QStringList{odd});
+        written[u"town-road"_s][u"p.php"_s] = PageDigest("y");
+        QCOMPARE(ReadBytes(RecordPath()), RecordText(written));
+        QCOMPARE(Recorded(dir->path()), written);
     }
 
     // A record entry whose name is not a page's plain file name is never acted
@@ -273,23 +303,24 @@ private Q_SLOTS:
         // the prune does run.
         QVERIFY(WriteBytes(out + u"/old.php"_s, PageBytes(1)));
         QVERIFY(WriteBytes(out + u"/OLD2.PHP"_s, PageBytes(2)));
-        PageRecord record;
+        RecordPages record;
         record[u"keywords"_s] = {{name, PageDigest(bytes)},
                                  {u"old.php"_s, PageDigest(PageBytes(1))},
                                  {u"OLD2.PHP"_s, PageDigest(PageBytes(2))}};
         record[u"towns"_s] = {{name, PageDigest(bytes)}};
-        QVERIFY(WriteBytes(out + u'/' + QString::fromLatin1(PageRecordFileName), PageRecordText(record)));
+        const QString recordPath = out + u'/' + QString::fromLatin1(PageRecordFileName);
+        QVERIFY(WriteBytes(recordPath, RecordText(record)));
 
         QVERIFY(!IsPageFileName(name));
         QVERIFY(!PlanPrune(out, CompactRecord::Load(out), u"keywords"_s, {}).Remove.contains(name));
-        const RecordResult result = UpdatePageRecord(out, u"keywords"_s, {}, PruneMode::Prune);
+        const RecordResult result = Update(out, u"keywords"_s, {}, PruneMode::Prune);
         QCOMPARE(Text(result.Failure), QString());
         QCOMPARE(result.Dropped, QStringList{name});
         QCOMPARE(result.Removed, (QStringList{u"OLD2.PHP"_s, u"old.php"_s}));
         if (!victim.isEmpty())
             QCOMPARE(ReadBytes(dir->filePath(victim)), bytes);
-        QVERIFY(LoadPageRecord(out).isEmpty());
-        QVERIFY(UpdatePageRecord(out, u"keywords"_s, {}, PruneMode::Prune).Dropped.isEmpty());
+        QCOMPARE(ReadBytes(recordPath), RecordText({}));
+        QVERIFY(Update(out, u"keywords"_s, {}, PruneMode::Prune).Dropped.isEmpty());
     }
 
     // The folder is opened once: swapped for a link to another folder
@@ -302,9 +333,8 @@ private Q_SLOTS:
         QVERIFY(QDir().mkdir(out) && QDir().mkdir(other));
         for (const QString &folder : {out, other})
             QVERIFY(WriteBytes(folder + u'/' + PageName(1), PageBytes(1)));
-        QCOMPARE(
-            Text(UpdatePageRecord(out, u"towns"_s, {{PageName(1), PageDigest(PageBytes(1))}}, PruneMode::Keep).Failure),
-            QString());
+        QCOMPARE(Text(Update(out, u"towns"_s, {{PageName(1), PageDigest(PageBytes(1))}}, PruneMode::Keep).Failure),
+                 QString());
 
         PageRecordLock lock(out);
         QCOMPARE(Text(lock.Failure()), QString());
@@ -315,7 +345,7 @@ private Q_SLOTS:
         QCOMPARE(Text(result.Failure), QString());
         QCOMPARE(Entries(other), QStringList{PageName(1)});
         QCOMPARE(Entries(dir->filePath(u"moved"_s)), QStringList{QString::fromLatin1(PageRecordFileName)});
-        QVERIFY(LoadPageRecord(dir->filePath(u"moved"_s)).isEmpty());
+        QCOMPARE(ReadBytes(dir->filePath(u"moved/"_s + QString::fromLatin1(PageRecordFileName))), RecordText({}));
     }
 
     // What a killed run's journal holds, and what the next run and a status
@@ -354,12 +384,11 @@ private Q_SLOTS:
         const QString out = dir->path();
         for (int n : {1, 2, 3})
             QVERIFY(WriteBytes(dir->filePath(PageName(n)), PageBytes(n)));
-        QCOMPARE(
-            Text(UpdatePageRecord(out, u"towns"_s,
-                                  {{PageName(1), PageDigest(PageBytes(1))}, {PageName(2), PageDigest(PageBytes(2))}},
-                                  PruneMode::Keep)
-                     .Failure),
-            QString());
+        QCOMPARE(Text(Update(out, u"towns"_s,
+                             {{PageName(1), PageDigest(PageBytes(1))}, {PageName(2), PageDigest(PageBytes(2))}},
+                             PruneMode::Keep)
+                          .Failure),
+                 QString());
         QVERIFY(WriteBytes(dir->filePath(PageName(2)), PageBytes(102)));
         const QString journalFile = dir->filePath(QString::fromLatin1(PageJournalFileName));
         QVERIFY(WriteBytes(journalFile, journal));
@@ -397,7 +426,7 @@ private Q_SLOTS:
         if (!towns.contains(PageName(2)))
             towns << PageName(2); // recorded still, with its old digest
         towns.sort();
-        QCOMPARE(LoadPageRecord(out).value(u"towns"_s).keys(), towns);
+        QCOMPARE(Recorded(out).value(u"towns"_s).keys(), towns);
     }
 
     // What holds the journal's name may be no journal: it is never followed,
@@ -490,11 +519,11 @@ private Q_SLOTS:
         QCOMPARE(waitpid(holder, &status, 0), holder);
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         // The lock is on the record the holder saved, and reads it.
-        QCOMPARE(ParsePageRecord(lock.Text()).value_or(PageRecord()).value(u"towns"_s).keys(),
+        QCOMPARE(Recorded(CompactRecord::Parse(lock.Text()).value_or(CompactRecord())).value(u"towns"_s).keys(),
                  QStringList{PageName(1)});
         const RecordResult result = UpdatePageRecord(lock, u"keywords"_s, {}, PruneMode::Keep);
         QCOMPARE(Text(result.Failure), QString());
-        QCOMPARE(LoadPageRecord(dir->path()).keys(), QStringList{u"towns"_s});
+        QCOMPARE(Recorded(dir->path()).keys(), QStringList{u"towns"_s});
         for (const int fd : {toHolder[0], toHolder[1], fromHolder[0], fromHolder[1]})
             close(fd);
     }
@@ -507,7 +536,7 @@ private Q_SLOTS:
             PageRecordLock lock(dir->path());
         }
         QVERIFY(Entries(dir->path()).isEmpty());
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, Run(1, 1), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"towns"_s, Run(1, 1), PruneMode::Keep).Failure), QString());
         const QByteArray saved = ReadBytes(RecordPath());
         {
             PageRecordLock lock(dir->path());
@@ -527,7 +556,7 @@ private Q_SLOTS:
             if (child == 0) {
                 bool ok = true;
                 for (int round = 0; round < 5; ++round)
-                    ok = !UpdatePageRecord(dir->path(), u"batch%1"_s.arg(run), made, PruneMode::Keep).Failure && ok;
+                    ok = !Update(dir->path(), u"batch%1"_s.arg(run), made, PruneMode::Keep).Failure && ok;
                 _exit(ok ? 0 : 1);
             }
             QVERIFY(child > 0);
@@ -538,9 +567,9 @@ private Q_SLOTS:
             QCOMPARE(waitpid(child, &status, 0), child);
             QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
         }
-        const PageRecord record = LoadPageRecord(dir->path());
+        const RecordPages record = Recorded(dir->path());
         QCOMPARE(record.size(), Runs);
-        for (const RecordedPages &pages : record)
+        for (const QMap<QString, QByteArray> &pages : record)
             QCOMPARE(pages.size(), 30);
     }
 
@@ -552,16 +581,15 @@ private Q_SLOTS:
     {
         QList<MadePage> first = Run(1, 6);
         first.append({u"tab\there.php"_s, PageDigest("tab")});
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"town-road"_s, first, PruneMode::Keep).Failure), QString());
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"a-batch"_s, Run(3, 4), PruneMode::Keep).Failure), QString());
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"zz%batch"_s, Run(5, 5), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"town-road"_s, first, PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"a-batch"_s, Run(3, 4), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"zz%batch"_s, Run(5, 5), PruneMode::Keep).Failure), QString());
         QList<MadePage> second = Run(8, 9);
         second.prepend({PageName(2), PageDigest("edited")});
         second.append({u"%.php"_s, PageDigest("percent")});
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"town-road"_s, MadePages(second), PruneMode::Keep).Failure),
-                 QString());
+        QCOMPARE(Text(Update(dir->path(), u"town-road"_s, MadePages(second), PruneMode::Keep).Failure), QString());
 
-        PageRecord expected;
+        RecordPages expected;
         for (const MadePage &page : Run(3, 4))
             expected[u"a-batch"_s][page.FileName] = page.Digest;
         expected[u"zz%batch"_s][PageName(5)] = PageDigest(PageBytes(5));
@@ -571,12 +599,12 @@ private Q_SLOTS:
         }
         // The tab's page was never written, so it is gone from the folder.
         expected[u"town-road"_s].remove(u"tab\there.php"_s);
-        QCOMPARE(ReadBytes(RecordPath()), PageRecordText(expected));
-        QCOMPARE(LoadPageRecord(dir->path()), expected);
+        QCOMPARE(ReadBytes(RecordPath()), RecordText(expected));
+        QCOMPARE(Recorded(dir->path()), expected);
     }
 
     // The record keeps names in the order their text has (UTF-16, as
-    // PageRecord's keys), which is not their bytes' order past the first
+    // QString compares them), which is not their bytes' order past the first
     // 55,296 characters: a run's written record is still byte for byte its
     // text, and every name is found again, in its batch and across batches,
     // by the merge of made and kept pages, by the prune and by the status.
@@ -608,17 +636,16 @@ private Q_SLOTS:
         QStringList shared;
         for (qsizetype i = 0; i < names.size(); i += 2)
             shared << names[i];
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, made(names.first(half)), PruneMode::Keep).Failure),
-                 QString());
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"towns"_s, made(later), PruneMode::Keep).Failure), QString());
-        QCOMPARE(Text(UpdatePageRecord(dir->path(), u"keywords"_s, made(shared), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"towns"_s, made(names.first(half)), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"towns"_s, made(later), PruneMode::Keep).Failure), QString());
+        QCOMPARE(Text(Update(dir->path(), u"keywords"_s, made(shared), PruneMode::Keep).Failure), QString());
 
-        PageRecord expected;
+        RecordPages expected;
         for (const MadePage &page : made(names))
             expected[u"towns"_s][page.FileName] = page.Digest;
         for (const MadePage &page : made(shared))
             expected[u"keywords"_s][page.FileName] = page.Digest;
-        QCOMPARE(ReadBytes(RecordPath()), PageRecordText(expected));
+        QCOMPARE(ReadBytes(RecordPath()), RecordText(expected));
 
         const FolderState state = ReadFolderState(dir->path());
         QCOMPARE(Text(state.Failure), QString());
@@ -627,17 +654,17 @@ private Q_SLOTS:
         QCOMPARE(state.Batches[1].Batch, u"towns"_s);
         QCOMPARE(state.Batches[1].AsWritten, names.size());
 
-        QVERIFY(UpdatePageRecord(dir->path(), u"towns"_s, made(names), PruneMode::Prune).Plan.Remove.isEmpty());
-        QCOMPARE(ReadBytes(RecordPath()), PageRecordText(expected));
+        QVERIFY(Update(dir->path(), u"towns"_s, made(names), PruneMode::Prune).Plan.Remove.isEmpty());
+        QCOMPARE(ReadBytes(RecordPath()), RecordText(expected));
         QStringList own = names;
         for (const QString &name : std::as_const(shared))
             own.removeOne(name);
         own.sort();
-        const RecordResult pruned = UpdatePageRecord(dir->path(), u"towns"_s, {}, PruneMode::Prune);
+        const RecordResult pruned = Update(dir->path(), u"towns"_s, {}, PruneMode::Prune);
         QCOMPARE(Text(pruned.Failure), QString());
         QCOMPARE(pruned.Removed, own);
         expected[u"towns"_s] = expected[u"keywords"_s];
-        QCOMPARE(ReadBytes(RecordPath()), PageRecordText(expected));
+        QCOMPARE(ReadBytes(RecordPath()), RecordText(expected));
     }
 
     // Records written by hand, or by another version, read as their text
@@ -686,17 +713,17 @@ private Q_SLOTS:
         QByteArray text = "landing-pages record 1\n" + lines;
         text += "end\t" + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n';
         QVERIFY(WriteBytes(RecordPath(), text));
-        std::optional<PageRecord> parsed = ParsePageRecord(text);
+        const std::optional<CompactRecord> parsed = CompactRecord::Parse(text);
         QVERIFY(parsed.has_value());
-        QCOMPARE(DropForeignNames(*parsed), dropped);
+        QCOMPARE(parsed->Dropped(), dropped);
 
-        const RecordResult result = UpdatePageRecord(dir->path(), u"towns"_s, {}, PruneMode::Keep);
+        const RecordResult result = Update(dir->path(), u"towns"_s, {}, PruneMode::Keep);
         QCOMPARE(Text(result.Failure), QString());
         QCOMPARE(result.Plan.Remove, remove);
         QCOMPARE(result.Plan.Edited, edited);
         QCOMPARE(result.Plan.Gone, QStringList());
         QCOMPARE(result.Dropped, dropped);
-        QCOMPARE(ReadBytes(RecordPath()), PageRecordText(*parsed));
+        QCOMPARE(ReadBytes(RecordPath()), RecordText(Recorded(*parsed)));
     }
 
 private:

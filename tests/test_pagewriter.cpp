@@ -281,25 +281,26 @@ private Q_SLOTS:
     {
         const mode_t mask = umask(0022);
         const QString page = dir->filePath(u"p.php"_s);
-        QCOMPARE(Text(ReplaceFileThroughNamedTemporary(page, "new")), QString());
+        QCOMPARE(Text(ReplaceFileWay(page, "new", FileReplacement::Way::Named)), QString());
         QCOMPARE(ReadBytes(page), QByteArray("new"));
         struct stat info {};
         QCOMPARE(stat(QFile::encodeName(page).constData(), &info), 0);
         QCOMPARE(info.st_mode & 07777, mode_t(0644));
         QCOMPARE(chmod(QFile::encodeName(page).constData(), 0640), 0);
-        QCOMPARE(Text(ReplaceFileThroughNamedTemporary(page, "newer")), QString());
+        QCOMPARE(Text(ReplaceFileWay(page, "newer", FileReplacement::Way::Named)), QString());
         QCOMPARE(stat(QFile::encodeName(page).constData(), &info), 0);
         QCOMPARE(info.st_mode & 07777, mode_t(0640));
         QCOMPARE(ReadBytes(page), QByteArray("newer"));
         umask(mask);
 
         QVERIFY(QDir(dir->path()).mkdir(u"d.php"_s));
-        QCOMPARE(Text(ReplaceFileThroughNamedTemporary(dir->filePath(u"d.php"_s), "x")),
+        QCOMPARE(Text(ReplaceFileWay(dir->filePath(u"d.php"_s), "x", FileReplacement::Way::Named)),
                  u"Cannot create file \"%1/d.php\". Is a directory"_s.arg(dir->path()));
-        QCOMPARE(Text(ReplaceFileThroughNamedTemporary(dir->filePath(u"missing/p.php"_s), "x")),
+        QCOMPARE(Text(ReplaceFileWay(dir->filePath(u"missing/p.php"_s), "x", FileReplacement::Way::Named)),
                  u"Cannot create file \"%1/missing/p.php\". No such file or directory"_s.arg(dir->path()));
 
-        QCOMPARE(UnderFileSizeLimit([&] { return ReplaceFileThroughNamedTemporary(page, QByteArray(4096, 'x')); }),
+        QCOMPARE(UnderFileSizeLimit(
+                     [&] { return ReplaceFileWay(page, QByteArray(4096, 'x'), FileReplacement::Way::Named); }),
                  u"Stream write error"_s);
         QCOMPARE(ReadBytes(page), QByteArray("newer"));
         QCOMPARE(Entries(dir->path()), (QStringList{u"d.php"_s, u"p.php"_s}));

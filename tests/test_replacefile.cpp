@@ -36,7 +36,7 @@ struct stat Lstat(const QString &path)
 WriteResult Replace(const QString &way, const QString &path, const QByteArray &bytes)
 {
     if (way == u"named")
-        return ReplaceFileThroughNamedTemporary(path, bytes);
+        return ReplaceFileWay(path, bytes, FileReplacement::Way::Named);
     if (way == u"unnamed")
         return ReplaceFile(path, bytes);
     // A caller that found the name free, which may no longer hold: every
@@ -49,7 +49,7 @@ WriteResult Replace(const QString &way, const QString &path, const QByteArray &b
         const FolderHandle folder = FolderHandle::Open(slash < 0 ? QString() : path.left(slash));
         const QString name = path.mid(slash + 1);
         if (way.endsWith(u"named"))
-            return ReplaceFileWay(folder, name, bytes, FileReplacement::Way::Named);
+            return ReplaceFileIn(folder, name, bytes, FileReplacement::Way::Named, NameWas::Unknown);
         return ReplaceFile(folder, name, bytes, way.endsWith(u"free") ? NameWas::Free : NameWas::Unknown);
     }
     FileReplacement file(path);
@@ -117,7 +117,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, way);
         const QString name = QString(250, u'n') + u".php"_s;
-        QVERIFY(FileNameFits(dir->path(), name.toUtf8()));
+        QVERIFY(name.toUtf8().size() <= FileNameMax(dir->path()));
         const QString path = dir->filePath(name);
         QCOMPARE(Text(Replace(way, path, "first")), QString());
         QCOMPARE(Text(Replace(way, path, "second")), QString());
@@ -129,8 +129,7 @@ private Q_SLOTS:
     {
         const long limit = pathconf(Encoded(dir->path()).constData(), _PC_NAME_MAX);
         QVERIFY(limit > 0);
-        QVERIFY(FileNameFits(dir->path(), QByteArray(limit, 'a')));
-        QVERIFY(!FileNameFits(dir->path(), QByteArray(limit + 1, 'a')));
+        QCOMPARE(FileNameMax(dir->path()), qsizetype(limit));
     }
 
     // What a killed run left is removed by the next write into the folder;

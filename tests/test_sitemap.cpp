@@ -58,6 +58,15 @@ QString ReadSitemap(const QString &fileName, QList<Entry> &entries)
     return root;
 }
 
+// "prefix/name" of each page a scan found, as the window lists them.
+QByteArrayList Paths(const FolderScan &scan)
+{
+    QByteArrayList paths;
+    for (qsizetype i = 0; i < scan.Names.size(); ++i)
+        paths << scan.Path(i);
+    return paths;
+}
+
 // A file's modification time as a sitemap gives it, formatted by Qt.
 QString Modified(const QByteArray &path)
 {
@@ -176,7 +185,7 @@ private Q_SLOTS:
         for (const PageFolder &folder : PageFolders(u"site"_s)) {
             const FolderScan scan = AddPhpFiles(folder.Path, folder.Prefix);
             QCOMPARE(scan.Error == 0, folder.Prefix != "casas-de-campo");
-            found += scan.Found();
+            found += Paths(scan);
         }
         QCOMPARE(found, expected);
     }
@@ -196,7 +205,7 @@ private Q_SLOTS:
             Touch("pages/" + expected[i].mid(2));
         const FolderScan scan = AddPhpFiles("pages", "p");
         QCOMPARE(scan.Error, 0);
-        QCOMPARE(scan.Found(), expected);
+        QCOMPARE(Paths(scan), expected);
     }
 
     void scanOfAFolderThatIsNotThere()
@@ -204,37 +213,50 @@ private Q_SLOTS:
         Touch("file");
         for (const QByteArray &path : {QByteArray("missing"), QByteArray("file")}) {
             const FolderScan scan = AddPhpFiles(path, "chacaras");
-            QVERIFY(scan.Found().isEmpty());
+            QVERIFY(Paths(scan).isEmpty());
             QVERIFY(scan.Error != 0);
         }
     }
 
     void location_data()
     {
-        QTest::addColumn<QByteArray>("baseUrl");
-        QTest::addColumn<QByteArray>("path");
+        QTest::addColumn<QString>("baseUrl");
+        QTest::addColumn<QByteArray>("name"); // of a page in imoveis/
         QTest::addColumn<QByteArray>("location");
-        const QByteArray base = "https://www.example.com/";
-        QTest::newRow("batch name") << base << QByteArray("imoveis/Casa-de_campo.2.php")
+        const QString base = u"https://www.example.com/"_s;
+        QTest::newRow("batch name") << base << QByteArray("Casa-de_campo.2.php")
                                     << QByteArray("https://www.example.com/imoveis/Casa-de_campo.2.php");
-        QTest::newRow("sub-delims") << base << QByteArray("a/!$()*+,;=:@~.php")
-                                    << QByteArray("https://www.example.com/a/!$()*+,;=:@~.php");
-        QTest::newRow("xml") << base << QByteArray("a/x&y'z.php")
-                             << QByteArray("https://www.example.com/a/x&amp;y&apos;z.php");
-        QTest::newRow("percent-encoded") << base << QByteArray("a/<\" %#?\\>.php")
-                                         << QByteArray("https://www.example.com/a/%3C%22%20%25%23%3F%5C%3E.php");
-        QTest::newRow("bytes") << base << QByteArray("a/\xC3\xA7\xE9\x01\x7F.php")
-                               << QByteArray("https://www.example.com/a/%C3%A7%E9%01%7F.php");
-        QTest::newRow("base escaped") << QByteArray("https://h.example/a&b/") << QByteArray("c/d.php")
-                                      << QByteArray("https://h.example/a&amp;b/c/d.php");
+        QTest::newRow("sub-delims") << base << QByteArray("!$()*+,;=:@~.php")
+                                    << QByteArray("https://www.example.com/imoveis/!$()*+,;=:@~.php");
+        QTest::newRow("xml") << base << QByteArray("x&y'z.php")
+                             << QByteArray("https://www.example.com/imoveis/x&amp;y&apos;z.php");
+        QTest::newRow("percent-encoded") << base << QByteArray("<\" %#?\\>.php")
+                                         << QByteArray("https://www.example.com/imoveis/%3C%22%20%25%23%3F%5C%3E.php");
+        QTest::newRow("bytes") << base << QByteArray("\xC3\xA7\xE9\x01\x7F.php")
+                               << QByteArray("https://www.example.com/imoveis/%C3%A7%E9%01%7F.php");
+        QTest::newRow("base escaped") << u"https://h.example/a&b/"_s << QByteArray("d.php")
+                                      << QByteArray("https://h.example/a&amp;b/imoveis/d.php");
     }
 
+    // A page's address in both formats: the base address encoded, then the
+    // folder and the page's name, each byte an address does not take
+    // percent-encoded, then "&" and "'" escaped for XML.
     void location()
     {
-        QFETCH(QByteArray, baseUrl);
-        QFETCH(QByteArray, path);
+        QFETCH(QString, baseUrl);
+        QFETCH(QByteArray, name);
         QFETCH(QByteArray, location);
-        QCOMPARE(SitemapLocation(baseUrl, path), location);
+        MakeFolder("site");
+        MakeFolder("site/imoveis");
+        Touch("site/imoveis/" + name);
+        SitemapRequest request;
+        request.SiteRoot = u"site"_s;
+        request.BaseUrl = baseUrl;
+        QVERIFY(!WriteSitemap(request, {}).Failure);
+        QCOMPARE(ReadAll(u"sitemap.txt"_s), "<url>\r\n   <loc>" + location + "</loc>\r\n</url>\r\n");
+        request.Format = SitemapFormat::Xml;
+        QVERIFY(!WriteSitemap(request, {}).Failure);
+        QVERIFY(ReadAll(u"sitemap.xml"_s).contains("\n  <url><loc>" + location + "</loc></url>\n"));
     }
 
     void encodedBaseUrl_data()
@@ -295,7 +317,7 @@ private Q_SLOTS:
         request.LastModified = lastModified;
         QByteArrayList reported;
         const SitemapOutcome outcome =
-            WriteSitemap(request, [&](const PageFolder &, const FolderScan &scan) { reported += scan.Found(); });
+            WriteSitemap(request, [&](const PageFolder &, const FolderScan &scan) { reported += Paths(scan); });
         QVERIFY(!outcome.Failure);
         QCOMPARE(outcome.Pages, expected.size());
         QCOMPARE(outcome.Parts, 0);
@@ -755,17 +777,23 @@ private Q_SLOTS:
         QTest::addColumn<int>("baseLength");
         QTest::addColumn<QByteArray>("name");
         QTest::addColumn<int>("length"); // of the page's address
+        QTest::addColumn<QByteArray>("spelled"); // the name as the address spells it
         // "https://e.org/" and "/" around the base's letters; "chacaras/" before the name.
         for (const SitemapFormat format : {SitemapFormat::Text, SitemapFormat::Xml}) {
             const char *kind = format == SitemapFormat::Xml ? "xml" : "txt";
-            QTest::addRow("%s, at the limit", kind) << int(format) << 2034 << QByteArray("p.php") << 2048;
-            QTest::addRow("%s, one over", kind) << int(format) << 2035 << QByteArray("p.php") << 2049;
-            QTest::addRow("%s, xml escapes not counted", kind) << int(format) << 2033 << QByteArray("&'.php") << 2048;
+            QTest::addRow("%s, at the limit", kind)
+                << int(format) << 2034 << QByteArray("p.php") << 2048 << QByteArray("p.php");
+            QTest::addRow("%s, one over", kind)
+                << int(format) << 2035 << QByteArray("p.php") << 2049 << QByteArray("p.php");
+            QTest::addRow("%s, xml escapes not counted", kind)
+                << int(format) << 2033 << QByteArray("&'.php") << 2048 << QByteArray("&amp;&apos;.php");
             QTest::addRow("%s, percent-encoding counted", kind)
-                << int(format) << 2030 << QByteArray("\xC3\xA9.php") << 2049;
-            QTest::addRow("%s, long base", kind) << int(format) << 3000 << QByteArray("p.php") << 3014;
+                << int(format) << 2030 << QByteArray("\xC3\xA9.php") << 2049 << QByteArray("%C3%A9.php");
+            QTest::addRow("%s, long base", kind)
+                << int(format) << 3000 << QByteArray("p.php") << 3014 << QByteArray("p.php");
             // A name is given whole in the warning, its "%2" as it is.
-            QTest::addRow("%s, percent sign", kind) << int(format) << 2032 << QByteArray("%2.php") << 2049;
+            QTest::addRow("%s, percent sign", kind)
+                << int(format) << 2032 << QByteArray("%2.php") << 2049 << QByteArray("%252.php");
         }
     }
 
@@ -775,6 +803,7 @@ private Q_SLOTS:
         QFETCH(int, baseLength);
         QFETCH(QByteArray, name);
         QFETCH(int, length);
+        QFETCH(QByteArray, spelled);
         MakeFolder("site");
         MakeFolder("site/chacaras");
         Touch("site/chacaras/" + name);
@@ -796,7 +825,7 @@ private Q_SLOTS:
         const bool listed = !over || !xml;
         QCOMPARE(outcome.Pages, qsizetype(listed ? 1 : 0));
         const QByteArray written = ReadAll(SitemapFileName(QString(), request.Format));
-        const QByteArray location = SitemapLocation(request.BaseUrl.toUtf8(), page.toUtf8());
+        const QByteArray location = request.BaseUrl.toLatin1() + "chacaras/" + spelled;
         QCOMPARE(written.contains("<loc>" + location + "</loc>"), listed);
         if (xml) {
             QList<Entry> entries;

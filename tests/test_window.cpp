@@ -6,6 +6,7 @@
 #include "messageboxcatcher.h"
 #include "sitefixture.h"
 #include "core/translation.h"
+#include "recordtext.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -241,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(form->ListBox1->count(), 64);
         QCOMPARE(EntriesButRecord(dir->path()).size(), 65);
         // The pages written before the failure are recorded.
-        QCOMPARE(LoadPageRecord(dir->path()).value(u"town-road"_s).size(), 64);
+        QCOMPARE(Recorded(dir->path()).value(u"town-road"_s).size(), 64);
         QCOMPARE(form->StatusLine->text(),
                  u"Stopped after 64 pages written to %1: %2"_s.arg(QDir::currentPath(), boxes.texts.first()));
 
@@ -357,7 +358,7 @@ private Q_SLOTS:
                                                              QLocale(QLocale::English).toString(Pages)));
         QCOMPARE(EntriesButRecord(out).size(), written);
         // The record holds the pages written, with the digests of their bytes.
-        const RecordedPages recorded = LoadPageRecord(out).value(u"town-road"_s);
+        const QMap<QString, QByteArray> recorded = Recorded(out).value(u"town-road"_s);
         QCOMPARE(recorded.size(), written);
         for (int i = 0; i < written; ++i) {
             const QString name = form->ListBox1->item(i)->text();
@@ -528,7 +529,7 @@ private Q_SLOTS:
         QVERIFY(!save->isEnabled());
         QVERIFY(!save->toolTip().isEmpty());
         QVERIFY(dialog.findChild<QLabel *>(u"SettingsFileHint"_s)->isVisible());
-        QVERIFY(!dialog.Field(u"SiteRoot"_s)->isEnabled());
+        QVERIFY(!dialog.findChild<QLineEdit *>(u"SiteRoot"_s)->isEnabled());
         // The mistake explains the problem given: it is not shown twice.
         QVERIFY(dialog.findChild<QLabel *>(u"SettingsError"_s)->isHidden());
         for (const char *name : {"OpenSettingsFile", "ReloadSettings"}) {
@@ -636,7 +637,7 @@ private Q_SLOTS:
         SettingsDialog dialog(file, u"Invalid SiteBaseUrl, as the window was told."_s);
         dialog.show();
         if (!typed.isEmpty())
-            dialog.Field(u"SiteBaseUrl"_s)->setText(typed);
+            dialog.findChild<QLineEdit *>(u"SiteBaseUrl"_s)->setText(typed);
         QTest::mouseClick(dialog.findChild<QDialogButtonBox *>(u"SettingsButtons"_s)->button(QDialogButtonBox::Save),
                           Qt::LeftButton);
         auto *shown = dialog.findChild<QLabel *>(u"SiteBaseUrlError"_s);

@@ -27,9 +27,6 @@ public:
     // on the command line).
     SettingsDialog(SettingsFile &file, const QString &problem = QString(), QWidget *parent = nullptr);
 
-    // The field of a setting, by its name ("SiteRoot").
-    QLineEdit *Field(const QString &name) const { return fields.value(name); }
-
     // Whether Save wrote the file; false when Reload found a sound file and
     // closed the dialog.
     bool Saved() const { return saved; }

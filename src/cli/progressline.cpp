@@ -18,12 +18,6 @@ ProgressLine::ProgressLine(ListOutput &out)
     if (!terminal)
         return;
     clock.start();
-    // For tests only: the delay before the line shows, in milliseconds,
-    // so that a test need not make a run last a second.
-    bool given = false;
-    const int delay = qEnvironmentVariableIntValue("LANDING_PAGES_PROGRESS_AFTER_MS", &given);
-    if (given && delay >= 0)
-        after = delay;
     // The list of names shares the terminal too when standard output is one.
     if (::isatty(STDOUT_FILENO) == 1) {
         out.BeforeWrite = [this] { Clear(); };
@@ -63,7 +57,7 @@ bool ProgressLine::Hear(qsizetype done, qsizetype total)
         firstAt = now;
         firstDone = done;
     }
-    if (now >= after && (drawnAt < 0 || now - drawnAt >= 100)) {
+    if (now >= ShowAfter && (drawnAt < 0 || now - drawnAt >= 100)) {
         drawnAt = now;
         Draw();
     }

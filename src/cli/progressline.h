@@ -44,7 +44,7 @@ private:
     ListOutput &out;
     const bool terminal;
     QElapsedTimer clock;
-    qint64 after = 1000; // ms before the line first shows
+    static constexpr qint64 ShowAfter = 1000; // ms, from the start, before the line first shows
     qint64 drawnAt = -1; // when it was last drawn; -1: never
     qint64 firstAt = -1; // when the first page was done, for the rate
     qsizetype firstDone = 0;

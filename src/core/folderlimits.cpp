@@ -33,8 +33,3 @@ std::optional<FolderSpace> FreeSpace(const QString &folder)
         : static_cast<qint64>(std::min<fsfilcnt_t>(info.f_favail, std::numeric_limits<qint64>::max()));
     return FolderSpace{free, block, files};
 }
-
-bool FileNameFits(const QString &folder, const QByteArray &fileName)
-{
-    return !fileName.isEmpty() && fileName.size() <= FileNameMax(folder);
-}

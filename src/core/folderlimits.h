@@ -5,14 +5,11 @@
 
 #include <optional>
 
-// Whether a file of this name (bytes as the file system sees them, no folder
-// part) fits in folder: the system's limit on one name there
-// (pathconf(_PC_NAME_MAX)), 255 when the folder cannot tell. A name that fits
-// can always be replaced too: the temporary names are short and fixed.
-bool FileNameFits(const QString &folder, const QByteArray &fileName);
-
-// The longest file name, in bytes, that folder takes (empty: the current
-// folder); 255 when the folder cannot tell.
+// The longest file name, in bytes (as the file system sees them, no folder
+// part), that folder takes (empty: the current folder): the system's limit on
+// one name there (pathconf(_PC_NAME_MAX)), 255 when the folder cannot tell. A
+// name that fits can always be replaced too: the temporary names are short
+// and fixed.
 qsizetype FileNameMax(const QString &folder);
 
 // The room left in the file system that holds folder (empty: the current

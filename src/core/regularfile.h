@@ -54,7 +54,6 @@ public:
     // Why the file cannot be read, as messages give it after the file's
     // name: the system's text, or "it is a FIFO" and the like.
     QString Reason() const { return reason; }
-    int Descriptor() const { return fd; }
     // Hands the descriptor over to the caller, who closes it.
     int Release();
 

@@ -318,12 +318,6 @@ WriteResult ReplaceFileWay(const QString &fileName, QByteArrayView content, File
     return ReplaceFileIn({}, fileName, content, way, namedBefore);
 }
 
-WriteResult ReplaceFileWay(const FolderHandle &folder, const QString &name, QByteArrayView content,
-                           FileReplacement::Way way, NameWas namedBefore)
-{
-    return ReplaceFileIn(folder, name, content, way, namedBefore);
-}
-
 WriteResult ReplaceFile(const QString &fileName, QByteArrayView content, NameWas namedBefore)
 {
     return ReplaceFileWay(fileName, content, FileReplacement::Way::Unnamed, namedBefore);
@@ -332,9 +326,4 @@ WriteResult ReplaceFile(const QString &fileName, QByteArrayView content, NameWas
 WriteResult ReplaceFile(const FolderHandle &folder, const QString &name, QByteArrayView content, NameWas namedBefore)
 {
     return ReplaceFileIn(folder, name, content, FileReplacement::Way::Unnamed, namedBefore);
-}
-
-WriteResult ReplaceFileThroughNamedTemporary(const QString &fileName, QByteArrayView content)
-{
-    return ReplaceFileWay(fileName, content, FileReplacement::Way::Named);
 }

@@ -30,13 +30,6 @@ QByteArray Checksum(QByteArrayView bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-QByteArray Encoded(const QString &name)
-{
-    QByteArray out;
-    AppendEncoded(out, name.toUtf8());
-    return out;
-}
-
 QString Decoded(QByteArrayView field)
 {
     return QString::fromUtf8(QByteArray::fromPercentEncoding(field.toByteArray()));
@@ -153,38 +146,6 @@ std::vector<std::uint32_t> MadePages::ByName() const
     return order;
 }
 
-QByteArray PageRecordText(const PageRecord &record)
-{
-    QByteArray text = Header.toByteArray();
-    for (auto batch = record.cbegin(); batch != record.cend(); ++batch) {
-        const QByteArray batchName = Encoded(batch.key());
-        for (auto page = batch->cbegin(); page != batch->cend(); ++page)
-            text += batchName + '\t' + Encoded(page.key()) + '\t' + page.value().toHex() + '\n';
-    }
-    text += EndTag.toByteArray() + Checksum(text) + '\n';
-    return text;
-}
-
-std::optional<PageRecord> ParsePageRecord(QByteArrayView text)
-{
-    PageRecord record;
-    qsizetype badLine = 0;
-    const RecordDamage damage = ReadLines(
-        text,
-        [&](QByteArrayView batch, QByteArrayView name, QByteArrayView digest) {
-            record[Decoded(batch)][Decoded(name)] = digest.toByteArray();
-            return true;
-        },
-        badLine);
-    return damage == RecordDamage::None ? std::optional<PageRecord>(std::move(record)) : std::nullopt;
-}
-
-PageRecord LoadPageRecord(const QString &folder)
-{
-    const std::optional<QByteArray> text = ReadRegular(PathIn(folder, QString::fromLatin1(PageRecordFileName)));
-    return text ? ParsePageRecord(*text).value_or(PageRecord()) : PageRecord();
-}
-
 // Byte order is code point order; UTF-16 differs from it only in putting
 // U+10000 and above (surrogates, 0xD800-0xDBFF) before U+E000-U+FFFF. In
 // UTF-8 those start with bytes 0xF0-0xF4 and 0xEE-0xEF, and two valid names
@@ -295,8 +256,9 @@ CompactRecord CompactRecord::Read(QByteArrayView text)
                 record.dropped << name;
                 return true;
             }
-            // The name as its text spells it, as PageRecord's keys: bytes that
-            // are not UTF-8 read as replacement characters there too.
+            // The name as its text spells it: bytes that are not UTF-8 read as
+            // replacement characters, as in the name the prune and the
+            // messages use.
             if (!bytes.isValidUtf8()) {
                 decoded = name.toUtf8();
                 bytes = decoded;
@@ -332,8 +294,8 @@ CompactRecord CompactRecord::Read(QByteArrayView text)
     record.order.resize(size_t(record.names.size()));
     for (size_t i = 0; i < record.order.size(); ++i)
         record.order[i] = std::uint32_t(i);
-    // Stable, so of lines that name one page twice the last is kept, as a
-    // PageRecord keeps the last value it was given.
+    // Stable, so of lines that name one page twice the last is kept: a
+    // journal's lines follow the record's (WithJournal).
     std::stable_sort(record.order.begin(), record.order.end(), byBatchAndName);
     const auto same = [&](std::uint32_t a, std::uint32_t b) { return !byBatchAndName(a, b); };
     auto kept = record.order.begin();
@@ -392,25 +354,6 @@ bool IsPageFileName(const QString &name)
     if (name == u"."_s || name == u".."_s || name.contains(u'/') || !name.endsWith(u".php"_s, Qt::CaseInsensitive))
         return false;
     return std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
-}
-
-QStringList DropForeignNames(PageRecord &record)
-{
-    QStringList dropped;
-    for (auto batch = record.begin(); batch != record.end();) {
-        for (auto page = batch->begin(); page != batch->end();) {
-            if (IsPageFileName(page.key())) {
-                ++page;
-            } else {
-                dropped << page.key();
-                page = batch->erase(page);
-            }
-        }
-        batch = batch->isEmpty() ? record.erase(batch) : std::next(batch);
-    }
-    dropped.sort();
-    dropped.removeDuplicates();
-    return dropped;
 }
 
 MaybeFailure CheckPageRecord(const QString &folder)

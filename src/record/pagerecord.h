@@ -7,7 +7,6 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
-#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -105,21 +104,8 @@ private:
     QByteArray digests;
 };
 
-// The record: for each batch name, file name to digest.
-using RecordedPages = QMap<QString, QByteArray>;
-using PageRecord = QMap<QString, RecordedPages>;
-
-// The record's text, and its reading: nullopt when the text is not a whole,
-// undamaged record.
-QByteArray PageRecordText(const PageRecord &record);
-std::optional<PageRecord> ParsePageRecord(QByteArrayView text);
-
-// Reads the record of folder without locking it; empty when missing or
-// damaged.
-PageRecord LoadPageRecord(const QString &folder);
-
 // The order of file names in the record, UTF-8 bytes compared as QString
-// compares their text (by UTF-16 code units, as PageRecord's keys): -1, 0 or 1.
+// compares their text (by UTF-16 code units): -1, 0 or 1.
 int RecordOrder(QByteArrayView a, QByteArrayView b);
 
 class CompactRecord;
@@ -153,11 +139,11 @@ private:
 };
 
 // The record as a run works with it, kept compactly: a batch can hold
-// hundreds of thousands of pages, which as a PageRecord would cost a map node
-// and two strings each. Names share the blocks of one NameStore, digests one
-// array, and one array of indexes puts them in order, batch by batch; some
-// 70 bytes a page. Names that are not IsPageFileName are left out as it is
-// read (as DropForeignNames does) and listed in Dropped.
+// hundreds of thousands of pages, which as a map of strings would cost a map
+// node and two strings each. Names share the blocks of one NameStore, digests
+// one array, and one array of indexes puts them in order, batch by batch;
+// some 70 bytes a page. Names that are not IsPageFileName are left out as it
+// is read and listed in Dropped.
 class CompactRecord
 {
 public:
@@ -214,10 +200,6 @@ private:
 // deterministic, so their digests are public: a name is the only thing that
 // keeps a prune inside the folder and to pages.
 bool IsPageFileName(const QString &name);
-
-// Takes every entry whose name is not IsPageFileName out of record; returns
-// those names, sorted, each once.
-QStringList DropForeignNames(PageRecord &record);
 
 // Whether the record of folder can be read when the batch is done: missing,
 // or a regular file that can be opened. Otherwise (a FIFO, a folder, a link
@@ -371,5 +353,3 @@ FolderState ReadFolderState(const QString &folder, const std::function<void()> &
 // for the next run to replay.
 RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const MadePages &made, PruneMode mode,
                               RunScope scope = RunScope::Whole);
-// The same, taking the lock for just this update.
-RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const MadePages &made, PruneMode mode);

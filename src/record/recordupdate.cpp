@@ -422,9 +422,3 @@ RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const 
         lock.RemoveJournal();
     return result;
 }
-
-RecordResult UpdatePageRecord(const QString &folder, const QString &batch, const MadePages &made, PruneMode mode)
-{
-    PageRecordLock lock(folder);
-    return UpdatePageRecord(lock, batch, made, mode, RunScope::Whole);
-}

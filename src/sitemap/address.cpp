@@ -39,10 +39,3 @@ QByteArray EncodeBaseUrl(const QString &baseUrl)
     AppendPath(out, baseUrl.sliced(pathStart).toUtf8(), true);
     return out;
 }
-
-QByteArray SitemapLocation(QByteArrayView baseUrl, QByteArrayView pagePath)
-{
-    QByteArray location = EncodeBaseUrl(QString::fromUtf8(baseUrl));
-    AppendPath(location, pagePath);
-    return location;
-}

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QByteArrayView>
 #include <QString>
 
 // The base address as it goes into the sitemap: the host in its ASCII form
@@ -9,8 +8,3 @@
 // address does not allow the character, then "&" and "'" escaped for XML. An
 // all-ASCII address with nothing to encode is kept byte for byte as typed.
 QByteArray EncodeBaseUrl(const QString &baseUrl);
-
-// The address of a page, ready for a <loc> element: the base address (UTF-8,
-// as typed) encoded as above, followed by the page path percent-encoded (every byte but A-Z a-z 0-9 - . _ ~ ! $ & '
-// ( ) * + , ; = : @ /), then "&" and "'" escaped for XML.
-QByteArray SitemapLocation(QByteArrayView baseUrl, QByteArrayView pagePath);

@@ -65,15 +65,6 @@ QByteArray FolderScan::Path(qsizetype i) const
     return path.append(Prefix).append('/').append(name);
 }
 
-QByteArrayList FolderScan::Found() const
-{
-    QByteArrayList found;
-    found.reserve(Names.size());
-    for (qsizetype i = 0; i < Names.size(); ++i)
-        found.append(Path(i));
-    return found;
-}
-
 FolderScan AddPhpFiles(const QByteArray &folderPath, QByteArrayView listPrefix, bool times)
 {
     FolderScan scan;

@@ -3,7 +3,6 @@
 #include "core/namestore.h"
 
 #include <QByteArray>
-#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QString>
 
@@ -35,7 +34,6 @@ struct FolderScan {
 
     // "prefix/name" of each page, as the window lists them.
     QByteArray Path(qsizetype i) const;
-    QByteArrayList Found() const;
 };
 
 // The pages directly inside folderPath: every entry whose name ends in

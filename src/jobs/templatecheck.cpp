@@ -1,8 +1,8 @@
 #include "jobs/templatecheck.h"
 
-#include "core/rememberedkeys.h"
 #include "core/translation.h"
 #include "data/datafolder.h"
+#include "jobs/phpcheckcache.h"
 #include "pages/pagewriter.h"
 
 #include <QCoreApplication>

@@ -331,11 +331,11 @@ private:
                 Where(1),
                 QCoreApplication::translate("SiteData", "the header row is missing; it must be %1").arg(header));
         char separator = 0;
-        for (const char candidate : {',', ';'}) {
-            const CsvText line = ParseCsv(found.Text, candidate);
+        for (const CsvSeparator &candidate : CsvSeparators) {
+            const CsvText line = ParseCsv(found.Text, candidate.Character);
             if (separator == 0 && line.ErrorLine == 0 && line.Records.size() == 1
                 && IsHeader(line.Records.first().Fields, columns))
-                separator = candidate;
+                separator = candidate.Character;
         }
         if (separator == 0)
             return Fail(

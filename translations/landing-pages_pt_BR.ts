@@ -979,10 +979,6 @@ dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</transl
         <translation>não é texto UTF-8, por isso foi lido como Windows-1252 (o &quot;CSV&quot; simples de uma planilha); salve-o como &quot;CSV UTF-8&quot; para manter todos os caracteres</translation>
     </message>
     <message>
-        <source>the header row must be %1 or %2, not %3</source>
-        <translation>a linha de cabeçalho deve ser %1 ou %2, não %3</translation>
-    </message>
-    <message>
         <source>%1 was not checked: php is not on the PATH</source>
         <translation>%1 não foi verificado: php não está no PATH</translation>
     </message>
@@ -1076,6 +1072,10 @@ dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</transl
     <message>
         <source>%1, so the batch would not fit: a run stops before writing anything</source>
         <translation>%1; portanto o lote não caberia: uma execução para antes de gravar qualquer coisa</translation>
+    </message>
+    <message>
+        <source>the header row must be %1, not %2</source>
+        <translation>a linha de cabeçalho deve ser %1, não %2</translation>
     </message>
 </context>
 <context>

@@ -337,11 +337,14 @@ private:
                 && IsHeader(line.Records.first().Fields, columns))
                 separator = candidate.Character;
         }
-        if (separator == 0)
-            return Fail(
-                Where(found.Line),
-                QCoreApplication::translate("SiteData", "the header row must be %1 or %2, not %3")
-                    .arg(header, QString::fromUtf8(CsvLine(columns, ';')), Quoted(QString::fromUtf8(found.Text))));
+        if (separator == 0) {
+            QStringList headers;
+            for (const CsvSeparator &each : CsvSeparators)
+                headers << QString::fromUtf8(CsvLine(columns, each.Character));
+            return Fail(Where(found.Line),
+                        QCoreApplication::translate("SiteData", "the header row must be %1, not %2")
+                            .arg(OrList(headers), Quoted(QString::fromUtf8(found.Text))));
+        }
         CsvText csv = ParseCsv(bytes, separator);
         if (csv.ErrorLine > 0)
             return Fail(Where(csv.ErrorLine), csv.Error);

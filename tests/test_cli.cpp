@@ -1,8 +1,9 @@
-#include "record/pagerecord.h"
 #include "core/replacefile_p.h"
 #include "core/settings.h"
+#include "datarows.h"
 #include "generators/batches.h"
 #include "pages/pagewriter.h"
+#include "record/pagerecord.h"
 #include "recordtext.h"
 #include "testsupport.h"
 
@@ -217,6 +218,15 @@ QByteArrayList Lines(const QByteArray &text)
     if (!lines.isEmpty() && lines.last().isEmpty())
         lines.removeLast();
     return lines;
+}
+
+// The row of places.csv of a made-up place number n that batch takes.
+QByteArray MorePlace(qint64 n, const QByteArray &batch)
+{
+    const QByteArray number = QByteArray::number(n);
+    return DataRow(u"places.csv"_s,
+                   {{"display_name", "Place " + number}, {"slug", 'p' + number}, {"sql_key", "k"}, {"batches", batch}})
+        + "\r\n";
 }
 
 // A data file with rows put right after its header.
@@ -1015,9 +1025,17 @@ private Q_SLOTS:
         const QString after = dir->filePath(u"after"_s);
         for (const QString &data : {before, after})
             QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
-        QVERIFY(InsertRows(before + u"/keywords.csv"_s, "T Zplace,zkey,zzz-page\r\n"));
-        QVERIFY(InsertRows(after + u"/places.csv"_s, "Zplace,zzz-page,,zkey,town-road\r\n"));
-        QVERIFY(InsertRows(after + u"/town-road.csv"_s, ",,T ,\r\n"));
+        QVERIFY(InsertRows(
+            before + u"/keywords.csv"_s,
+            DataRow(u"keywords.csv"_s, {{"title", "T Zplace"}, {"sql_key", "zkey"}, {"base_name", "zzz-page"}})
+                + "\r\n"));
+        QVERIFY(InsertRows(
+            after + u"/places.csv"_s,
+            DataRow(u"places.csv"_s,
+                    {{"display_name", "Zplace"}, {"slug", "zzz-page"}, {"sql_key", "zkey"}, {"batches", "town-road"}})
+                + "\r\n"));
+        QVERIFY(
+            InsertRows(after + u"/town-road.csv"_s, DataRow(u"town-road.csv"_s, {{"title_prefix", "T "}}) + "\r\n"));
 
         constexpr int Rounds = 20;
         for (int round = 0; round < Rounds; ++round) {
@@ -1065,7 +1083,7 @@ private Q_SLOTS:
         QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
         QByteArray rows;
         for (qint64 place = 0; place < places; ++place)
-            rows += "Place " + QByteArray::number(place) + ",p" + QByteArray::number(place) + ",,k,towns\r\n";
+            rows += MorePlace(place, "towns");
         QVERIFY(InsertRows(data + u"/places.csv"_s, rows));
         // A comment inside the template's opening PHP block, so that the
         // template stays PHP that php -l reads.
@@ -1494,7 +1512,8 @@ private Q_SLOTS:
             QCOMPARE(run.status, 2);
             const QByteArray message = "landing-pages: " + page.toUtf8() + ":2: php -l cannot parse the template: ";
             const QByteArray said = BeforeCreditNote(run.err);
-            QVERIFY2(said.startsWith(message + "syntax error, unexpected") && said.count('\n') == 1, run.err.constData());
+            QVERIFY2(said.startsWith(message + "syntax error, unexpected") && said.count('\n') == 1,
+                     run.err.constData());
             QCOMPARE(run.out, QByteArray());
             QCOMPARE(Entries(out), QStringList());
         }
@@ -1545,10 +1564,13 @@ private Q_SLOTS:
 #endif
         const QString data = dir->filePath(u"data"_s);
         QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
-        QByteArray rows = "title,sql_key,base_name\n";
-        for (int i = 0; rows.size() < 60'000'000; ++i)
-            rows += "Titulo numero " + QByteArray::number(i) + ",chave" + QByteArray::number(i) + ",pagina-"
-                + QByteArray::number(i) + '\n';
+        QByteArray rows = DataHeader(u"keywords.csv"_s) + '\n';
+        for (int i = 0; rows.size() < 60'000'000; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            rows += DataRow(u"keywords.csv"_s,
+                            {{"title", "Titulo numero " + n}, {"sql_key", "chave" + n}, {"base_name", "pagina-" + n}})
+                + '\n';
+        }
         QVERIFY(WriteBytes(data + u"/keywords.csv"_s, rows));
         rows.clear();
         const ProgramRun run =
@@ -1710,13 +1732,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("language");
         QTest::addColumn<QByteArray>("row");
         QTest::addColumn<QByteArray>("said");
-        QTest::newRow("1, C") << u"C"_s << QByteArray("A\r\n") << QByteArray("1 field, but places.csv has 5 columns");
+        const QByteArray columns = QByteArray::number(ColumnsOf(u"places.csv"_s).Header.size());
+        QTest::newRow("1, C") << u"C"_s << QByteArray("A\r\n") << "1 field, but places.csv has " + columns + " columns";
         QTest::newRow("2, C") << u"C"_s << QByteArray("A,B\r\n")
-                              << QByteArray("2 fields, but places.csv has 5 columns");
+                              << "2 fields, but places.csv has " + columns + " columns";
         QTest::newRow("1, pt_BR") << u"pt_BR.UTF-8"_s << QByteArray("A\r\n")
-                                  << QByteArray("1 campo, mas places.csv tem 5 colunas");
+                                  << "1 campo, mas places.csv tem " + columns + " colunas";
         QTest::newRow("2, pt_BR") << u"pt_BR.UTF-8"_s << QByteArray("A,B\r\n")
-                                  << QByteArray("2 campos, mas places.csv tem 5 colunas");
+                                  << "2 campos, mas places.csv tem " + columns + " colunas";
     }
 
     void pluralForms()
@@ -1917,7 +1940,7 @@ private:
             return {};
         QByteArray places = ReadBytes(data + u"/places.csv"_s);
         for (int place = 0; place < 100; ++place)
-            places += "Place " + QByteArray::number(place) + ",p" + QByteArray::number(place) + ",,k,town-road\r\n";
+            places += MorePlace(place, "town-road");
         return WriteBytes(data + u"/places.csv"_s, places) ? data : QString();
     }
 

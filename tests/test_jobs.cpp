@@ -4,12 +4,14 @@
 #include "data/datafolder.h"
 #include "generators/batches.h"
 #include "jobs/pagejobs.h"
+#include "jobs/phpcheckcache.h"
 #include "jobs/sitemapjob.h"
 #include "jobs/statusjob.h"
 #include "jobs/templatecheck.h"
 #include "recordtext.h"
 #include "testsupport.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QRegularExpression>
@@ -68,11 +70,15 @@ struct DataFixture {
 class VariableGuard
 {
 public:
+    // A null value unsets the variable.
     VariableGuard(const char *name, const QString &value)
         : name(name)
         , saved(qgetenv(name))
     {
-        qputenv(name, QFile::encodeName(value));
+        if (value.isNull())
+            qunsetenv(name);
+        else
+            qputenv(name, QFile::encodeName(value));
     }
     ~VariableGuard() { qputenv(name, saved); }
     VariableGuard(const VariableGuard &) = delete;
@@ -613,6 +619,49 @@ private Q_SLOTS:
         static const QRegularExpression key(u"^[0-9a-f]{64}$"_s);
         for (const QByteArray &line : std::as_const(lines))
             QVERIFY2(key.match(QString::fromLatin1(line)).hasMatch(), line.constData());
+    }
+
+    // The remembered keys stay few, the newest kept: a file that grew with
+    // every new key would pass the size it is read up to and then remember
+    // nothing at all. A key remembered again is not held twice.
+    void rememberedKeysAreBounded()
+    {
+        const QTemporaryDir dir;
+        const QString file = dir.filePath(u"cache/keys"_s);
+        const auto key = [](int n) {
+            return QCryptographicHash::hash(QByteArray::number(n), QCryptographicHash::Sha256).toHex();
+        };
+        QVERIFY(!KeyIsRemembered(file, key(0)));
+        for (int n = 0; n < 10; ++n)
+            RememberKey(file, key(n), 4);
+        RememberKey(file, key(6), 4);
+        QCOMPARE(ReadBytes(file), key(7) + '\n' + key(8) + '\n' + key(9) + '\n' + key(6) + '\n');
+        QVERIFY(KeyIsRemembered(file, key(6)));
+        QVERIFY(!KeyIsRemembered(file, key(5)));
+        // Only a digest is a key: not its upper-case spelling, nor a part of one.
+        QVERIFY(!KeyIsRemembered(file, key(6).toUpper()));
+        QVERIFY(!KeyIsRemembered(file, key(6).left(32)));
+    }
+
+    void cacheFolder_data()
+    {
+        QTest::addColumn<QString>("cacheHome"); // null: unset
+        QTest::addColumn<QString>("folder");
+        const QString home = u"/home/me/.cache/landing-pages"_s;
+        QTest::newRow("unset") << QString() << home;
+        QTest::newRow("empty") << u""_s << home;
+        QTest::newRow("absolute") << u"/c/"_s << u"/c/landing-pages"_s;
+        QTest::newRow("relative ignored") << u"./c"_s << home;
+    }
+
+    // The cache folder under the same rules as the settings' folder.
+    void cacheFolder()
+    {
+        QFETCH(QString, cacheHome);
+        QFETCH(QString, folder);
+        const VariableGuard homeFolder("HOME", u"/home/me"_s);
+        const VariableGuard cacheFolder("XDG_CACHE_HOME", cacheHome);
+        QCOMPARE(UserCacheFolder(), folder);
     }
 
     void progressHearsEveryPageAndStops_data()

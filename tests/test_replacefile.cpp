@@ -1,9 +1,7 @@
-#include "core/rememberedkeys.h"
 #include "core/replacefile.h"
 #include "core/replacefile_p.h"
 #include "testsupport.h"
 
-#include <QCryptographicHash>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -385,27 +383,6 @@ private Q_SLOTS:
         QCOMPARE(Text(forecast.Failure), failure.arg(dir->path()));
         QCOMPARE(Entries(dir->path()), before);
         QCOMPARE(Lstat(page).st_mtim.tv_nsec, was.st_mtim.tv_nsec);
-    }
-
-    // The remembered keys stay few, the newest kept: a file that grew with
-    // every new key would pass the size it is read up to and then remember
-    // nothing at all. A key remembered again is not held twice.
-    void rememberedKeysAreBounded()
-    {
-        const QString file = dir->filePath(u"cache/keys"_s);
-        const auto key = [](int n) {
-            return QCryptographicHash::hash(QByteArray::number(n), QCryptographicHash::Sha256).toHex();
-        };
-        QVERIFY(!KeyIsRemembered(file, key(0)));
-        for (int n = 0; n < 10; ++n)
-            RememberKey(file, key(n), 4);
-        RememberKey(file, key(6), 4);
-        QCOMPARE(ReadBytes(file), key(7) + '\n' + key(8) + '\n' + key(9) + '\n' + key(6) + '\n');
-        QVERIFY(KeyIsRemembered(file, key(6)));
-        QVERIFY(!KeyIsRemembered(file, key(5)));
-        // Only a digest is a key: not its upper-case spelling, nor a part of one.
-        QVERIFY(!KeyIsRemembered(file, key(6).toUpper()));
-        QVERIFY(!KeyIsRemembered(file, key(6).left(32)));
     }
 
 private:

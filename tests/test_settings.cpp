@@ -1,6 +1,5 @@
 #include "core/escaping.h"
 #include "core/failure.h"
-#include "core/rememberedkeys.h"
 #include "core/settings.h"
 #include "core/translation.h"
 #include "testsupport.h"
@@ -468,26 +467,6 @@ private Q_SLOTS:
             {"HOME", "/home/me"}, {"XDG_CONFIG_HOME", configHome}, {"XDG_CONFIG_DIRS", configDirs}};
         QCOMPARE(Settings::DefaultConfigPath(), user);
         QCOMPARE(Settings::SystemConfigPaths(), system);
-    }
-
-    void cacheFolder_data()
-    {
-        QTest::addColumn<QByteArray>("cacheHome"); // null: unset
-        QTest::addColumn<QString>("folder");
-        const QString home = u"/home/me/.cache/landing-pages"_s;
-        QTest::newRow("unset") << QByteArray() << home;
-        QTest::newRow("empty") << QByteArray("") << home;
-        QTest::newRow("absolute") << QByteArray("/c/") << u"/c/landing-pages"_s;
-        QTest::newRow("relative ignored") << QByteArray("./c") << home;
-    }
-
-    // The cache folder under the same rules as the settings' folder.
-    void cacheFolder()
-    {
-        QFETCH(QByteArray, cacheHome);
-        QFETCH(QString, folder);
-        const EnvironmentScope scope{{"HOME", "/home/me"}, {"XDG_CACHE_HOME", cacheHome}};
-        QCOMPARE(UserCacheFolder(), folder);
     }
 
     // Which file a value comes from, and the source config names with it: the

@@ -1,6 +1,7 @@
 #include "core/escaping.h"
 #include "data/csv.h"
 #include "data/datafolder.h"
+#include "datarows.h"
 #include "generators/batches.h"
 #include "testsupport.h"
 
@@ -18,6 +19,26 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QByteArray Credit = "https://www.example.com";
+
+const QString PlacesCsv = u"places.csv"_s;
+const QString KeywordsCsv = u"keywords.csv"_s;
+
+// A row of places.csv or keywords.csv by its cells (datarows.h).
+QByteArray PlacesLine(const DataCells &cells, char separator = ',')
+{
+    return DataRow(PlacesCsv, cells, separator);
+}
+
+QByteArray KeywordsLine(const DataCells &cells, char separator = ',')
+{
+    return DataRow(KeywordsCsv, cells, separator);
+}
+
+// A row with its last field left out: one field too few.
+QByteArray OneFieldShort(const QByteArray &row)
+{
+    return row.left(row.lastIndexOf(','));
+}
 
 struct Written {
     QString error;
@@ -215,7 +236,8 @@ private Q_SLOTS:
     void appendedPlace()
     {
         QByteArrayList places = Lines(data + u"/places.csv"_s);
-        places << "Mairinque,Mairinque,,Mairinque,town-road";
+        places << PlacesLine(
+            {{"display_name", "Mairinque"}, {"slug", "Mairinque"}, {"sql_key", "Mairinque"}, {"batches", "town-road"}});
         QVERIFY(WriteLines(data + u"/places.csv"_s, places));
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());
@@ -307,10 +329,17 @@ private Q_SLOTS:
     void windows1252Characters()
     {
         QVERIFY(WriteBytes(data + u"/keywords.csv"_s,
-                           "title;sql_key;base_name\r\n\x93"
-                           "Ch\xE1"
-                           "cara\x94 \x96 \x80 100;Ch\xE1"
-                           "cara;chacara\r\n"));
+                           DataHeader(KeywordsCsv, ';') + "\r\n"
+                               + KeywordsLine({{"title",
+                                                "\x93"
+                                                "Ch\xE1"
+                                                "cara\x94 \x96 \x80 100"},
+                                               {"sql_key",
+                                                "Ch\xE1"
+                                                "cara"},
+                                               {"base_name", "chacara"}},
+                                              ';')
+                               + "\r\n"));
         SiteData files;
         const SiteDataResult loaded = LoadSiteData(data, files);
         QCOMPARE(Text(loaded), QString());
@@ -421,8 +450,11 @@ private Q_SLOTS:
     {
         QFETCH(int, byte);
         QFETCH(int, character);
+        const QByteArray title = "Ch\xE1" + QByteArray(1, char(byte)) + "cara";
         QVERIFY(WriteBytes(data + u"/keywords.csv"_s,
-                           "title,sql_key,base_name\r\nCh\xE1" + QByteArray(1, char(byte)) + "cara,k,chacara\r\n"));
+                           DataHeader(KeywordsCsv) + "\r\n"
+                               + KeywordsLine({{"title", title}, {"sql_key", "k"}, {"base_name", "chacara"}})
+                               + "\r\n"));
         SiteData files;
         const SiteDataResult loaded = LoadSiteData(data, files);
         const QString expected = u"Chá"_s + QString(QChar(character == 0 ? byte : character)) + u"cara"_s;
@@ -538,7 +570,9 @@ private Q_SLOTS:
         // The one page is the keyword row's; the other files' titles are not
         // under test: the places and the batches of places keep only their
         // headers.
-        QVERIFY(WriteLines(data + u"/keywords.csv"_s, {"title,sql_key,base_name", CsvLine({title, "k", "p"})}));
+        QVERIFY(WriteLines(data + u"/keywords.csv"_s,
+                           {DataHeader(KeywordsCsv),
+                            KeywordsLine({{"title", CsvLine({title})}, {"sql_key", "k"}, {"base_name", "p"}})}));
         QStringList headerOnly{u"/places.csv"_s};
         for (const Batch &batch : Batches) {
             if (batch.TakesPlaces())
@@ -612,36 +646,92 @@ private Q_SLOTS:
         QTest::addColumn<QString>("where");
         const auto bad = [](const char *tag, const QString &file, int line, const QByteArray &text,
                             const QString &where) { QTest::newRow(tag) << file << line << text << where; };
+        const auto pattern = [](const QString &file, const DataCells &cells) { return DataRow(file, cells); };
+        const QByteArray ibiuna = PlacesLine({{"display_name", "Ibi\xC3\xBAna"},
+                                              {"slug", "Ibiuna"},
+                                              {"suffix", "-a3"},
+                                              {"sql_key", "Ibi\xC3\xBAna"},
+                                              {"batches", "towns"}});
         bad("missing file", u"towns.csv"_s, -1, {}, u"towns.csv: missing"_s);
         bad("header differs", u"keywords.csv"_s, 1, "title,sql_key,name", u"keywords.csv:1:"_s);
-        bad("header with a column more", u"places.csv"_s, 1, "display_name,slug,suffix,sql_key,batches,notes",
-            u"places.csv:1:"_s);
-        bad("header in another order", u"town-road.csv"_s, 1, "file_prefix,file_infix,title_suffix,title_prefix",
-            u"town-road.csv:1:"_s);
+        bad("header with a column more", u"places.csv"_s, 1, DataHeader(PlacesCsv) + ",notes", u"places.csv:1:"_s);
+        QByteArrayList reordered = ColumnsOf(u"town-road.csv"_s).Header;
+        reordered.swapItemsAt(0, 1);
+        bad("header in another order", u"town-road.csv"_s, 1, CsvLine(reordered), u"town-road.csv:1:"_s);
         bad("header missing", u"towns.csv"_s, 0, "", u"towns.csv:1:"_s);
-        bad("too few fields", u"places.csv"_s, 5, "Tatuí,Tatui,-a3,Tatuí", u"places.csv:5:"_s);
-        bad("too many fields", u"town-road.csv"_s, 3, "a-,,A ,,x", u"town-road.csv:3:"_s);
+        bad("too few fields", u"places.csv"_s, 5,
+            OneFieldShort(
+                PlacesLine({{"display_name", "Tatuí"}, {"slug", "Tatui"}, {"suffix", "-a3"}, {"sql_key", "Tatuí"}})),
+            u"places.csv:5:"_s);
+        bad("too many fields", u"town-road.csv"_s, 3,
+            pattern(u"town-road.csv"_s, {{"file_prefix", "a-"}, {"title_prefix", "A "}}) + ",x", u"town-road.csv:3:"_s);
         bad("too few fields, LF, no mark, no last line end", u"keywords.csv"_s, 0,
-            "title,sql_key,base_name\nChácara,Chácara,chacara_a1\nChacara,Chácara", u"keywords.csv:3:"_s);
+            DataHeader(KeywordsCsv) + '\n'
+                + KeywordsLine({{"title", "Chácara"}, {"sql_key", "Chácara"}, {"base_name", "chacara_a1"}}) + '\n'
+                + OneFieldShort(KeywordsLine({{"title", "Chacara"}, {"sql_key", "Chácara"}, {"base_name", "chacara"}})),
+            u"keywords.csv:3:"_s);
         bad("line count after a quoted line break", u"places.csv"_s, 0,
-            "display_name,slug,suffix,sql_key,batches\r\nIbiúna,Ibiuna,-a3,Ibiúna,\"town-road\r\ntowns\"\r\nItú,Itu",
+            DataHeader(PlacesCsv) + "\r\n"
+                + PlacesLine({{"display_name", "Ibiúna"},
+                              {"slug", "Ibiuna"},
+                              {"suffix", "-a3"},
+                              {"sql_key", "Ibiúna"},
+                              {"batches", "\"town-road\r\ntowns\""}})
+                + "\r\nItú,Itu",
             u"places.csv:4:"_s);
-        bad("empty slug", u"places.csv"_s, 7, "Boituva,,,Boituva,town-road towns", u"places.csv:7:"_s);
-        bad("empty base_name", u"keywords.csv"_s, 10, "Venda de Chácara,Chácara,", u"keywords.csv:10:"_s);
-        bad("empty title", u"keywords.csv"_s, 11, ",Chácara,x", u"keywords.csv:11:"_s);
-        bad("empty sql_key", u"places.csv"_s, 8, "Porangaba,Porangaba,,,town-road", u"places.csv:8:"_s);
-        bad("double quote in title", u"keywords.csv"_s, 4, "\"Ch\"\"acaras\",Chácara,chacaras_a1",
+        bad("empty slug", u"places.csv"_s, 7,
+            PlacesLine(
+                {{"display_name", "Boituva"}, {"slug", ""}, {"sql_key", "Boituva"}, {"batches", "town-road towns"}}),
+            u"places.csv:7:"_s);
+        bad("empty base_name", u"keywords.csv"_s, 10,
+            KeywordsLine({{"title", "Venda de Chácara"}, {"sql_key", "Chácara"}, {"base_name", ""}}),
+            u"keywords.csv:10:"_s);
+        bad("empty title", u"keywords.csv"_s, 11,
+            KeywordsLine({{"title", ""}, {"sql_key", "Chácara"}, {"base_name", "x"}}), u"keywords.csv:11:"_s);
+        bad("empty sql_key", u"places.csv"_s, 8,
+            PlacesLine(
+                {{"display_name", "Porangaba"}, {"slug", "Porangaba"}, {"sql_key", ""}, {"batches", "town-road"}}),
+            u"places.csv:8:"_s);
+        bad("double quote in title", u"keywords.csv"_s, 4,
+            KeywordsLine({{"title", "\"Ch\"\"acaras\""}, {"sql_key", "Chácara"}, {"base_name", "chacaras_a1"}}),
             u"keywords.csv:4:"_s);
-        bad("backslash in key", u"places.csv"_s, 6, "Porto Feliz,Porto-Feliz,,Porto\\Feliz,town-road",
+        bad("backslash in key", u"places.csv"_s, 6,
+            PlacesLine({{"display_name", "Porto Feliz"},
+                        {"slug", "Porto-Feliz"},
+                        {"sql_key", "Porto\\Feliz"},
+                        {"batches", "town-road"}}),
             u"places.csv:6:"_s);
-        bad("dollar in a title piece", u"towns.csv"_s, 9, "chacara-em-,-a-venda-a2,Chácara $em ,", u"towns.csv:9:"_s);
-        bad("line break in a display name", u"places.csv"_s, 12, "\"Sorocaba\r\nnorte\",Sorocaba,,Sorocaba,towns",
+        bad("dollar in a title piece", u"towns.csv"_s, 9,
+            pattern(u"towns.csv"_s,
+                    {{"file_prefix", "chacara-em-"}, {"file_infix", "-a-venda-a2"}, {"title_prefix", "Chácara $em "}}),
+            u"towns.csv:9:"_s);
+        bad("line break in a display name", u"places.csv"_s, 12,
+            PlacesLine({{"display_name", "\"Sorocaba\r\nnorte\""},
+                        {"slug", "Sorocaba"},
+                        {"sql_key", "Sorocaba"},
+                        {"batches", "towns"}}),
             u"places.csv:12:"_s);
-        bad("folder in a slug", u"places.csv"_s, 3, "Itú,../Itu,-a3,Itú,town-road", u"places.csv:3:"_s);
-        bad("name too long", u"places.csv"_s, 23, "Longa,Longa" + QByteArray(240, 'a') + ",,Longa,town-road",
+        bad("folder in a slug", u"places.csv"_s, 3,
+            PlacesLine({{"display_name", "Itú"},
+                        {"slug", "../Itu"},
+                        {"suffix", "-a3"},
+                        {"sql_key", "Itú"},
+                        {"batches", "town-road"}}),
+            u"places.csv:3:"_s);
+        bad("name too long", u"places.csv"_s, 23,
+            PlacesLine({{"display_name", "Longa"},
+                        {"slug", "Longa" + QByteArray(240, 'a')},
+                        {"sql_key", "Longa"},
+                        {"batches", "town-road"}}),
             u"places.csv:23 with DATA/town-road.csv:2:"_s);
-        bad("base name dot dot", u"keywords.csv"_s, 2, "Chácara,Chácara,..", u"keywords.csv:2:"_s);
-        bad("unknown batch", u"places.csv"_s, 4, "São Roque,Sao-Roque,-a3,São Roque,town-road town",
+        bad("base name dot dot", u"keywords.csv"_s, 2,
+            KeywordsLine({{"title", "Chácara"}, {"sql_key", "Chácara"}, {"base_name", ".."}}), u"keywords.csv:2:"_s);
+        bad("unknown batch", u"places.csv"_s, 4,
+            PlacesLine({{"display_name", "São Roque"},
+                        {"slug", "Sao-Roque"},
+                        {"suffix", "-a3"},
+                        {"sql_key", "São Roque"},
+                        {"batches", "town-road town"}}),
             u"places.csv:4:"_s);
         bad("stray quote", u"town-road.csv"_s, 5, "chacaras-a-venda-,-a\"1,Chácaras a venda ,", u"town-road.csv:5:"_s);
         bad("quote never closed", u"places.csv"_s, 22, "\"Cotia,Cotia,,Cotia,town-road", u"places.csv:22:"_s);
@@ -654,8 +744,9 @@ private Q_SLOTS:
             "cara,k,a\r\nIbi\xEDna,k,b\r\n",
             u"keywords.csv:3:4: byte 0xED is not UTF-8"_s);
         bad("zeros", u"places.csv"_s, 0, QByteArray(4096, '\0'), u"places.csv: not text"_s);
-        bad("header separated by tabs", u"keywords.csv"_s, 1, "title\tsql_key\tbase_name",
-            u"keywords.csv:1: the header row must be title,sql_key,base_name or title;sql_key;base_name, not"_s);
+        bad("header separated by tabs", u"keywords.csv"_s, 1, ColumnsOf(KeywordsCsv).Header.join('\t'),
+            u"keywords.csv:1: the header row must be %1 or %2, not"_s.arg(
+                QString::fromUtf8(DataHeader(KeywordsCsv)), QString::fromUtf8(DataHeader(KeywordsCsv, ';'))));
         bad("header mixing separators", u"keywords.csv"_s, 1, "title;sql_key,base_name", u"keywords.csv:1:"_s);
         bad("UTF-16 with its mark", u"towns.csv"_s, 0,
             QByteArray("\xFF\xFE"
@@ -664,12 +755,18 @@ private Q_SLOTS:
             u"towns.csv: UTF-16 text"_s);
         bad("UTF-16 without a mark", u"towns.csv"_s, 0, QByteArray("\0f\0i\0l\0e", 8), u"towns.csv: UTF-16 text"_s);
         bad("a cell under an empty header cell", u"places.csv"_s, 0,
-            "display_name,slug,suffix,sql_key,batches,\r\nIbi\xC3\xBAna,Ibiuna,-a3,Ibi\xC3\xBAna,towns,\r\n"
-            "It\xC3\xBA,Itu,-a3,It\xC3\xBA,towns,note\r\n",
-            u"places.csv:3:6:"_s);
-        bad("a semicolon row in a comma file", u"places.csv"_s, 5, "Tatu\xC3\xAD;Tatui;-a3;Tatu\xC3\xAD;towns",
+            DataHeader(PlacesCsv) + ",\r\n" + ibiuna + ",\r\n" + ibiuna + ",note\r\n",
+            u"places.csv:3:%1:"_s.arg(ColumnsOf(PlacesCsv).Header.size() + 1));
+        bad("a semicolon row in a comma file", u"places.csv"_s, 5,
+            PlacesLine({{"display_name", "Tatu\xC3\xAD"},
+                        {"slug", "Tatui"},
+                        {"suffix", "-a3"},
+                        {"sql_key", "Tatu\xC3\xAD"},
+                        {"batches", "towns"}},
+                       ';'),
             u"places.csv:5:"_s);
-        bad("a row with one cell filled", u"places.csv"_s, 7, ",,,,towns", u"places.csv:7: slug is empty"_s);
+        bad("a row with one cell filled", u"places.csv"_s, 7, PlacesLine({{"batches", "towns"}}),
+            u"places.csv:7: slug is empty"_s);
         bad("unknown placeholder", u"page.php"_s, 3, "\t$chave_sql = \"{{titel}}\";", u"page.php:3:16:"_s);
         bad("no title", u"page.php"_s, 2, "\t$chave = \"\";", u"page.php:"_s);
     }
@@ -715,11 +812,19 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("row");
         QTest::addColumn<QString>("batch");
         QTest::addColumn<QString>("said");
-        QTest::newRow("place") << u"places.csv"_s << QByteArray("Ibiuna,IBIUNA,-a3,Ibiúna,town-road") << u"Button5"_s
+        QTest::newRow("place") << u"places.csv"_s
+                               << PlacesLine({{"display_name", "Ibiuna"},
+                                              {"slug", "IBIUNA"},
+                                              {"suffix", "-a3"},
+                                              {"sql_key", "Ibiúna"},
+                                              {"batches", "town-road"}})
+                               << u"Button5"_s
                                << u"%1/places.csv:2 and %1/places.csv:24 (both with "
                                   "%1/town-road.csv:2)"_s;
-        QTest::newRow("keyword") << u"keywords.csv"_s << QByteArray("Chácara,Chácara,Chacara_A1") << u"Button2"_s
-                                 << u"%1/keywords.csv:2 and %1/keywords.csv:382"_s;
+        QTest::newRow("keyword") << u"keywords.csv"_s
+                                 << KeywordsLine(
+                                        {{"title", "Chácara"}, {"sql_key", "Chácara"}, {"base_name", "Chacara_A1"}})
+                                 << u"Button2"_s << u"%1/keywords.csv:2 and %1/keywords.csv:382"_s;
     }
 
     void duplicateAcrossLetterCase()
@@ -811,10 +916,19 @@ private Q_SLOTS:
                                  const QByteArray &inner, const QString &where) {
                 QTest::addRow("%s, %s", qPrintable(what), endTag) << file << end << line << text << inner << where;
             };
-            row(u"places"_s, u"places.csv"_s, 5, "Tatuí,Tatui,-a3,Tatuí", {}, u":5:"_s);
-            row(u"town-road"_s, u"town-road.csv"_s, 3, "a-,,A ,,x", {}, u":3:"_s);
-            row(u"towns"_s, u"towns.csv"_s, 9, "chacara-em-,-a-venda-a2,Chácara $em ,", {}, u":9:"_s);
-            row(u"keywords"_s, u"keywords.csv"_s, 11, ",Chácara,x", {}, u":11:"_s);
+            row(u"places"_s, u"places.csv"_s, 5,
+                OneFieldShort(PlacesLine(
+                    {{"display_name", "Tatuí"}, {"slug", "Tatui"}, {"suffix", "-a3"}, {"sql_key", "Tatuí"}})),
+                {}, u":5:"_s);
+            row(u"town-road"_s, u"town-road.csv"_s, 3,
+                DataRow(u"town-road.csv"_s, {{"file_prefix", "a-"}, {"title_prefix", "A "}}) + ",x", {}, u":3:"_s);
+            row(u"towns"_s, u"towns.csv"_s, 9,
+                DataRow(
+                    u"towns.csv"_s,
+                    {{"file_prefix", "chacara-em-"}, {"file_infix", "-a-venda-a2"}, {"title_prefix", "Chácara $em "}}),
+                {}, u":9:"_s);
+            row(u"keywords"_s, u"keywords.csv"_s, 11,
+                KeywordsLine({{"title", ""}, {"sql_key", "Chácara"}, {"base_name", "x"}}), {}, u":11:"_s);
             row(u"template"_s, u"page.php"_s, 3, "\t$chave_sql = \"{{titel}}\";", {}, u":3:16:"_s);
             row(u"not UTF-8"_s, u"towns.csv"_s, 7,
                 "chacara-em-,-a-venda-a2,Ch\xE1"
@@ -822,12 +936,17 @@ private Q_SLOTS:
                 {}, u":7:27:"_s);
             // A quoted line break is one line end, whichever it is.
             for (const auto &[innerTag, inner] : inners) {
+                const auto quoted = [](const QByteArray &name, const QByteArray &key) {
+                    return PlacesLine({{"display_name", name},
+                                       {"slug", "Itu"},
+                                       {"suffix", "-a3"},
+                                       {"sql_key", key},
+                                       {"batches", "\"town-road<BR>towns\""}});
+                };
                 row(u"quoted %1, the record's line"_s.arg(QLatin1StringView(innerTag)), u"places.csv"_s, 3,
-                    "Itú,Itu,-a3,Itú$,\"town-road<BR>towns\"", inner, u":3:"_s);
+                    quoted("Itú", "Itú$"), inner, u":3:"_s);
                 row(u"quoted %1, the next record's line"_s.arg(QLatin1StringView(innerTag)), u"places.csv"_s, 0,
-                    "display_name,slug,suffix,sql_key,batches\nIbiúna,Ibiuna,-a3,Ibiúna,\"town-road<BR>towns\"\n"
-                    "Itú,Itu",
-                    inner, u":4:"_s);
+                    DataHeader(PlacesCsv) + '\n' + quoted("Ibiúna", "Ibiúna") + "\nItú,Itu", inner, u":4:"_s);
             }
         }
     }
@@ -860,50 +979,65 @@ private Q_SLOTS:
     void controlCharacters_data()
     {
         QTest::addColumn<QString>("file");
-        QTest::addColumn<QByteArrayList>("row");
-        QTest::addColumn<int>("column");
+        QTest::addColumn<DataCells>("row");
+        QTest::addColumn<QByteArray>("column");
         QTest::addColumn<QByteArray>("control");
         QTest::addColumn<QString>("said");
-        const QByteArrayList place{"Ibiúna", "Ibiuna", "-a3", "Ibiúna", "town-road towns"};
-        const QByteArrayList variant{"chacara-a-venda-em-", "-a1", "Chácara a venda em ", " a"};
-        const QByteArrayList keyword{"Chácara", "Chácara", "chacara_a1"};
-        const auto row = [](const char *tag, const QString &file, const QByteArrayList &fields, int column,
+        const DataCells place{{"display_name", "Ibiúna"},
+                              {"slug", "Ibiuna"},
+                              {"suffix", "-a3"},
+                              {"sql_key", "Ibiúna"},
+                              {"batches", "town-road towns"}};
+        const DataCells variant{{"file_prefix", "chacara-a-venda-em-"},
+                                {"file_infix", "-a1"},
+                                {"title_prefix", "Chácara a venda em "},
+                                {"title_suffix", " a"}};
+        const DataCells keyword{{"title", "Chácara"}, {"sql_key", "Chácara"}, {"base_name", "chacara_a1"}};
+        const auto row = [](const char *tag, const QString &file, const DataCells &cells, const QByteArray &column,
                             const QByteArray &control,
-                            const QString &said) { QTest::newRow(tag) << file << fields << column << control << said; };
-        row("display_name NUL", u"places.csv"_s, place, 0, QByteArray("\0", 1), u"display_name \"Ibi\\x00úna\""_s);
-        row("display_name tab", u"places.csv"_s, place, 0, "\t", u"display_name \"Ibi\\túna\""_s);
-        row("slug escape", u"places.csv"_s, place, 1, "\x1b[31m", u"slug \"Ibi\\x1b[31muna\""_s);
-        row("suffix CR", u"places.csv"_s, place, 2, "\r", u"suffix \"-a3\\r\""_s);
-        row("sql_key start of heading", u"places.csv"_s, place, 3, "\x01", u"sql_key \"Ibi\\x01úna\""_s);
-        row("sql_key DEL", u"places.csv"_s, place, 3, "\x7f", u"sql_key \"Ibi\\x7fúna\""_s);
-        row("file_prefix LF", u"town-road.csv"_s, variant, 0, "\n", u"file_prefix \"cha\\ncara-a-venda-em-\""_s);
-        row("file_infix bell", u"town-road.csv"_s, variant, 1, "\a", u"file_infix \"-a1\\x07\""_s);
-        row("title_prefix tab", u"towns.csv"_s, variant, 2, "\t", u"title_prefix \"Chá\\tcara a venda em \""_s);
-        row("title_suffix escape", u"towns.csv"_s, variant, 3, "\x1b", u"title_suffix \" a\\x1b\""_s);
-        row("title form feed", u"keywords.csv"_s, keyword, 0, "\f", u"title \"Chá\\x0ccara\""_s);
-        row("keywords sql_key unit separator", u"keywords.csv"_s, keyword, 1, "\x1f", u"sql_key \"Chá\\x1fcara\""_s);
-        row("base_name DEL", u"keywords.csv"_s, keyword, 2, "\x7f", u"base_name \"cha\\x7fcara_a1\""_s);
+                            const QString &said) { QTest::newRow(tag) << file << cells << column << control << said; };
+        row("display_name NUL", u"places.csv"_s, place, "display_name", QByteArray("\0", 1),
+            u"display_name \"Ibi\\x00úna\""_s);
+        row("display_name tab", u"places.csv"_s, place, "display_name", "\t", u"display_name \"Ibi\\túna\""_s);
+        row("slug escape", u"places.csv"_s, place, "slug", "\x1b[31m", u"slug \"Ibi\\x1b[31muna\""_s);
+        row("suffix CR", u"places.csv"_s, place, "suffix", "\r", u"suffix \"-a3\\r\""_s);
+        row("sql_key start of heading", u"places.csv"_s, place, "sql_key", "\x01", u"sql_key \"Ibi\\x01úna\""_s);
+        row("sql_key DEL", u"places.csv"_s, place, "sql_key", "\x7f", u"sql_key \"Ibi\\x7fúna\""_s);
+        row("file_prefix LF", u"town-road.csv"_s, variant, "file_prefix", "\n",
+            u"file_prefix \"cha\\ncara-a-venda-em-\""_s);
+        row("file_infix bell", u"town-road.csv"_s, variant, "file_infix", "\a", u"file_infix \"-a1\\x07\""_s);
+        row("title_prefix tab", u"towns.csv"_s, variant, "title_prefix", "\t",
+            u"title_prefix \"Chá\\tcara a venda em \""_s);
+        row("title_suffix escape", u"towns.csv"_s, variant, "title_suffix", "\x1b", u"title_suffix \" a\\x1b\""_s);
+        row("title form feed", u"keywords.csv"_s, keyword, "title", "\f", u"title \"Chá\\x0ccara\""_s);
+        row("keywords sql_key unit separator", u"keywords.csv"_s, keyword, "sql_key", "\x1f",
+            u"sql_key \"Chá\\x1fcara\""_s);
+        row("base_name DEL", u"keywords.csv"_s, keyword, "base_name", "\x7f", u"base_name \"cha\\x7fcara_a1\""_s);
         // C1 control characters, which the undefined bytes of Windows-1252 become.
-        row("display_name C1", u"places.csv"_s, place, 0, "\xC2\x85", u"display_name \"Ibi\\u0085úna\""_s);
-        row("slug C1", u"places.csv"_s, place, 1, "\xC2\x9B", u"slug \"Ibi\\u009buna\""_s);
-        row("base_name C1", u"keywords.csv"_s, keyword, 2, "\xC2\x80", u"base_name \"cha\\u0080cara_a1\""_s);
+        row("display_name C1", u"places.csv"_s, place, "display_name", "\xC2\x85", u"display_name \"Ibi\\u0085úna\""_s);
+        row("slug C1", u"places.csv"_s, place, "slug", "\xC2\x9B", u"slug \"Ibi\\u009buna\""_s);
+        row("base_name C1", u"keywords.csv"_s, keyword, "base_name", "\xC2\x80", u"base_name \"cha\\u0080cara_a1\""_s);
     }
 
     void controlCharacters()
     {
         QFETCH(QString, file);
-        QFETCH(QByteArrayList, row);
-        QFETCH(int, column);
+        QFETCH(DataCells, row);
+        QFETCH(QByteArray, column);
         QFETCH(QByteArray, control);
         QFETCH(QString, said);
         // Within the field, after its third byte or at its end (after "Chá",
         // a whole character, where the field begins with it).
-        QByteArray &field = row[column];
-        const qsizetype at = field.startsWith("Ch\xC3\xA1") ? 4 : std::min<qsizetype>(field.size(), 3);
-        field.insert(at, control);
+        for (auto &[name, field] : row) {
+            if (name == column) {
+                const qsizetype at = field.startsWith("Ch\xC3\xA1") ? 4 : std::min<qsizetype>(field.size(), 3);
+                field.insert(at, control);
+            }
+            field = CsvLine({field});
+        }
         const QString path = data + u'/' + file;
         QByteArrayList lines = Lines(path);
-        lines[4] = CsvLine(row);
+        lines[4] = DataRow(file, row);
         QVERIFY(WriteLines(path, lines));
         SiteData files;
         const QString problem = Loaded(data, files);
@@ -916,7 +1050,10 @@ private Q_SLOTS:
     void longValueIsCut()
     {
         QByteArrayList lines = Lines(data + u"/places.csv"_s);
-        lines << "Longa,Longa" + QByteArray(1 << 20, 'a') + ",,Longa,town-road";
+        lines << PlacesLine({{"display_name", "Longa"},
+                             {"slug", "Longa" + QByteArray(1 << 20, 'a')},
+                             {"sql_key", "Longa"},
+                             {"batches", "town-road"}});
         QVERIFY(WriteLines(data + u"/places.csv"_s, lines));
         SiteData files;
         QCOMPARE(Loaded(data, files), QString());

@@ -1,12 +1,13 @@
 #include "app/settingsdialog.h"
 #include "app/statuslabel.h"
 #include "app/tform1.h"
-#include "data/datafolder.h"
-#include "record/pagerecord.h"
-#include "messageboxcatcher.h"
-#include "sitefixture.h"
 #include "core/translation.h"
+#include "data/datafolder.h"
+#include "datarows.h"
+#include "messageboxcatcher.h"
+#include "record/pagerecord.h"
 #include "recordtext.h"
+#include "sitefixture.h"
 #include "testsupport.h"
 
 #include <QAction>
@@ -315,7 +316,12 @@ private Q_SLOTS:
         QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
         QByteArray rows;
         for (int place = 0; place < Places - 22; ++place)
-            rows += "Place " + QByteArray::number(place) + ",p" + QByteArray::number(place) + ",,k,town-road\r\n";
+            rows += DataRow(u"places.csv"_s,
+                            {{"display_name", "Place " + QByteArray::number(place)},
+                             {"slug", 'p' + QByteArray::number(place)},
+                             {"sql_key", "k"},
+                             {"batches", "town-road"}})
+                + "\r\n";
         QByteArray places = ReadBytes(data + u"/places.csv"_s);
         QVERIFY(WriteBytes(data + u"/places.csv"_s, places.insert(places.indexOf('\n') + 1, rows)));
         Settings settings = Settings::Defaults();
@@ -420,7 +426,7 @@ private Q_SLOTS:
     void firstStartTellsWhereTheSettingsAreSet_data()
     {
         QTest::addColumn<QString>("file"); // under the test's folder, "" for none
-        QTest::addColumn<bool>("named");   // given as --config
+        QTest::addColumn<bool>("named"); // given as --config
         QTest::addColumn<bool>("told");
         QTest::newRow("no file") << QString() << false << true;
         QTest::newRow("user's file") << u"user/landing-pages/landing-pages.ini"_s << false << false;

@@ -25,13 +25,6 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>&quot;%1&quot; lists %2 page(s), more than the %3 search engines take from one sitemap file; --format xml splits them</source>
-        <translation>
-            <numerusform>&quot;%1&quot; lists %2 page, more than the %3 search engines take from one sitemap file; --format xml splits them</numerusform>
-            <numerusform>&quot;%1&quot; lists %2 pages, more than the %3 search engines take from one sitemap file; --format xml splits them</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
         <source>%1 place(s)</source>
         <translation>
             <numerusform>%1 place</numerusform>
@@ -50,6 +43,13 @@
         <translation>
             <numerusform>%1 page</numerusform>
             <numerusform>%1 pages</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>&quot;%1&quot; lists %2 page(s), more than the %3 search engines take from one sitemap file; --format %4 splits them</source>
+        <translation>
+            <numerusform>&quot;%1&quot; lists %2 page, more than the %3 search engines take from one sitemap file; --format %4 splits them</numerusform>
+            <numerusform>&quot;%1&quot; lists %2 pages, more than the %3 search engines take from one sitemap file; --format %4 splits them</numerusform>
         </translation>
     </message>
 </context>

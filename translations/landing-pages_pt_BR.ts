@@ -116,24 +116,6 @@
         <translation>BASENAME	o nome do arquivo sem &quot;.php&quot;</translation>
     </message>
     <message>
-        <source>write sitemap.txt (or sitemap.xml) for the pages under SiteRoot</source>
-        <translation>grava o sitemap.txt (ou sitemap.xml) das páginas dentro de SiteRoot</translation>
-    </message>
-    <message>
-        <source>Writes sitemap.txt (or sitemap.xml) for the pages found in the page folders
-under SiteRoot and prints the path of every page it lists (Button4).</source>
-        <translation>Grava o sitemap.txt (ou sitemap.xml) das páginas encontradas nas pastas de páginas
-dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</translation>
-    </message>
-    <message>
-        <source>txt: sitemap.txt, the fragment to paste into the site&apos;s sitemap (the default); xml: sitemap.xml, split into sitemap-1.xml, sitemap-2.xml, ... past 50,000 pages or 50 MB.</source>
-        <translation>txt: sitemap.txt, o trecho para colar no sitemap do site (o padrão); xml: sitemap.xml, dividido em sitemap-1.xml, sitemap-2.xml, ... acima de 50.000 páginas ou 50 MB.</translation>
-    </message>
-    <message>
-        <source>With --format xml: give each page&apos;s modification time.</source>
-        <translation>Com --format xml: informa a data de modificação de cada página.</translation>
-    </message>
-    <message>
         <source>Write an empty sitemap when none of the page folders can be read.</source>
         <translation>Grava um sitemap vazio quando nenhuma das pastas de páginas pode ser lida.</translation>
     </message>
@@ -224,10 +206,6 @@ Execute &apos;landing-pages help COMMAND&apos; para ver os argumentos e as opç�
         <translation>sitemap não aceita argumentos</translation>
     </message>
     <message>
-        <source>--lastmod needs --format xml: sitemap.txt has no room for it</source>
-        <translation>--lastmod precisa de --format xml: o sitemap.txt não comporta datas</translation>
-    </message>
-    <message>
         <source>skipping folder &quot;%1&quot;: %2</source>
         <translation>ignorando a pasta &quot;%1&quot;: %2</translation>
     </message>
@@ -278,14 +256,6 @@ Execute &apos;landing-pages help COMMAND&apos; para ver os argumentos e as opç�
     <message>
         <source>unexpected argument %1</source>
         <translation>argumento inesperado %1</translation>
-    </message>
-    <message>
-        <source>--separator takes comma or semicolon, not %1</source>
-        <translation>--separator espera comma ou semicolon, não %1</translation>
-    </message>
-    <message>
-        <source>comma: separate the fields of the CSV files by commas (the default); semicolon: by semicolons, as a spreadsheet saves them where the comma is the decimal mark.</source>
-        <translation>comma: separa os campos dos arquivos CSV por vírgulas (o padrão); semicolon: por ponto e vírgula, como uma planilha os salva onde a vírgula é o separador decimal.</translation>
     </message>
     <message>
         <source>status takes no arguments</source>
@@ -360,13 +330,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>
             <numerusform>%1 de %2 página</numerusform>
             <numerusform>%1 de %2 páginas</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>&quot;%1&quot; lists %2 page(s), more than the %3 search engines take from one sitemap file; --format xml splits them</source>
-        <translation>
-            <numerusform>&quot;%1&quot; lista %2 página, mais do que as %3 que os buscadores aceitam num arquivo de sitemap; --format xml divide as páginas</numerusform>
-            <numerusform>&quot;%1&quot; lista %2 páginas, mais do que as %3 que os buscadores aceitam num arquivo de sitemap; --format xml divide as páginas</numerusform>
         </translation>
     </message>
     <message>
@@ -471,6 +434,55 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     <message>
         <source>%1: %2</source>
         <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>--separator takes %1, not %2</source>
+        <translation>--separator espera %1, não %2</translation>
+    </message>
+    <message>
+        <source>--lastmod needs --format %1: %2 has no room for it</source>
+        <translation>--lastmod precisa de --format %1: o %2 não comporta datas</translation>
+    </message>
+    <message numerus="yes">
+        <source>&quot;%1&quot; lists %2 page(s), more than the %3 search engines take from one sitemap file; --format %4 splits them</source>
+        <translation>
+            <numerusform>&quot;%1&quot; lista %2 página, mais do que as %3 que os buscadores aceitam num arquivo de sitemap; --format %4 divide as páginas</numerusform>
+            <numerusform>&quot;%1&quot; lista %2 páginas, mais do que as %3 que os buscadores aceitam num arquivo de sitemap; --format %4 divide as páginas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>With --format %1: give each page&apos;s modification time.</source>
+        <translation>Com --format %1: informa a data de modificação de cada página.</translation>
+    </message>
+    <message>
+        <source>write %1 (or %2) for the pages under SiteRoot</source>
+        <translation>grava o %1 (ou %2) das páginas dentro de SiteRoot</translation>
+    </message>
+    <message>
+        <source>Writes %1 (or %2) for the pages found in the page folders
+under SiteRoot and prints the path of every page it lists (Button4).</source>
+        <translation>Grava o %1 (ou %2) das páginas encontradas nas pastas de páginas
+dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</translation>
+    </message>
+    <message>
+        <source>%1: separate the fields of the CSV files by commas</source>
+        <translation>%1: separa os campos dos arquivos CSV por vírgulas</translation>
+    </message>
+    <message>
+        <source>%1: by semicolons, as a spreadsheet saves them where the comma is the decimal mark</source>
+        <translation>%1: por ponto e vírgula, como uma planilha os salva onde a vírgula é o separador decimal</translation>
+    </message>
+    <message>
+        <source>%1 (the default)</source>
+        <translation>%1 (o padrão)</translation>
+    </message>
+    <message>
+        <source>%1: %2, the fragment to paste into the site&apos;s sitemap</source>
+        <translation>%1: %2, o trecho para colar no sitemap do site</translation>
+    </message>
+    <message>
+        <source>%1: %2, split into sitemap-1.xml, sitemap-2.xml, ... past 50,000 pages or 50 MB</source>
+        <translation>%1: %2, dividido em sitemap-1.xml, sitemap-2.xml, ... acima de 50.000 páginas ou 50 MB</translation>
     </message>
 </context>
 <context>
@@ -967,10 +979,6 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>não é texto UTF-8, por isso foi lido como Windows-1252 (o &quot;CSV&quot; simples de uma planilha); salve-o como &quot;CSV UTF-8&quot; para manter todos os caracteres</translation>
     </message>
     <message>
-        <source>the header row must be %1 or %2, not %3</source>
-        <translation>a linha de cabeçalho deve ser %1 ou %2, não %3</translation>
-    </message>
-    <message>
         <source>%1 was not checked: php is not on the PATH</source>
         <translation>%1 não foi verificado: php não está no PATH</translation>
     </message>
@@ -1064,6 +1072,10 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     <message>
         <source>%1, so the batch would not fit: a run stops before writing anything</source>
         <translation>%1; portanto o lote não caberia: uma execução para antes de gravar qualquer coisa</translation>
+    </message>
+    <message>
+        <source>the header row must be %1, not %2</source>
+        <translation>a linha de cabeçalho deve ser %1, não %2</translation>
     </message>
 </context>
 <context>

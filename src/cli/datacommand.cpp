@@ -20,14 +20,14 @@ int RunData(Invocation &run, const DataCommand &data)
     if (run.Arguments.size() != 2 || run.Arguments[0] != u"export"_s || run.Arguments[1].isEmpty())
         return Fail(UsageError,
                     {QCoreApplication::translate("CommandLine", "data takes 'export DIR'"), HelpHint(u"data"_s)});
-    const QString separator = run.Parser.isSet(data.Separator) ? run.Parser.value(data.Separator) : u"comma"_s;
-    if (separator != u"comma"_s && separator != u"semicolon"_s)
+    const QString name = run.Parser.isSet(data.Separator) ? run.Parser.value(data.Separator) : DefaultSeparatorName();
+    const std::optional<char> separator = SeparatorNamed(name);
+    if (!separator)
         return Fail(UsageError,
-                    {QCoreApplication::translate("CommandLine", "--separator takes comma or semicolon, not %1")
-                         .arg(Quoted(separator)),
+                    {QCoreApplication::translate("CommandLine", "--separator takes %1, not %2")
+                         .arg(OrList(SeparatorNames()), Quoted(name)),
                      HelpHint(u"data"_s)});
     // DIR is created when missing, so it is an argument of its own and not -C.
     return run.Out.Finish(RunDataExportJob(
-        run.Arguments[1], [&run](const QString &name) { run.Out.Line(EscapedName(name)); },
-        separator == u"comma"_s ? ',' : ';'));
+        run.Arguments[1], [&run](const QString &name) { run.Out.Line(EscapedName(name)); }, *separator));
 }

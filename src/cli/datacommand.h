@@ -8,13 +8,7 @@
 
 // data export: the built-in site data as files to edit.
 struct DataCommand final : Command {
-    QCommandLineOption Separator{
-        QStringLiteral("separator"),
-        QCoreApplication::translate("CommandLine",
-                                    "comma: separate the fields of the CSV files by commas (the default);"
-                                    " semicolon: by semicolons, as a spreadsheet saves them where the comma is the"
-                                    " decimal mark."),
-        QStringLiteral("SEP")};
+    QCommandLineOption Separator{QStringLiteral("separator"), SeparatorHelp(), QStringLiteral("SEP")};
 
     DataCommand()
     {

@@ -24,22 +24,20 @@ int RunSitemap(Invocation &run, const SitemapCommand &sitemap)
     if (!run.Arguments.isEmpty())
         return Fail(UsageError,
                     {QCoreApplication::translate("CommandLine", "sitemap takes no arguments"), HelpHint(u"sitemap"_s)});
-    const QString formatName = run.Parser.isSet(sitemap.Format) ? run.Parser.value(sitemap.Format) : u"txt"_s;
+    const QString formatName =
+        run.Parser.isSet(sitemap.Format) ? run.Parser.value(sitemap.Format) : DefaultSitemapFormatName();
     const SitemapFormatDescription *format = FindSitemapFormat(formatName);
-    if (format == nullptr) {
-        QStringList names;
-        for (const SitemapFormatDescription &each : SitemapFormats)
-            names << QString::fromLatin1(each.Name.data(), static_cast<qsizetype>(each.Name.size()));
+    if (format == nullptr)
         return Fail(UsageError,
                     {QCoreApplication::translate("CommandLine", "--format takes %1, not %2")
-                         .arg(OrList(names), Quoted(formatName)),
+                         .arg(OrList(SitemapFormatNames()), Quoted(formatName)),
                      HelpHint(u"sitemap"_s)});
-    }
     const bool lastmod = run.Parser.isSet(sitemap.Lastmod);
     if (lastmod && !format->Times)
         return Fail(UsageError,
-                    {QCoreApplication::translate("CommandLine",
-                                                 "--lastmod needs --format xml: sitemap.txt has no room for it")});
+                    {QCoreApplication::translate("CommandLine", "--lastmod needs --format %1: %2 has no room for it")
+                         .arg(OrList(TimedSitemapFormatNames()),
+                              QString::fromLatin1(format->File.data(), static_cast<qsizetype>(format->File.size())))});
     SitemapJob job;
     job.Directory = run.Values.Directory;
     job.Format = format->Format;
@@ -73,9 +71,10 @@ int RunSitemap(Invocation &run, const SitemapCommand &sitemap)
         Warn(QCoreApplication::translate(
                  "CommandLine",
                  "\"%1\" lists %2 page(s), more than the %3 search engines take from one sitemap file;"
-                 " --format xml splits them",
+                 " --format %4 splits them",
                  nullptr, listed)
-                 .arg(Escaped(FullPath(result.FileName)), LocaleNumber(result.Pages), LocaleNumber(result.UrlLimit)));
+                 .arg(Escaped(FullPath(result.FileName)), LocaleNumber(result.Pages), LocaleNumber(result.UrlLimit),
+                      OrList(SplitSitemapFormatNames())));
     const int status = run.Out.Finish(result.Failure);
     Notes(result.Notes);
     return status;

@@ -1,21 +1,18 @@
 #pragma once
 
 #include "cli/command.h"
+#include "core/translation.h"
+#include "jobs/sitemapjob.h"
 
 #include <QCoreApplication>
 
 // sitemap: the list of the site's pages for search engines.
 struct SitemapCommand final : Command {
-    QCommandLineOption Format{
-        QStringLiteral("format"),
-        QCoreApplication::translate("CommandLine",
-                                    "txt: sitemap.txt, the fragment to paste into the site's sitemap (the default);"
-                                    " xml: sitemap.xml, split into sitemap-1.xml, sitemap-2.xml, ... past 50,000"
-                                    " pages or 50 MB."),
-        QStringLiteral("FORMAT")};
+    QCommandLineOption Format{QStringLiteral("format"), SitemapFormatHelp(), QStringLiteral("FORMAT")};
     QCommandLineOption Lastmod{
         QStringLiteral("lastmod"),
-        QCoreApplication::translate("CommandLine", "With --format xml: give each page's modification time.")};
+        QCoreApplication::translate("CommandLine", "With --format %1: give each page's modification time.")
+            .arg(OrList(TimedSitemapFormatNames()))};
     QCommandLineOption AllowEmpty{
         QStringLiteral("allow-empty"),
         QCoreApplication::translate("CommandLine",
@@ -29,12 +26,14 @@ struct SitemapCommand final : Command {
     {
         Name = QStringLiteral("sitemap");
         Synopsis = QStringLiteral("[OPTIONS]");
-        Summary = QCoreApplication::translate("CommandLine",
-                                              "write sitemap.txt (or sitemap.xml) for the pages under SiteRoot");
+        const QStringList files = SitemapFileNames();
+        Summary = QCoreApplication::translate("CommandLine", "write %1 (or %2) for the pages under SiteRoot")
+                      .arg(files.first(), OrList(files.mid(1)));
         Description =
             QCoreApplication::translate("CommandLine",
-                                        "Writes sitemap.txt (or sitemap.xml) for the pages found in the page folders\n"
-                                        "under SiteRoot and prints the path of every page it lists (Button4).");
+                                        "Writes %1 (or %2) for the pages found in the page folders\n"
+                                        "under SiteRoot and prints the path of every page it lists (Button4).")
+                .arg(files.first(), OrList(files.mid(1)));
     }
     QList<QCommandLineOption> Options() const override { return {Format, Lastmod, AllowEmpty, DryRun}; }
     int Run(Invocation &run) const override;

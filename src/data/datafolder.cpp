@@ -171,17 +171,20 @@ private:
                 Where(1),
                 QCoreApplication::translate("SiteData", "the header row is missing; it must be %1").arg(header));
         char separator = 0;
-        for (const char candidate : {',', ';'}) {
-            const CsvText line = ParseCsv(found.Text, candidate);
+        for (const CsvSeparator &candidate : CsvSeparators) {
+            const CsvText line = ParseCsv(found.Text, candidate.Character);
             if (separator == 0 && line.ErrorLine == 0 && line.Records.size() == 1
                 && IsHeader(line.Records.first().Fields, columns))
-                separator = candidate;
+                separator = candidate.Character;
         }
-        if (separator == 0)
-            return Fail(
-                Where(found.Line),
-                QCoreApplication::translate("SiteData", "the header row must be %1 or %2, not %3")
-                    .arg(header, QString::fromUtf8(CsvLine(columns, ';')), Quoted(QString::fromUtf8(found.Text))));
+        if (separator == 0) {
+            QStringList headers;
+            for (const CsvSeparator &each : CsvSeparators)
+                headers << QString::fromUtf8(CsvLine(columns, each.Character));
+            return Fail(Where(found.Line),
+                        QCoreApplication::translate("SiteData", "the header row must be %1, not %2")
+                            .arg(OrList(headers), Quoted(QString::fromUtf8(found.Text))));
+        }
         CsvText csv = ParseCsv(bytes, separator);
         if (csv.ErrorLine > 0)
             return Fail(Where(csv.ErrorLine), csv.Error);

@@ -5,8 +5,11 @@
 
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
+#include <array>
 #include <functional>
+#include <string_view>
 
 // The site's data as files in one folder, to edit with a spreadsheet and a
 // text editor (the column tables in datacolumns_p.h say their columns):
@@ -21,6 +24,22 @@
 // A CSV file's fields are separated by commas or by semicolons, as its header
 // row shows; empty columns after the last and rows of empty cells, which
 // spreadsheets leave, are let be.
+
+// The separators of a CSV file's fields, as --separator names them: the
+// reader tells a file's own from its header row, the export writes the one
+// asked for. The first is the default.
+struct CsvSeparator {
+    char Character;
+    std::string_view Name; // --separator's value
+    const char *Help; // --separator's help for it: "%1: ..." (name)
+};
+
+inline constexpr std::array<CsvSeparator, 2> CsvSeparators{{
+    {',', "comma", QT_TRANSLATE_NOOP("CommandLine", "%1: separate the fields of the CSV files by commas")},
+    {';', "semicolon",
+     QT_TRANSLATE_NOOP("CommandLine",
+                       "%1: by semicolons, as a spreadsheet saves them where the comma is the decimal mark")},
+}};
 
 // Fills data from the files in folder, or with the built-in data when folder
 // is empty. Every file is read and checked before anything is returned; a

@@ -56,7 +56,7 @@ inline constexpr auto Batches = std::to_array<Batch>({
      TownRoadVariants,
      {},
      QT_TRANSLATE_NOOP("CommandLine", "%1: %2 by %3, %4, the window's Button5")},
-    {"towns", "towns.csv", BatchKind::PlacesByPattern, TownsPlaceCount, Button1Variants, {}},
+    {"towns", "towns.csv", BatchKind::PlacesByPattern, TownsPlaceCount, TownsVariants, {}},
     {"keywords",
      "keywords.csv",
      BatchKind::PagePerRow,

@@ -3,7 +3,7 @@
 // FilePrefix, FileInfix, TitlePrefix, TitleSuffix. Row 40 keeps the accent of
 // row 39 ("Imóveis "), and the casa de campo rows pair an "-a1" file and a plain
 // file under one title: both are how the site's pages were published.
-const std::array<PageVariant, 52> Button1Variants{{
+const std::array<PageVariant, 52> TownsVariants{{
     {"chacara-a-venda-em-", "-a1", "Chácara a venda em ", ""}, // 1
     {"chacara-a-venda-em-", "-a2", "Chácara à venda em ", ""}, // 2
     {"chacara-a-venda-em-", "", "Chacara a venda em ", ""}, // 3

@@ -2,6 +2,8 @@
 
 #include "data/datafolder.h"
 
+#include <QCoreApplication>
+
 JobResult RunDataExportJob(const QString &folder, const std::function<void(const QString &name)> &written,
                            char separator)
 {
@@ -11,4 +13,43 @@ JobResult RunDataExportJob(const QString &folder, const std::function<void(const
 QStringList DataExportFiles()
 {
     return DataFileNames();
+}
+
+namespace {
+
+QString NameOf(const CsvSeparator &separator)
+{
+    return QString::fromLatin1(separator.Name.data(), static_cast<qsizetype>(separator.Name.size()));
+}
+
+} // namespace
+
+QStringList SeparatorNames()
+{
+    QStringList names;
+    for (const CsvSeparator &separator : CsvSeparators)
+        names << NameOf(separator);
+    return names;
+}
+
+QString DefaultSeparatorName()
+{
+    return NameOf(CsvSeparators.front());
+}
+
+std::optional<char> SeparatorNamed(QStringView name)
+{
+    for (const CsvSeparator &separator : CsvSeparators) {
+        if (name == NameOf(separator))
+            return separator.Character;
+    }
+    return std::nullopt;
+}
+
+QString SeparatorHelp()
+{
+    QStringList clauses;
+    for (const CsvSeparator &separator : CsvSeparators)
+        clauses << QCoreApplication::translate("CommandLine", separator.Help).arg(NameOf(separator));
+    return ValueClauses(clauses);
 }

@@ -8,6 +8,14 @@
 
 #include <algorithm>
 
+QString ValueClauses(const QStringList &clauses)
+{
+    QStringList said = clauses;
+    if (!said.isEmpty())
+        said.first() = QCoreApplication::translate("CommandLine", "%1 (the default)").arg(said.first());
+    return said.join(QStringLiteral("; ")) + u'.';
+}
+
 bool NoSettingsFile(const SettingsSource &source)
 {
     if (source.NamedFile)

@@ -24,6 +24,10 @@ struct [[nodiscard]] CheckedSettings {
     Settings Value;
 };
 
+// An option's help made of one clause per value of its table, the first (the
+// default) said so: "a: ... (the default); b: ....".
+QString ValueClauses(const QStringList &clauses);
+
 // Reads the settings from source, then checks the ones command uses ("page",
 // "generate", "sitemap"; "config" uses none); no command checks every
 // setting, as the window does at start. A failure is a usage failure, one

@@ -56,3 +56,59 @@ SitemapJobResult RunSitemapJob(const JobSettings &settings, const SitemapJob &jo
         result.Forecasts.append({QFileInfo(name).fileName(), PageOutcome::Remove});
     return result;
 }
+
+namespace {
+
+QString Latin1(std::string_view text)
+{
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+template <typename Keep> QStringList FormatNames(Keep keep)
+{
+    QStringList names;
+    for (const SitemapFormatDescription &format : SitemapFormats) {
+        if (keep(format))
+            names << Latin1(format.Name);
+    }
+    return names;
+}
+
+} // namespace
+
+QStringList SitemapFormatNames()
+{
+    return FormatNames([](const SitemapFormatDescription &) { return true; });
+}
+
+QStringList TimedSitemapFormatNames()
+{
+    return FormatNames([](const SitemapFormatDescription &format) { return format.Times; });
+}
+
+QStringList SplitSitemapFormatNames()
+{
+    return FormatNames([](const SitemapFormatDescription &format) { return format.Splits; });
+}
+
+QString DefaultSitemapFormatName()
+{
+    return Latin1(SitemapFormats.front().Name);
+}
+
+QStringList SitemapFileNames()
+{
+    QStringList files;
+    for (const SitemapFormatDescription &format : SitemapFormats)
+        files << Latin1(format.File);
+    return files;
+}
+
+QString SitemapFormatHelp()
+{
+    QStringList clauses;
+    for (const SitemapFormatDescription &format : SitemapFormats)
+        clauses
+            << QCoreApplication::translate("CommandLine", format.Help).arg(Latin1(format.Name), Latin1(format.File));
+    return ValueClauses(clauses);
+}

@@ -36,6 +36,22 @@ struct [[nodiscard]] SitemapJobResult {
     operator MaybeFailure() const { return Failure; }
 };
 
+// The formats' names, in the table's order, for the front ends' words: all
+// of them, or those that can give times (--lastmod), or that split.
+QStringList SitemapFormatNames();
+QStringList TimedSitemapFormatNames();
+QStringList SplitSitemapFormatNames();
+
+// The format given no --format: the table's first.
+QString DefaultSitemapFormatName();
+
+// The sitemap's files, the default format's first.
+QStringList SitemapFileNames();
+
+// --format's help, one clause per format of the table, e.g. "txt:
+// sitemap.txt, ... (the default); xml: sitemap.xml, ...".
+QString SitemapFormatHelp();
+
 // Reads and checks the settings, checks SiteRoot (a mistyped one would give
 // an empty sitemap in place of a good one), then scans the page folders,
 // telling report of each, and writes the sitemap.

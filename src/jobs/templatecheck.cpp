@@ -1,9 +1,9 @@
 #include "jobs/templatecheck.h"
 
 #include "core/escaping.h"
-#include "core/rememberedkeys.h"
 #include "core/translation.h"
 #include "data/datafolder.h"
+#include "jobs/phpcheckcache.h"
 #include "pages/pagewriter.h"
 
 #include <QCoreApplication>

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QtGlobal>
 
 #include <array>
 #include <string_view>
@@ -18,18 +19,23 @@ enum class SitemapFormat {
 };
 
 // The formats, as the command line names them and the files they are written
-// to; the writer and the front ends go by this table.
+// to; the writer and the front ends' help and usage errors go by this table.
+// The first is the default.
 struct SitemapFormatDescription {
     SitemapFormat Format;
     std::string_view Name; // --format's value
     std::string_view File;
     bool Times; // can give each page's modification time (--lastmod)
     bool Splits; // past the limits, split into parts under an index
+    const char *Help; // --format's help for it: "%1: %2, ..." (name, file)
 };
 
 inline constexpr std::array<SitemapFormatDescription, 2> SitemapFormats{{
-    {SitemapFormat::Text, "txt", "sitemap.txt", false, false},
-    {SitemapFormat::Xml, "xml", "sitemap.xml", true, true},
+    {SitemapFormat::Text, "txt", "sitemap.txt", false, false,
+     QT_TRANSLATE_NOOP("CommandLine", "%1: %2, the fragment to paste into the site's sitemap")},
+    {SitemapFormat::Xml, "xml", "sitemap.xml", true, true,
+     QT_TRANSLATE_NOOP("CommandLine",
+                       "%1: %2, split into sitemap-1.xml, sitemap-2.xml, ... past 50,000 pages or 50 MB")},
 }};
 
 // Null for a name that is no format's.

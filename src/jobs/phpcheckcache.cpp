@@ -1,4 +1,4 @@
-#include "core/rememberedkeys.h"
+#include "jobs/phpcheckcache.h"
 
 #include "core/regularfile.h"
 #include "core/replacefile.h"

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QString>
 
+// The cache of the php check (jobs/templatecheck.cpp): the pages php passed.
+
 // The program's folder under the user's cache: $XDG_CACHE_HOME/landing-pages,
 // or ~/.cache/landing-pages when XDG_CACHE_HOME is unset, empty or relative
 // (the base-directory rules ignore a relative one).

@@ -2,7 +2,7 @@
 #include "core/replacefile_p.h"
 #include "core/settings.h"
 #include "generators/batches.h"
-#include "pages/pagewriter.h"
+#include "jobs/pagejobs.h"
 #include "testsupport.h"
 
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #include "data/csv.h"
 #include "data/datafolder.h"
 #include "generators/batches.h"
+#include "jobs/batchrun.h"
 #include "testsupport.h"
 
 #include <QFileInfo>

@@ -21,7 +21,8 @@
 // The batches of pages, which the window's buttons and the command line both
 // look up by name. A new batch is one more row here, with its built-in table;
 // the built-in data, the data folder and its export, the places' batches
-// column, the generate command and its help follow this table.
+// column, the generate command and its help follow this table. A batch is
+// run, from its room check to its record, by jobs/batchrun.h.
 
 // How a batch makes its pages.
 enum class BatchKind {

@@ -67,9 +67,10 @@ struct PageOutput {
     // damaged batch record); may be empty.
     std::function<void(const QString &warning)> Warning = {};
     // Directory opened once by the run (FolderHandle::Open), a dry run's
-    // too: pages are written through it, so a folder swapped for a link
-    // meanwhile changes nothing, and a dry run forecasts by its path. A run
-    // that writes fails at its first page when it could not be opened.
+    // too: the folder is listed and pages are written through it, so a
+    // folder swapped for a link meanwhile changes nothing; a dry run
+    // forecasts by its path. A run that writes fails at its first page when
+    // it could not be opened.
     FolderHandle Folder = {};
 };
 
@@ -79,7 +80,8 @@ struct PageOutput {
 using PageJournal = std::function<MaybeFailure(QByteArrayView fileName, QByteArrayView digest)>;
 
 // What a run tells a record of its pages kept above the writer (the batch
-// record), and what it asks of it; each may be empty. Digests are PageDigest.
+// record), and what it asks of it; each may be empty. Digests are PageDigest
+// (core/pagedigest.h).
 struct PageRecording {
     // The digest a record holds already for a page's file name (UTF-8);
     // empty when it holds none. Such a name is left out of the folder's

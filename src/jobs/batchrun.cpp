@@ -99,12 +99,11 @@ MaybeFailure GenerateBatch(const PageOutput &given, const SiteData &data, const 
     const QByteArray batchField = batchName.toUtf8();
     const RecordedBatch known = lock.Record().Batch(batchName);
     MadePages made;
-    const PagesResult written =
-        WritePages(output, pages,
-                   {.Recorded = [&known](QByteArrayView name) { return known.DigestOf(name); },
-                    .Journal = [&](QByteArrayView name,
-                                   QByteArrayView digest) { return lock.Journal(batchField, name, digest); },
-                    .Made = [&made](QByteArrayView name, QByteArrayView digest) { return made.Add(name, digest); }});
+    const PagesResult written = WritePages(
+        output, pages,
+        {.Recorded = [&known](QByteArrayView name) { return known.DigestOf(name); },
+         .Journal = [&](QByteArrayView name, QByteArrayView digest) { return lock.Journal(batchField, name, digest); },
+         .Made = [&made](QByteArrayView name, QByteArrayView digest) { return made.Add(name, digest); }});
 
     // The record always holds what the run left on disk, even after it
     // stopped early (a failed page, Cancel, a signal): what it made is

@@ -14,10 +14,10 @@ allowed() {
   case $1 in
     core) echo "core" ;;
     record) echo "core record" ;;
-    pages) echo "core record pages" ;;
-    sitemap) echo "core record sitemap" ;;
-    generators) echo "core record pages generators" ;;
-    data) echo "core record pages generators data" ;;
+    pages) echo "core pages" ;;
+    sitemap) echo "core sitemap" ;;
+    generators) echo "core pages generators" ;;
+    data) echo "core pages generators data" ;;
     publish) echo "core record pages sitemap generators data publish" ;;
     jobs) echo "core record pages sitemap generators data publish jobs" ;;
     options) echo "core options" ;;

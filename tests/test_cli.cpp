@@ -2,6 +2,7 @@
 #include "core/settings.h"
 #include "datarows.h"
 #include "generators/batches.h"
+#include "jobs/pagejobs.h"
 #include "pages/pagewriter.h"
 #include "record/pagerecord.h"
 #include "recordtext.h"

@@ -1,5 +1,8 @@
 #include "generators/batches.h"
 #include "core/translation.h"
+#include "jobs/batchroom.h"
+#include "jobs/batchrun.h"
+#include "jobs/pagejobs.h"
 #include "recordtext.h"
 #include "testsupport.h"
 
@@ -282,7 +285,9 @@ private Q_SLOTS:
         if (growing > 0)
             needed += largest;
 
-        const PageOutput output{out, "https://www.example.com", {}};
+        // The room check looks at the folder as the run opened it.
+        PageOutput output{out, "https://www.example.com", {}};
+        output.Folder = FolderHandle::Open(out);
         const Batch &towns = *FindBatch("towns");
         const MaybeFailure failure =
             CheckBatchRoom(output, SiteData::BuiltIn(), towns, 0, FolderSpace{needed + spare, block, files});
@@ -306,7 +311,8 @@ private Q_SLOTS:
     {
         SiteData data = SiteData::BuiltIn();
         data.Places = QList<SitePlace>(1'000'000, data.Places.first());
-        const PageOutput output{dir->path(), "https://www.example.com", {}};
+        PageOutput output{dir->path(), "https://www.example.com", {}};
+        output.Folder = FolderHandle::Open(dir->path());
         const MaybeFailure failure =
             CheckBatchRoom(output, data, *FindBatch("towns"), 0, FolderSpace{100LL << 30, 4096});
         QVERIFY(failure.has_value());

@@ -1,5 +1,6 @@
 #include "generators/batches.h"
 #include "generators/keywordpages.h"
+#include "jobs/batchrun.h"
 #include "recordtext.h"
 #include "testsupport.h"
 

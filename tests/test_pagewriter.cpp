@@ -1,4 +1,5 @@
 #include "core/replacefile_p.h"
+#include "jobs/pagejobs.h"
 #include "pages/pagewriter.h"
 #include "testsupport.h"
 

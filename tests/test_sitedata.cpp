@@ -3,6 +3,7 @@
 #include "data/datafolder.h"
 #include "datarows.h"
 #include "generators/batches.h"
+#include "jobs/batchrun.h"
 #include "testsupport.h"
 
 #include <QFileInfo>

@@ -1,4 +1,5 @@
 #include "core/folderlimits.h"
+#include "core/folderhandle.h"
 
 #include <QFile>
 #include <QtNumeric>
@@ -17,11 +18,11 @@ qsizetype FileNameMax(const QString &folder)
     return limit > 0 ? static_cast<qsizetype>(limit) : 255;
 }
 
-std::optional<FolderSpace> FreeSpace(const QString &folder)
+namespace {
+
+std::optional<FolderSpace> SpaceOf(const struct statvfs &info)
 {
-    const QByteArray path = folder.isEmpty() ? QByteArray(".") : QFile::encodeName(folder);
-    struct statvfs info {};
-    if (::statvfs(path.constData(), &info) != 0 || info.f_frsize == 0)
+    if (info.f_frsize == 0)
         return std::nullopt;
     const auto block = static_cast<qint64>(info.f_frsize);
     qint64 free = 0;
@@ -32,4 +33,25 @@ std::optional<FolderSpace> FreeSpace(const QString &folder)
         ? -1
         : static_cast<qint64>(std::min<fsfilcnt_t>(info.f_favail, std::numeric_limits<qint64>::max()));
     return FolderSpace{free, block, files};
+}
+
+} // namespace
+
+std::optional<FolderSpace> FreeSpace(const QString &folder)
+{
+    const QByteArray path = folder.isEmpty() ? QByteArray(".") : QFile::encodeName(folder);
+    struct statvfs info {};
+    if (::statvfs(path.constData(), &info) != 0)
+        return std::nullopt;
+    return SpaceOf(info);
+}
+
+std::optional<FolderSpace> FreeSpace(const FolderHandle &folder)
+{
+    if (!folder.IsOpen())
+        return FreeSpace(folder.Path());
+    struct statvfs info {};
+    if (::fstatvfs(folder.Fd(), &info) != 0)
+        return std::nullopt;
+    return SpaceOf(info);
 }

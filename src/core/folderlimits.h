@@ -5,6 +5,8 @@
 
 #include <optional>
 
+class FolderHandle;
+
 // The longest file name, in bytes (as the file system sees them, no folder
 // part), that folder takes (empty: the current folder): the system's limit on
 // one name there (pathconf(_PC_NAME_MAX)), 255 when the folder cannot tell. A
@@ -22,3 +24,6 @@ struct FolderSpace {
     qint64 FreeFiles = -1; // -1: the file system counts no files (f_files is 0)
 };
 std::optional<FolderSpace> FreeSpace(const QString &folder);
+// The same for a folder as opened (through its descriptor); by its path
+// when it could not be opened.
+std::optional<FolderSpace> FreeSpace(const FolderHandle &folder);

@@ -5,7 +5,7 @@
 #include "generators/sitedata.h"
 #include "generators/townpages.h"
 #include "generators/townroadpages.h"
-#include "pages/pagewriter.h"
+#include "pages/page.h"
 
 #include <QAnyStringView>
 #include <QList>
@@ -16,11 +16,13 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 // The batches of pages, which the window's buttons and the command line both
 // look up by name. A new batch is one more row here, with its built-in table;
 // the built-in data, the data folder and its export, the places' batches
-// column, the generate command and its help follow this table.
+// column, the generate command and its help follow this table. A batch is
+// run, from its room check to its record, by jobs/batchrun.h.
 
 // How a batch makes its pages.
 enum class BatchKind {
@@ -105,8 +107,8 @@ SiteBatchRows &RowsOf(SiteData &data, const Batch &batch);
 qsizetype PlaceCount(const SiteData &data, const Batch &batch);
 
 // How many pages a batch makes and the most room one of them takes, from the
-// data alone, before the page list is built (CheckBatchRoom counts each
-// page's exact size instead). PageBytes is the
+// data alone, before the page list is built (the room check,
+// jobs/batchroom.h, counts each page's exact size instead). PageBytes is the
 // page written in data's template with the longest title and the longest key
 // the batch has (the longest variant's texts around the longest place name),
 // so no page of the batch is bigger.
@@ -116,57 +118,38 @@ struct BatchSize {
 };
 BatchSize MeasureBatch(const SiteData &data, const Batch &batch, int places, QByteArrayView creditSiteUrl);
 
-// Fails, before anything is built or written, when the batch's pages would
-// not fit in the output folder's file system. Each page needs the room, in
-// whole blocks of the file system, that it takes beyond what the file of its
-// name takes now (all of it when the name is free, none when the old file is
-// as big); with one more page's room for the temporary file a replaced page
-// is written to, that must be free, and the system must take a file for
-// each free name. A batch that makes nothing new or bigger (a rerun) always
-// passes, and so does a folder whose file system cannot tell: its writes say
-// why they fail. Each page's size is exact, from the sizes of its title and
-// key; the folder is listed once.
-[[nodiscard]] MaybeFailure CheckBatchRoom(const PageOutput &output, const SiteData &data, const Batch &batch,
-                                          int places = 0);
-// The same against a given free space (FreeSpace(output.Directory) above).
-[[nodiscard]] MaybeFailure CheckBatchRoom(const PageOutput &output, const SiteData &data, const Batch &batch,
-                                          int places, const std::optional<FolderSpace> &space);
+// A batch's pages, made one at a time from the data: its places (in data
+// order, the first `places` of them unless 0) each with every pattern in
+// order, page i being place i / patterns with pattern i % patterns; or its
+// rows. Shares the data's lists, copying none.
+class BatchPages final : public PageSource
+{
+public:
+    BatchPages(const SiteData &data, const Batch &batch, int places);
 
-// The pages of a batch, in writing order, checked for the folder they go to:
-// its places (in data order, the first `places` of them unless 0) each with
-// every pattern in order, or its rows. places is at most PlaceCount: the
-// batch job checks what was asked for against the data, in the words of the
-// front end that asked. Fails, writing nothing, when the batch has no pages
-// or when a page fails CheckPages.
+    qsizetype Count() const override { return count; }
+    Page At(qsizetype i) const override;
+
+    // The sizes of page i's title and key, and its file name (base name +
+    // ".php"), without making the page.
+    std::pair<qsizetype, qsizetype> TextSizes(qsizetype i) const;
+    QByteArray FileName(qsizetype i) const;
+
+private:
+    SiteBatchRows rows; // shared with the data, not copied
+    QList<SitePlace> taken; // likewise
+    bool perRow;
+    qsizetype count = 0;
+};
+
+// The pages of a batch, in writing order (BatchPages), checked for the folder
+// they go to. places is at most PlaceCount: the batch job checks what was
+// asked for against the data, in the words of the front end that asked.
+// Fails, writing nothing, when the batch has no pages or when a page fails
+// CheckPages.
 [[nodiscard]] MaybeFailure PrepareBatch(const SiteData &data, const Batch &batch, int places, const QString &folder,
                                         CheckedPages &pages);
 
 // The first page a batch would write (as PrepareBatch orders them), unchecked;
 // none when the batch has no pages. Made alone, without the page list.
 std::optional<Page> FirstBatchPage(const SiteData &data, const Batch &batch, int places = 0);
-
-// Writes a batch's prepared pages (WritePages) into the output folder opened
-// once, then updates the folder's record of the batch's pages
-// (UpdatePageRecord) with mode; the sink hears Removed for each page pruned,
-// Kept for each page due for pruning that was edited since, and Dropped for
-// each name in the record that cannot be a page; output.Warning hears of a
-// damaged record, which the update kept aside (RecordResult::Damage). A run
-// that stops before its last page (a failed page, Cancel, a stop signal)
-// records the pages it made and neither forgets nor prunes any other
-// (RunScope::Partial): a page it did not reach would look dropped; its
-// failure stays the run's. Each page is noted in the record's journal before
-// it takes its name, for a run killed outright. The record's lock
-// (PageRecordLock) is held from the first page to the record's update, so
-// runs into one folder take turns; output.Waiting hears when this one waits.
-//
-// In a dry run nothing is written, removed, recorded or locked: with
-// PruneMode::Prune the sink hears Remove for each page a real run would prune
-// (PlanPrune), Kept for each edited one and Dropped for each foreign name.
-[[nodiscard]] MaybeFailure WriteBatch(const PageOutput &output, const Batch &batch, const CheckedPages &pages,
-                                      PruneMode mode = PruneMode::Keep);
-
-// CheckBatchRoom (a work failure: the disk; a dry run goes on, and
-// output.Warning hears that a run would stop), PrepareBatch (a usage
-// failure: the data), then WriteBatch into output, in data's template.
-[[nodiscard]] MaybeFailure GenerateBatch(const PageOutput &output, const SiteData &data, const Batch &batch,
-                                         int places = 0, PruneMode mode = PruneMode::Keep);

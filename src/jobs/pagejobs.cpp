@@ -3,6 +3,7 @@
 #include "core/escaping.h"
 #include "core/translation.h"
 #include "generators/batches.h"
+#include "jobs/batchrun.h"
 #include "jobs/templatecheck.h"
 
 #include <QCoreApplication>
@@ -24,6 +25,11 @@ PageOutput Output(const JobContext &context, const PageJobOutput &job)
 std::string_view View(const QByteArray &bytes)
 {
     return {bytes.constData(), static_cast<size_t>(bytes.size())};
+}
+
+QByteArray Bytes(std::string_view text)
+{
+    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
 }
 
 // The places asked for: 0 for every place. Checked once, here, for both
@@ -85,6 +91,29 @@ MaybeFailure CheckCreditUrl(const JobContext &context)
 }
 
 } // namespace
+
+PagesResult WritePage(const PageOutput &given, std::string_view title, std::string_view sqlKey,
+                      std::string_view baseName, const PageTextNames &names)
+{
+    CheckedPages checked;
+    if (MaybeFailure failure = CheckPages({Page{Bytes(title), Bytes(sqlKey), Bytes(baseName), {}}}, given.Directory,
+                                          checked, names, given.Template))
+        return {failure->As(FailureKind::Usage)};
+    PageOutput output = given;
+    if (!output.Folder.IsOpen())
+        output.Folder = FolderHandle::Open(output.Directory);
+    if (output.DryRun)
+        return WritePages(output, checked);
+    // The folder's record lock, as a batch takes it: a prune running now
+    // could otherwise remove this page the moment it is written. The page
+    // joins no batch's record.
+    // A folder that cannot be opened holds no run either: the page's own
+    // write then says what is wrong, naming the page.
+    const PageRecordLock lock(output.Folder, output.Waiting);
+    if (lock.Failure() && output.Folder.IsOpen())
+        return {lock.Failure()};
+    return WritePages(output, checked);
+}
 
 JobResult RunPageJob(const JobSettings &settings, const PageJob &job, const PageJobOutput &output)
 {

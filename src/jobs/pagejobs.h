@@ -2,6 +2,7 @@
 
 #include "jobs/jobcontext.h"
 #include "pages/pagewriter.h" // PageOutcome, PageSink and DryRunWord, for the front ends
+#include "record/pagerecord.h" // PageRecordFileName, which the front ends' warnings name
 
 #include <QByteArray>
 #include <QString>
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 // Where a job's pages go and who hears of them.
 struct PageJobOutput {
@@ -31,6 +33,16 @@ struct PageJob {
 // Reads the settings and data, then checks and writes the page (WritePage),
 // naming its texts as the page command's arguments: TITLE, SQLKEY, BASENAME.
 JobResult RunPageJob(const JobSettings &settings, const PageJob &job, const PageJobOutput &output);
+
+// Checks and writes one page into output's folder, opened once; the failure,
+// if any, is the check's (a usage failure, naming the texts as names does),
+// the record lock's (a folder that cannot be opened is left to the write to
+// tell) or the write's. The page is written under the folder's record lock
+// (PageRecordLock, output.Waiting hearing a wait), so that it never lands
+// halfway through another run's prune; it is recorded for no batch. A dry
+// run takes no lock.
+PagesResult WritePage(const PageOutput &output, std::string_view title, std::string_view sqlKey,
+                      std::string_view baseName, const PageTextNames &names = PageTextNames::Data());
 
 // True for the name of a batch in the batch table.
 bool IsBatchName(QStringView name);
@@ -62,5 +74,5 @@ int TownRoadFirstPlaces();
 
 // Checks the places asked for, reads the settings and data, checks the count
 // against the data and the room on the disk, then writes the batch's pages
-// and its record (WriteBatch), pruning when asked.
+// and its record (GenerateBatch, jobs/batchrun.h), pruning when asked.
 JobResult RunBatchJob(const JobSettings &settings, const BatchJob &job, const PageJobOutput &output);

@@ -2,41 +2,22 @@
 
 #include "core/folderlisting.h"
 #include "core/namestore.h"
+#include "core/pagedigest.h"
 #include "core/replacefile.h"
 #include "core/stopsignal.h"
 #include "core/translation.h"
 
 #include <QCoreApplication>
 
-#include <QFile>
-
 #include <algorithm>
-
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
-QByteArray Bytes(std::string_view text)
-{
-    return QByteArray(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 std::string_view View(const QByteArray &bytes)
 {
     return {bytes.constData(), static_cast<size_t>(bytes.size())};
-}
-
-bool FolderOpens(const QString &folder)
-{
-    const int fd =
-        ::open(folder.isEmpty() ? "." : QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    ::close(fd);
-    return true;
 }
 
 } // namespace
@@ -128,20 +109,15 @@ Failure Cancelled(qsizetype done, qsizetype total)
 
 namespace {
 
-// Where a run writes: through the folder as opened, or, in a dry run, by path.
-struct Place {
-    const FolderHandle &folder;
-    QString path; // for a dry run's forecast
-};
-
-// Saves (or, in a dry run, forecasts) one page; a page made is added to made
+// Saves (or, in a dry run, forecasts) one page; recorded: the digest a record
+// holds for its name (empty: none). A page made is told to recording.Made
 // with the digest of its bytes, after the journal has heard of it.
-PageResult WriteOne(const PageOutput &output, const Page &page, QByteArrayView fileName, const Place &place,
-                    NameWas namedBefore, const RecordedBatch *known, const PageJournal &journal, MadePages &made)
+PageResult WriteOne(const PageOutput &output, const Page &page, QByteArrayView fileName, const QString &name,
+                    NameWas namedBefore, QByteArrayView recorded, const PageRecording &recording)
 {
     const QByteArrayList lines = PageLines(output.CreditSiteUrl, View(page.Title), View(page.SqlKey), output.Template);
     if (output.DryRun)
-        return SaveUtf8WithBom(place.path, lines, true, namedBefore);
+        return SaveUtf8WithBom(output.Folder.PathOf(name), lines, true, namedBefore);
     QByteArray content = Utf8WithBom(lines);
     // Blank lines write nothing and leave any file of the name as it is: not
     // made, so never recorded, nor ever pruned.
@@ -150,14 +126,14 @@ PageResult WriteOne(const PageOutput &output, const Page &page, QByteArrayView f
     // The digest of the very bytes the file holds once this is done, written
     // or left alone: never one the record held before.
     const QByteArray digest = PageDigest(content);
-    if (journal && !(known && known->DigestOf(fileName) == digest)) {
-        if (MaybeFailure failure = journal(fileName, digest))
+    if (recording.Journal && recorded != digest) {
+        if (MaybeFailure failure = recording.Journal(fileName, digest))
             return {PageOutcome::Failed, failure};
     }
-    const WriteResult written = ReplaceFile(place.folder, QString::fromUtf8(fileName), content, namedBefore);
+    const WriteResult written = ReplaceFile(output.Folder, name, content, namedBefore);
     if (written.Failure)
         return {PageOutcome::Failed, written.Failure};
-    if (!made.Add(fileName, digest))
+    if (recording.Made && !recording.Made(fileName, digest))
         return {PageOutcome::Failed, Failure::Plain(QCoreApplication::translate("Pages", "too many pages in one run"))};
     return {written.Outcome == WriteOutcome::Unchanged ? PageOutcome::Unchanged : PageOutcome::Written, std::nullopt,
             std::move(content)};
@@ -165,12 +141,12 @@ PageResult WriteOne(const PageOutput &output, const Page &page, QByteArrayView f
 
 } // namespace
 
-PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedBatch *known,
-                       const PageJournal &journal)
+PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const PageRecording &recording)
 {
     PagesResult result;
-    const FolderHandle folder =
-        output.DryRun || output.Folder.IsOpen() ? output.Folder : FolderHandle::Open(output.Directory);
+    const FolderHandle &folder = output.Folder;
+    // Opened by the run, once, before anything else looks at the folder.
+    Q_ASSERT(folder.IsOpen() || folder.Error() != 0);
     if (!output.DryRun && !folder.IsOpen()) {
         // As the first page's write would have failed.
         if (pages.Count() > 0) {
@@ -183,14 +159,15 @@ PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, cons
     }
     // One listing instead of a failed open per new page; a folder that
     // cannot be listed leaves every name to be looked at. So is every name
-    // known holds, which a rerun mostly finds anyway: left out of the
+    // the record holds, which a rerun mostly finds anyway: left out of the
     // listing, a rerun's pages are not held twice over.
-    const auto recorded = [known](QByteArrayView name) { return known && known->IndexOf(name) >= 0; };
+    const auto recorded = [&recording](QByteArrayView name) {
+        return recording.Recorded ? recording.Recorded(name) : QByteArrayView();
+    };
     NameStore present;
-    const bool listed = (folder.IsOpen() ? ListFolder(folder.Fd(), ".php", present, recorded)
-                                         : ListFolder(output.Directory, ".php", present, recorded))
-        == 0;
-    const QString prefix = output.Directory.isEmpty() ? QString() : output.Directory + u'/';
+    const bool listed = folder.IsOpen()
+        && ListFolder(folder.Fd(), ".php", present, [&](QByteArrayView name) { return !recorded(name).isEmpty(); })
+            == 0;
     for (qsizetype i = 0; i < pages.Count(); ++i) {
         // A stop signal, come while the last page was written or before the
         // first (while the run waited or checked its template).
@@ -200,10 +177,10 @@ PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, cons
         }
         const QByteArrayView fileName = pages.FileName(i);
         const QString name = QString::fromUtf8(fileName);
+        const QByteArrayView recordedDigest = recorded(fileName);
         const NameWas namedBefore =
-            listed && !recorded(fileName) && !present.Contains(fileName) ? NameWas::Free : NameWas::Unknown;
-        const PageResult done = WriteOne(output, pages.At(i), fileName, Place{folder, prefix + name}, namedBefore,
-                                         known, journal, result.Made);
+            listed && recordedDigest.isEmpty() && !present.Contains(fileName) ? NameWas::Free : NameWas::Unknown;
+        const PageResult done = WriteOne(output, pages.At(i), fileName, name, namedBefore, recordedDigest, recording);
         if (output.Sink)
             output.Sink(name, done.Outcome);
         if (done.Failure) {
@@ -216,24 +193,4 @@ PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, cons
         }
     }
     return result;
-}
-
-PagesResult WritePage(const PageOutput &output, std::string_view title, std::string_view sqlKey,
-                      std::string_view baseName, const PageTextNames &names)
-{
-    CheckedPages checked;
-    if (MaybeFailure failure = CheckPages({Page{Bytes(title), Bytes(sqlKey), Bytes(baseName), {}}}, output.Directory,
-                                          checked, names, output.Template))
-        return {failure->As(FailureKind::Usage), {}};
-    if (output.DryRun)
-        return WritePages(output, checked);
-    // The folder's record lock, as a batch takes it: a prune running now
-    // could otherwise remove this page the moment it is written. The page
-    // joins no batch's record.
-    // A folder that cannot be opened holds no run either: the page's own
-    // write then says what is wrong, naming the page.
-    const PageRecordLock lock(output.Directory, output.Waiting);
-    if (lock.Failure() && FolderOpens(output.Directory))
-        return {lock.Failure(), {}};
-    return WritePages(output, checked);
 }

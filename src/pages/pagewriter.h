@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/failure.h"
-#include "record/pagerecord.h"
 #include "core/replacefile.h"
 #include "pages/page.h"
 #include "pages/pagetemplate.h"
@@ -67,9 +66,11 @@ struct PageOutput {
     // Hears what the run goes on despite, in words for the operator (a
     // damaged batch record); may be empty.
     std::function<void(const QString &warning)> Warning = {};
-    // The folder opened once for the run: pages are written through it, so a
-    // folder swapped for a link meanwhile changes nothing. When not open,
-    // WritePages opens Directory itself for the run.
+    // Directory opened once by the run (FolderHandle::Open), a dry run's
+    // too: the folder is listed and pages are written through it, so a
+    // folder swapped for a link meanwhile changes nothing; a dry run
+    // forecasts by its path. A run that writes fails at its first page when
+    // it could not be opened.
     FolderHandle Folder = {};
 };
 
@@ -77,6 +78,25 @@ struct PageOutput {
 // the bytes it is to hold (the batch's journal); a failure stops the run
 // before that page.
 using PageJournal = std::function<MaybeFailure(QByteArrayView fileName, QByteArrayView digest)>;
+
+// What a run tells a record of its pages kept above the writer (the batch
+// record), and what it asks of it; each may be empty. Digests are PageDigest
+// (core/pagedigest.h).
+struct PageRecording {
+    // The digest a record holds already for a page's file name (UTF-8);
+    // empty when it holds none. Such a name is left out of the folder's
+    // listing (a rerun looks at its old file anyway, so its pages are not held
+    // twice over), and a page whose bytes have that digest spares the
+    // journal a line.
+    std::function<QByteArrayView(QByteArrayView fileName)> Recorded = {};
+    // Hears each page before it takes its name, but one whose bytes have
+    // the digest Recorded gives.
+    PageJournal Journal = {};
+    // Hears each page made, written or left alone, once it is on disk, in
+    // writing order, with the digest of the bytes it now holds; false when
+    // no more can be kept, which fails the run there.
+    std::function<bool(QByteArrayView fileName, QByteArrayView digest)> Made = {};
+};
 
 // What saving one page did; Failure is set when Outcome is Failed. Content
 // is the file's bytes as saved or due (empty when the lines were blank), for
@@ -89,12 +109,10 @@ struct [[nodiscard]] PageResult {
     operator MaybeFailure() const { return Failure; }
 };
 
-// What writing pages in order did: the first failure, if any, and the pages
-// made before it (written or unchanged; none in a dry run), each with the
-// digest of its bytes for the batch record.
+// What writing pages in order did: the first failure, if any (the pages
+// made before it went to PageRecording::Made).
 struct [[nodiscard]] PagesResult {
     MaybeFailure Failure;
-    MadePages Made;
 
     operator MaybeFailure() const { return Failure; }
 };
@@ -125,22 +143,14 @@ PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines,
 // output.Progress hears after each page; when it returns false the run stops
 // there with Cancelled, every page done so far staying done.
 //
-// Each page made is recorded with the digest of its bytes as they now are on
-// disk, whether written or left alone. known: the digests a batch record
-// holds for these pages, by file name, which only spares the journal a line
-// for a page whose entry is right already. journal, if set, hears each
-// other page before it takes its name.
+// recording.Made hears each page made with the digest of its bytes as they
+// now are on disk, whether written or left alone; recording.Journal each
+// page before it takes its name, unless recording.Recorded holds that very
+// digest for it already. A dry run makes nothing and tells neither.
 //
 // A stop signal (StopSignal) stops the run after the page being written, or
 // before the first page when it came earlier, with Cancelled as a Cancel.
-PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const RecordedBatch *known = nullptr,
-                       const PageJournal &journal = {});
-
-// Checks and writes one page; the failure, if any, is the check's (a usage
-// failure, naming the texts as names does), the record lock's (a folder
-// that cannot be opened is left to the write to tell) or the
-// write's. The page is written under the folder's record lock
-// (PageRecordLock, output.Waiting hearing a wait), so that it never lands
-// halfway through another run's prune; it is recorded for no batch.
-PagesResult WritePage(const PageOutput &output, std::string_view title, std::string_view sqlKey,
-                      std::string_view baseName, const PageTextNames &names = PageTextNames::Data());
+//
+// Takes no lock: a run that writes (jobs/batchrun.h, the page job) holds the
+// folder's record lock around this.
+PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, const PageRecording &recording = {});

@@ -108,11 +108,6 @@ std::optional<QByteArray> ReadRegular(const QString &path)
 
 } // namespace
 
-QByteArray PageDigest(QByteArrayView bytes)
-{
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
-}
-
 MadePages::MadePages(std::initializer_list<MadePage> pages)
     : MadePages(QList<MadePage>(pages))
 {}

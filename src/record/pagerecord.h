@@ -3,6 +3,7 @@
 #include "core/failure.h"
 #include "core/folderhandle.h"
 #include "core/namestore.h"
+#include "core/pagedigest.h" // the digest the record keeps for a page's bytes
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -67,9 +68,6 @@ enum class RecordDamage {
 // damaged or foreign line is passed over. A run that updates the record
 // removes the journal: a clean run leaves none.
 inline constexpr char PageJournalFileName[] = ".landing-pages-record.journal";
-
-// The digest the record keeps for a page's bytes.
-QByteArray PageDigest(QByteArrayView bytes);
 
 // A page a run made (written, or found unchanged): its file name in the
 // folder and PageDigest of its bytes.

@@ -56,6 +56,6 @@ inline RecordPages Recorded(const CompactRecord &record)
 // still tells for a whole one.
 inline RecordPages Recorded(const QString &folder)
 {
-    const CompactRecord record = CompactRecord::Load(folder);
+    const CompactRecord record = CompactRecord::Load(FolderHandle::Open(folder));
     return record.Damage() == RecordDamage::None ? Recorded(record) : RecordPages();
 }

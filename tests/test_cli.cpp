@@ -1003,7 +1003,7 @@ private Q_SLOTS:
                          .toUtf8()
                      + CreditNote);
         QCOMPARE(ReadBytes(dir->filePath(victim)), bytes);
-        const CompactRecord recorded = CompactRecord::Load(out);
+        const CompactRecord recorded = CompactRecord::Load(FolderHandle::Open(out));
         QCOMPARE(recorded.Damage(), RecordDamage::None);
         QCOMPARE(recorded.Batches(), QStringList{u"keywords"_s});
         QCOMPARE(recorded.Batch(u"keywords"_s).size(), 380);

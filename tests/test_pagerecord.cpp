@@ -123,7 +123,7 @@ private Q_SLOTS:
         }
         if (damage == u"folder")
             QVERIFY(QDir(dir->path()).mkdir(QString::fromLatin1(PageRecordFileName)));
-        const CompactRecord loaded = CompactRecord::Load(dir->path());
+        const CompactRecord loaded = CompactRecord::Load(FolderHandle::Open(dir->path()));
         QVERIFY(loaded.isEmpty());
         QVERIFY(loaded.Dropped().isEmpty());
 
@@ -312,7 +312,7 @@ private Q_SLOTS:
         QVERIFY(WriteBytes(recordPath, RecordText(record)));
 
         QVERIFY(!IsPageFileName(name));
-        QVERIFY(!PlanPrune(out, CompactRecord::Load(out), u"keywords"_s, {}).Remove.contains(name));
+        QVERIFY(!PlanPrune(FolderHandle::Open(out), CompactRecord::Load(FolderHandle::Open(out)), u"keywords"_s, {}).Remove.contains(name));
         const RecordResult result = Update(out, u"keywords"_s, {}, PruneMode::Prune);
         QCOMPARE(Text(result.Failure), QString());
         QCOMPARE(result.Dropped, QStringList{name});

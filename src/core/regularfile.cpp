@@ -46,13 +46,22 @@ QString FileKindText(mode_t mode)
 }
 
 RegularFile::RegularFile(const QString &path, Links links, int extraFlags)
+    : RegularFile(AT_FDCWD, path, links, extraFlags)
+{}
+
+RegularFile::RegularFile(const FolderHandle &folder, const QString &name, Links links, int extraFlags)
+    : RegularFile(folder.IsOpen() ? folder.Fd() : AT_FDCWD, folder.IsOpen() ? name : folder.PathOf(name), links,
+                  extraFlags)
+{}
+
+RegularFile::RegularFile(int folderFd, const QString &path, Links links, int extraFlags)
 {
     const QByteArray name = QFile::encodeName(path);
     const bool follow = links == Links::Follow;
     // Looked at first, so that a device is never opened: opening one may
     // rewind a tape or wait for a modem.
     struct stat info {};
-    if ((follow ? ::stat(name.constData(), &info) : ::lstat(name.constData(), &info)) == 0) {
+    if (::fstatat(folderFd, name.constData(), &info, follow ? 0 : AT_SYMLINK_NOFOLLOW) == 0) {
         if (!S_ISREG(info.st_mode)) {
             notRegular = true;
             reason = NotRegularReason(info.st_mode);
@@ -65,7 +74,7 @@ RegularFile::RegularFile(const QString &path, Links links, int extraFlags)
         return;
     }
     // O_NONBLOCK: what turned into a FIFO since is still not waited on.
-    fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW) | extraFlags,
+    fd = ::openat(folderFd, name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW) | extraFlags,
                 0666);
     if (fd < 0) {
         missing = errno == ENOENT || errno == ENOTDIR;
@@ -139,15 +148,30 @@ bool RegularFile::ReadAll(QByteArray &bytes, qint64 limit)
     return reason.isEmpty();
 }
 
-FileContent ReadRegularFile(const QString &path, qint64 limit, Links links)
+namespace {
+
+FileContent ReadWhole(RegularFile &file, qint64 limit)
 {
     FileContent content;
-    RegularFile file(path, links);
     if (file.IsOpen() && file.ReadAll(content.Bytes, limit))
         return content;
     content.Missing = file.Missing();
     content.Problem = file.Reason();
     return content;
+}
+
+} // namespace
+
+FileContent ReadRegularFile(const QString &path, qint64 limit, Links links)
+{
+    RegularFile file(path, links);
+    return ReadWhole(file, limit);
+}
+
+FileContent ReadRegularFile(const FolderHandle &folder, const QString &name, qint64 limit, Links links)
+{
+    RegularFile file(folder, name, links);
+    return ReadWhole(file, limit);
 }
 
 ReplacedFileLock::ReplacedFileLock(const QString &path, Links links)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/folderhandle.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -41,6 +43,9 @@ class RegularFile
 public:
     // extraFlags: O_CREAT creates a missing file (mode 0666 less the umask).
     explicit RegularFile(const QString &path, Links links = Links::Follow, int extraFlags = 0);
+    // The file of this name in a folder as opened (by its path when the
+    // folder could not be opened, so that the failure is the file's).
+    RegularFile(const FolderHandle &folder, const QString &name, Links links = Links::Follow, int extraFlags = 0);
     ~RegularFile();
     RegularFile(const RegularFile &) = delete;
     RegularFile &operator=(const RegularFile &) = delete;
@@ -62,6 +67,8 @@ public:
     [[nodiscard]] bool ReadAll(QByteArray &bytes, qint64 limit);
 
 private:
+    RegularFile(int folderFd, const QString &path, Links links, int extraFlags);
+
     int fd = -1;
     bool missing = false;
     bool notRegular = false;
@@ -75,6 +82,8 @@ struct [[nodiscard]] FileContent {
     QString Problem; // the reason alone, as RegularFile::Reason
 };
 FileContent ReadRegularFile(const QString &path, qint64 limit, Links links = Links::Follow);
+FileContent ReadRegularFile(const FolderHandle &folder, const QString &name, qint64 limit,
+                            Links links = Links::Follow);
 
 // An exclusive lock on a file that is changed by replacing it (rename over
 // it), held while it is read, changed and replaced, so that two writers at

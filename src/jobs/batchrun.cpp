@@ -42,10 +42,10 @@ MaybeFailure DryRun(const PageOutput &output, const Batch &batch, const CheckedP
             if (!made.Add(pages.FileName(i), {}))
                 break;
         }
-        const CompactRecord record = CompactRecord::Load(output.Directory);
+        const CompactRecord record = CompactRecord::Load(output.Folder);
         if (record.Damage() != RecordDamage::None && output.Warning)
             output.Warning(DamagedRecordWarning(output.Folder, record.DamageReason(), true));
-        const PrunePlan plan = PlanPrune(output.Directory, record, BatchName(batch), made);
+        const PrunePlan plan = PlanPrune(output.Folder, record, BatchName(batch), made);
         Tell(output, plan.Remove, PageOutcome::Remove);
         Tell(output, plan.Edited, PageOutcome::Kept);
         Tell(output, record.Dropped(), PageOutcome::Dropped);
@@ -83,7 +83,7 @@ MaybeFailure GenerateBatch(const PageOutput &given, const SiteData &data, const 
 
     // A record that cannot be read (a FIFO, a folder in its place) would fail
     // the run at its end: better before the first page.
-    if (MaybeFailure failure = CheckPageRecord(output.Directory))
+    if (MaybeFailure failure = CheckPageRecord(output.Folder))
         return failure;
     if (output.DryRun)
         return DryRun(output, batch, pages, mode);

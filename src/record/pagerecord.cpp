@@ -96,11 +96,11 @@ template <typename Line> RecordDamage ReadLines(QByteArrayView text, Line &&line
     return summed ? RecordDamage::None : RecordDamage::Checksum;
 }
 
-// Reads a whole regular file at path, not through a link; nullopt for
-// anything else.
-std::optional<QByteArray> ReadRegular(const QString &path)
+// Reads a whole regular file of this name in folder, not through a link;
+// nullopt for anything else.
+std::optional<QByteArray> ReadRegular(const FolderHandle &folder, const QString &name)
 {
-    FileContent content = ReadRegularFile(path, RecordLimit, Links::Refuse);
+    FileContent content = ReadRegularFile(folder, name, RecordLimit, Links::Refuse);
     if (!content.Problem.isEmpty())
         return std::nullopt;
     return std::move(content.Bytes);
@@ -319,9 +319,9 @@ CompactRecord CompactRecord::Read(QByteArrayView text)
     return record;
 }
 
-CompactRecord CompactRecord::Load(const QString &folder)
+CompactRecord CompactRecord::Load(const FolderHandle &folder)
 {
-    const std::optional<QByteArray> text = ReadRegular(PathIn(folder, QString::fromLatin1(PageRecordFileName)));
+    const std::optional<QByteArray> text = ReadRegular(folder, QString::fromLatin1(PageRecordFileName));
     return text ? Read(*text) : CompactRecord();
 }
 
@@ -351,11 +351,11 @@ bool IsPageFileName(const QString &name)
     return std::none_of(name.cbegin(), name.cend(), [](QChar c) { return c.category() == QChar::Other_Control; });
 }
 
-MaybeFailure CheckPageRecord(const QString &folder)
+MaybeFailure CheckPageRecord(const FolderHandle &folder)
 {
-    const QString path = PathIn(folder, QString::fromLatin1(PageRecordFileName));
-    const RegularFile record(path, Links::Refuse);
+    const QString name = QString::fromLatin1(PageRecordFileName);
+    const RegularFile record(folder, name, Links::Refuse);
     if (record.IsOpen() || record.Missing())
         return std::nullopt;
-    return CannotReadRecord(path, record.Reason());
+    return CannotReadRecord(folder.PathOf(name), record.Reason());
 }

@@ -156,7 +156,7 @@ public:
     static CompactRecord Read(QByteArrayView text);
     // Reads the record of folder without locking it, as Read; empty when
     // missing.
-    static CompactRecord Load(const QString &folder);
+    static CompactRecord Load(const FolderHandle &folder);
 
     RecordDamage Damage() const { return damage; }
     // Why the record is damaged, as messages give it after its name ("it is
@@ -203,7 +203,7 @@ bool IsPageFileName(const QString &name);
 // or a regular file that can be opened. Otherwise (a FIFO, a folder, a link
 // in its place) the failure names it; checked before a batch writes its
 // first page, so that a run bound to fail at the end writes nothing.
-[[nodiscard]] MaybeFailure CheckPageRecord(const QString &folder);
+[[nodiscard]] MaybeFailure CheckPageRecord(const FolderHandle &folder);
 
 // The pages the record holds for a batch that this run did not make.
 struct PrunePlan {
@@ -215,7 +215,8 @@ struct PrunePlan {
 // Sorts a batch's recorded pages that are not in made, reading each page;
 // changes nothing. A page that another batch's record also holds is left out:
 // it is that batch's page now, and so is a name that is not IsPageFileName.
-PrunePlan PlanPrune(const QString &folder, const CompactRecord &record, const QString &batch, const MadePages &made);
+PrunePlan PlanPrune(const FolderHandle &folder, const CompactRecord &record, const QString &batch,
+                    const MadePages &made);
 
 enum class PruneMode {
     Keep, // remember this run's pages, remove nothing

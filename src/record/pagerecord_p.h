@@ -35,8 +35,6 @@ Failure CannotReadRecord(const QString &path, const QString &reason);
 std::optional<QByteArray> DigestIn(int folderFd, const QString &name, int *error = nullptr);
 // Whether something holds the name in the folder, without following a link.
 bool ExistsIn(int folderFd, const QString &name);
-// The folder opened once for a run's reading and removing; -1 with errno set.
-int OpenFolder(const QString &folder);
 bool SameFile(const struct stat &a, const struct stat &b);
 // Waits for a lock (operation: LOCK_EX or LOCK_SH) on fd; waiting hears once
 // (told tracks it across calls) when that lasts over a second.

@@ -108,11 +108,6 @@ bool ExistsIn(int folderFd, const QString &name)
 // The folder opened once for a run's reading and removing; -1 with errno set.
 // O_PATH: the descriptor only anchors the *at() calls, so a folder the run
 // may write but not list serves as well.
-int OpenFolder(const QString &folder)
-{
-    return ::open(folder.isEmpty() ? "." : QFile::encodeName(folder).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-}
-
 bool SameFile(const struct stat &a, const struct stat &b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;

@@ -199,14 +199,12 @@ WriteResult SaveRecord(const FolderHandle &folder, const CompactRecord &record, 
 
 } // namespace
 
-PrunePlan PlanPrune(const QString &folder, const CompactRecord &record, const QString &batch, const MadePages &made)
+PrunePlan PlanPrune(const FolderHandle &folder, const CompactRecord &record, const QString &batch,
+                    const MadePages &made)
 {
-    const int folderFd = OpenFolder(folder);
-    if (folderFd < 0)
+    if (!folder.IsOpen())
         return {};
-    PrunePlan plan = PlanPruneIn(folderFd, record, batch, MadeNames(made));
-    ::close(folderFd);
-    return plan;
+    return PlanPruneIn(folder.Fd(), record, batch, MadeNames(made));
 }
 
 PageRecordLock::PageRecordLock(const QString &folder, const std::function<void()> &waiting)

@@ -1851,6 +1851,17 @@ private Q_SLOTS:
         }
     }
 
+    // A batch done within the first second draws no line on the terminal:
+    // the line is for a wait worth telling of, not a flicker on every run.
+    void quickRunDrawsNoProgressLine()
+    {
+        const TerminalRun run = RunOnTerminal({u"generate"_s, u"towns"_s, u"--places"_s, u"1"_s, u"-C"_s, out},
+                                              dir->path(), dir->filePath(u"list"_s));
+        QCOMPARE(run.status, 0);
+        QVERIFY2(!run.shown.contains('\r') && !run.shown.contains("\x1b[K"),
+                 run.shown.left(300).toPercentEncoding().constData());
+    }
+
     void signalMidBatch_data()
     {
         QTest::addColumn<int>("signal");

@@ -172,15 +172,6 @@ private Q_SLOTS:
         QCOMPARE(outcome.names.size(), pages);
         QCOMPARE(Folded(outcome.names).size(), pages);
         QCOMPARE(EntriesButRecord(dir->path()).size(), pages);
-        // Known before the pages are built: their count, and a size no page
-        // of the batch exceeds.
-        const Batch &which = *FindBatch(batch == Which::Towns ? "towns" : "town-road");
-        const BatchSize size = MeasureBatch(SiteData::BuiltIn(), which, places, "https://www.example.com");
-        QCOMPARE(size.Pages, pages);
-        qint64 largest = 0;
-        for (const QString &name : outcome.names)
-            largest = std::max(largest, QFileInfo(dir->filePath(name)).size());
-        QVERIFY2(size.PageBytes >= largest, qPrintable(u"%1 < %2"_s.arg(size.PageBytes).arg(largest)));
         if (longestName > 0) {
             qsizetype longest = 0;
             for (const QString &name : outcome.names)

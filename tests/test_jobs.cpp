@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -724,24 +725,31 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<int>("stopAt"); // the page the run stops at, from 1
+        // The stopped run was asked to prune: the pages it did not reach
+        // must not look dropped.
+        QTest::addColumn<bool>("prune");
         // A folder in that page's place.
-        QTest::newRow("failed page, first") << u"failed"_s << 1;
-        QTest::newRow("failed page, mid-batch") << u"failed"_s << 70;
-        QTest::newRow("failed page, last") << u"failed"_s << 128;
+        QTest::newRow("failed page, first") << u"failed"_s << 1 << false;
+        QTest::newRow("failed page, mid-batch") << u"failed"_s << 70 << false;
+        QTest::newRow("failed page, last") << u"failed"_s << 128 << false;
+        QTest::newRow("failed page, mid-batch, --prune") << u"failed"_s << 70 << true;
         // The window's Cancel and its closing both return false from the progress.
-        QTest::newRow("cancelled, first") << u"cancelled"_s << 1;
-        QTest::newRow("cancelled, mid-batch") << u"cancelled"_s << 70;
+        QTest::newRow("cancelled, first") << u"cancelled"_s << 1 << false;
+        QTest::newRow("cancelled, mid-batch") << u"cancelled"_s << 70 << false;
+        QTest::newRow("cancelled, mid-batch, --prune") << u"cancelled"_s << 70 << true;
     }
 
     // A run that stops early with another credit URL, after a whole run:
     // the record holds the new bytes of the pages it wrote and the old ones
     // of the pages it did not reach, so the status calls none edited, a
     // rerun leaves the record true, and a smaller run's prune removes
-    // exactly the pages it no longer makes. The failure stays the run's.
+    // exactly the pages it no longer makes. Asked to prune, the stopped run
+    // removes nothing. The failure stays the run's.
     void interruptedRunKeepsTheRecordTrue()
     {
         QFETCH(QString, kind);
         QFETCH(int, stopAt);
+        QFETCH(bool, prune);
         const SettingsFixture fixture;
         QTemporaryDir out;
         Heard heard;
@@ -757,7 +765,7 @@ private Q_SLOTS:
         } else {
             output.Progress = [stopAt](qsizetype done, qsizetype) { return done != stopAt; };
         }
-        const JobResult stopped = RunBatchJob(other, {u"town-road"_s, u"2"_s}, output);
+        const JobResult stopped = RunBatchJob(other, {u"town-road"_s, u"2"_s, prune}, output);
         QVERIFY(stopped.Failure);
         QCOMPARE(stopped.Failure->Kind, FailureKind::Work);
         QVERIFY2(stopped.Failure->CommandLine.contains(kind == u"failed"_s ? stopName : u"cancelled after"_s),
@@ -789,6 +797,33 @@ private Q_SLOTS:
                  64);
         noneEdited(64, 0);
         QCOMPARE(EntriesButRecord(out.path()).size(), 64);
+    }
+
+    // A prune whose pages cannot be removed (a folder the user may no longer
+    // write): each page due is told as failed, none as removed, and the
+    // run fails saying which; nothing is lost. Root removes anything, so
+    // this runs as another user only (scripts/test runs one build so).
+    void pruneThatCannotRemove()
+    {
+        if (::geteuid() == 0)
+            QSKIP("root may remove from any folder");
+        const SettingsFixture fixture;
+        QTemporaryDir out;
+        Heard heard;
+        QVERIFY(!RunBatchJob(fixture.Source(), {u"town-road"_s, u"2"_s}, Into(out.path(), heard)).Failure);
+        QVERIFY(QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::ExeOwner));
+        heard.clear();
+        const JobResult result = RunBatchJob(fixture.Source(), {u"town-road"_s, u"1"_s, true}, Into(out.path(), heard));
+        QVERIFY(QFile::setPermissions(out.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QVERIFY(result.Failure);
+        QVERIFY2(result.Failure->CommandLine.startsWith(u"cannot remove"_s), qPrintable(result.Failure->CommandLine));
+        const auto told = [&](PageOutcome outcome) {
+            return std::count_if(heard.cbegin(), heard.cend(),
+                                 [outcome](const auto &page) { return page.second == outcome; });
+        };
+        QCOMPARE(told(PageOutcome::Failed), 64);
+        QCOMPARE(told(PageOutcome::Removed), 0);
+        QCOMPARE(EntriesButRecord(out.path()).size(), 128);
     }
 
     // The folder swapped for a link to another one halfway through a batch:

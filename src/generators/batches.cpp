@@ -82,44 +82,6 @@ qsizetype PlaceCount(const SiteData &data, const Batch &batch)
                          [&](const SitePlace &place) { return Takes(place, name); });
 }
 
-BatchSize MeasureBatch(const SiteData &data, const Batch &batch, int places, QByteArrayView creditSiteUrl)
-{
-    BatchSize size;
-    qsizetype title = 0;
-    qsizetype key = 0;
-    const SiteBatchRows &rows = RowsOf(data, batch);
-    if (!batch.TakesPlaces()) {
-        size.Pages = rows.Pages.size();
-        for (const SiteKeyword &row : rows.Pages) {
-            title = std::max(title, row.Title.size());
-            key = std::max(key, row.SqlKey.size());
-        }
-    } else {
-        const QList<SiteVariant> &variants = rows.Variants;
-        const QString batchName = BatchName(batch);
-        qsizetype name = 0;
-        qint64 taken = 0;
-        for (const SitePlace &place : data.Places) {
-            if (places > 0 && taken == places)
-                break;
-            if (!Takes(place, batchName))
-                continue;
-            ++taken;
-            name = std::max(name, place.DisplayName.size());
-            key = std::max(key, place.SqlKey.size());
-        }
-        qsizetype around = 0;
-        for (const SiteVariant &variant : variants)
-            around = std::max(around, variant.TitlePrefix.size() + variant.TitleSuffix.size());
-        title = name + around;
-        size.Pages = taken * variants.size();
-    }
-    if (size.Pages > 0)
-        size.PageBytes =
-            Utf8WithBom(data.Template.Lines(creditSiteUrl, QByteArray(title, 'x'), QByteArray(key, 'x'))).size();
-    return size;
-}
-
 BatchPages::BatchPages(const SiteData &data, const Batch &batch, int places)
     : rows(RowsOf(data, batch))
     , perRow(!batch.TakesPlaces())

@@ -106,18 +106,6 @@ SiteBatchRows &RowsOf(SiteData &data, const Batch &batch);
 // How many places a place batch takes at most: those whose batches name it.
 qsizetype PlaceCount(const SiteData &data, const Batch &batch);
 
-// How many pages a batch makes and the most room one of them takes, from the
-// data alone, before the page list is built (the room check,
-// jobs/batchroom.h, counts each page's exact size instead). PageBytes is the
-// page written in data's template with the longest title and the longest key
-// the batch has (the longest variant's texts around the longest place name),
-// so no page of the batch is bigger.
-struct BatchSize {
-    qint64 Pages = 0;
-    qint64 PageBytes = 0;
-};
-BatchSize MeasureBatch(const SiteData &data, const Batch &batch, int places, QByteArrayView creditSiteUrl);
-
 // A batch's pages, made one at a time from the data: its places (in data
 // order, the first `places` of them unless 0) each with every pattern in
 // order, page i being place i / patterns with pattern i % patterns; or its

@@ -5,13 +5,14 @@
 #include "pages/pagewriter.h"
 #include "record/pagerecord.h" // PruneMode
 
-// The run of a batch into its folder, in the order it happens: the room
-// check (CheckBatchRoom: a work failure, the disk; a dry run goes on, and
+// The run of a batch into its folder, in the order it happens: the folder
+// opened once (output.Folder, unless open already), the room check
+// (CheckBatchRoom: a work failure, the disk; a dry run goes on, and
 // output.Warning hears that a run would stop), the pages prepared
-// (PrepareBatch: a usage failure, the data), the folder opened once
-// (output.Folder, unless open already) and its record's lock taken, the
-// pages written in data's template (WritePages), then the folder's record of
-// the batch's pages updated (UpdatePageRecord) with mode.
+// (PrepareBatch: a usage failure, the data), the record checked readable,
+// its lock taken, the pages written in data's template (WritePages), then
+// the folder's record of the batch's pages updated (UpdatePageRecord) with
+// mode.
 //
 // The sink hears each page's outcome, then Removed for each page pruned,
 // Kept for each page due for pruning that was edited since, and Dropped for

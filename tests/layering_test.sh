@@ -18,7 +18,7 @@ allowed() {
     sitemap) echo "core sitemap" ;;
     generators) echo "core pages generators" ;;
     data) echo "core pages generators data" ;;
-    publish) echo "core record pages sitemap generators data publish" ;;
+    publish) echo "core record publish" ;;
     jobs) echo "core record pages sitemap generators data publish jobs" ;;
     options) echo "core options" ;;
     app) echo "core jobs options app" ;;

@@ -5,6 +5,7 @@
 
 #include "core/escaping.h"
 #include "core/failure.h"
+#include "core/publishurl.h"
 #include "core/settingsfile_p.h"
 
 #include <QCoreApplication>
@@ -39,7 +40,7 @@ const auto descriptions = std::to_array<SettingDescription>({
      "credit-url", "URL", SettingUse::Page | SettingUse::Generate, false, &Settings::CreditSiteUrl},
     {"SiteRoot", "d:/ubo/zelvora/site/", CheckSiteRoot,
      QT_TRANSLATE_NOOP("Settings", "the folder holding the site's page folders"), "site-root", "DIR",
-     SettingUse::Sitemap, true, &Settings::SiteRoot},
+     SettingUse::Sitemap | SettingUse::Publish, true, &Settings::SiteRoot},
     // The window's own: the command line says -C instead.
     {"PageFolder", "", CheckFolderName,
      QT_TRANSLATE_NOOP("Settings",
@@ -48,6 +49,10 @@ const auto descriptions = std::to_array<SettingDescription>({
     {"DataFolder", "", CheckFolderName,
      QT_TRANSLATE_NOOP("Settings", "the folder of the site's data files (see data export); empty: the built-in data"),
      "data", "DIR", SettingUse::Page | SettingUse::Generate, true, &Settings::DataFolder},
+    {"PublishUrl", "", CheckPublishUrl,
+     QT_TRANSLATE_NOOP("Settings",
+                       "the server folder publish copies SiteRoot's pages into: sftp://, ftps:// or ftp://user@host/path/"),
+     "publish-url", "URL", SettingUse::Publish, false, &Settings::PublishUrl},
 });
 
 // Characters that would break out of an HTML attribute or an XML element,
@@ -130,6 +135,7 @@ std::optional<SettingUse> SettingUseOf(QStringView command)
         {"sitemap"_L1, SettingUse::Sitemap},
         {"window"_L1, SettingUse::Window},
         {"config"_L1, SettingUse::Config},
+        {"publish"_L1, SettingUse::Publish},
     };
     for (const auto &[name, use] : uses) {
         if (command == name)

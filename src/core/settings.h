@@ -27,6 +27,7 @@ enum class SettingUse : unsigned {
     Sitemap = 4,
     Window = 8,
     Config = 16, // shows and changes settings, uses none: checks nothing
+    Publish = 32,
 };
 Q_DECLARE_FLAGS(SettingUses, SettingUse)
 Q_DECLARE_OPERATORS_FOR_FLAGS(SettingUses)
@@ -85,6 +86,7 @@ struct Settings {
     SettingValue SiteRoot;      // the local folder holding the site's page folders
     SettingValue PageFolder; // where the window writes; empty: the current folder
     SettingValue DataFolder; // the folder of the site's data files; empty: the built-in data
+    SettingValue PublishUrl; // the server folder standing for SiteRoot; empty: not set up
 
     // Built-in values that let a fresh install run.
     static Settings Defaults();

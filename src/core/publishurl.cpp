@@ -113,6 +113,21 @@ ParsedPublishAddress ParsePublishUrl(const QString &value)
     return {std::nullopt, address};
 }
 
+QString WithoutPassword(const QString &value)
+{
+    const qsizetype start = value.indexOf("://"_L1);
+    if (start < 0)
+        return value;
+    qsizetype end = value.indexOf(u'/', start + 3);
+    if (end < 0)
+        end = value.size();
+    const qsizetype at = value.lastIndexOf(u'@', end - 1);
+    const qsizetype colon = at > start ? value.indexOf(u':', start + 3) : -1;
+    if (colon < 0 || colon > at)
+        return value;
+    return value.first(colon + 1) + "***"_L1 + value.sliced(at);
+}
+
 MaybeFailure CheckPublishUrl(const QString &value)
 {
     if (value.isEmpty())

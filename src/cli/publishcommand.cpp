@@ -104,7 +104,8 @@ int PublishCommand::Run(Invocation &run) const
     };
     job.Waiting = [&] {
         progress.Clear();
-        Inform({QCoreApplication::translate("CommandLine", "waiting for another publish to the same address to finish")});
+        Inform(
+            {QCoreApplication::translate("CommandLine", "waiting for another publish to the same address to finish")});
     };
     const PublishJobResult result = RunPublishJob(run.Values.Source(), job);
     progress.Stop();

@@ -839,10 +839,6 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
   landing-pages config PublishUrl sftp://usuario@example.com/var/www/site/</translation>
     </message>
     <message>
-        <source>cannot read %1: %2</source>
-        <translation>não foi possível ler %1: %2</translation>
-    </message>
-    <message>
         <source>Dry run: %1 to send, %2 unchanged, %3 to remove; nothing was sent</source>
         <translation>Simulação: a enviar: %1; sem alteração: %2; a remover: %3; nada foi enviado</translation>
     </message>
@@ -893,6 +889,14 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
             <numerusform>; %n removido</numerusform>
             <numerusform>; %n removidos</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>skipping folder %1: %2; its files on the server are left as they are</source>
+        <translation>pulando a pasta %1: %2; os arquivos dela no servidor ficam como estão</translation>
+    </message>
+    <message>
+        <source>skipping %1: %2</source>
+        <translation>pulando %1: %2</translation>
     </message>
 </context>
 <context>

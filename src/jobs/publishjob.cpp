@@ -190,9 +190,19 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
     // there.
     QList<LocalFile> local;
     QList<QByteArray> folders; // the page folders, as the server names them
+    QSet<QByteArray> unread; // page folders that could not be read
     for (const PageFolder &folder : PageFolders(siteRoot)) {
         folders.append(folder.Prefix);
         const FolderScan scan = AddPhpFiles(folder.Path, folder.Prefix);
+        // A folder that is not there has no pages; one that cannot be read
+        // may have any, so none of its files is taken for gone.
+        if (scan.Error != 0 && scan.Error != ENOENT) {
+            unread.insert(folder.Prefix);
+            result.Warnings.append(QCoreApplication::translate("Publish",
+                                                              "skipping folder %1: %2; its files on the server are"
+                                                              " left as they are")
+                                       .arg(Quoted(QFile::decodeName(folder.Path)), SystemText(scan.Error)));
+        }
         for (qsizetype i = 0; i < scan.Names.size(); ++i)
             local.append(LocalFile{scan.Path(i), folder.Prefix, 0, {}, PublishAction::Unchanged});
     }
@@ -211,14 +221,25 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
         local.append(LocalFile{"sitemap.xml", {}, 0, {}, PublishAction::Unchanged});
 
     // The plan: each file's bytes against what was last published.
+    // A file that cannot be read (a link, a FIFO, no permission) is neither
+    // sent nor taken for gone: said, and left as it is on the server.
     const QByteArray root = QFile::encodeName(siteRoot) + (siteRoot.endsWith(u'/') ? "" : "/");
-    for (LocalFile &file : local) {
+    QSet<QByteArray> here;
+    const auto skipping = [&](const QByteArray &path, const QString &problem) {
+        result.Warnings.append(QCoreApplication::translate("Publish", "skipping %1: %2")
+                                   .arg(Quoted(LocalName(siteRoot, path)), problem));
+    };
+    for (const LocalFile &file : std::as_const(local))
+        here.insert(file.Path);
+    for (auto at = local.begin(); at != local.end();) {
+        LocalFile &file = *at;
         QByteArray bytes;
         if (const QString problem = ReadLocal(root + file.Path, bytes); !problem.isEmpty()) {
-            result.Failure = Failure::Plain(QCoreApplication::translate("Publish", "cannot read %1: %2")
-                                                .arg(Quoted(LocalName(siteRoot, file.Path)), problem));
-            return result;
+            skipping(file.Path, problem);
+            at = local.erase(at);
+            continue;
         }
+        ++at;
         file.Size = bytes.size();
         file.Digest = PageDigest(bytes);
         const auto known = record.Files().find(file.Path);
@@ -226,12 +247,9 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
             known != record.Files().end() && known->second.Size == file.Size && known->second.Digest == file.Digest;
         file.Action = same ? PublishAction::Unchanged : PublishAction::Upload;
     }
-    QSet<QByteArray> here;
-    for (const LocalFile &file : std::as_const(local))
-        here.insert(file.Path);
     std::map<QByteArray, PublishedFile> gone; // published there once, gone here: --prune removes them
     for (const auto &[path, file] : record.Files()) {
-        if (IsPublishable(path) && !here.contains(path))
+        if (IsPublishable(path) && !here.contains(path) && !unread.contains(FolderOf(path)))
             gone.emplace(path, file);
     }
     const auto tell = [&job](PublishAction action, const QByteArray &path) {
@@ -387,9 +405,10 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
         }
         // Read again: what is sent is what the record says was sent.
         QByteArray bytes;
-        if (const QString problem = ReadLocal(root + file.Path, bytes); !problem.isEmpty())
-            return finish(Failure::Plain(QCoreApplication::translate("Publish", "cannot read %1: %2")
-                                             .arg(Quoted(LocalName(siteRoot, file.Path)), problem)));
+        if (const QString problem = ReadLocal(root + file.Path, bytes); !problem.isEmpty()) {
+            skipping(file.Path, problem); // gone or changed since the plan
+            continue;
+        }
         const RemoteEntry *old = Find(listings[file.Folder], NameOf(file.Path));
         if (old != nullptr && old->Folder)
             return finish(Failure::Plain(

@@ -109,7 +109,7 @@ int PublishCommand::Run(Invocation &run) const
     };
     const PublishJobResult result = RunPublishJob(run.Values.Source(), job);
     progress.Stop();
-    if (StopSignal() != 0 && result.Cancelled) {
+    if (StopSignal() != 0) {
         (void)run.Out.Finish(std::nullopt);
         EndByStopSignal();
     }

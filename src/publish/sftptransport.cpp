@@ -12,6 +12,7 @@
 
 #include "core/escaping.h"
 #include "core/systemtext.h"
+#include "core/translation.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -200,6 +201,9 @@ private:
     auto RetryPointer(Call call, Clock::duration stall = stallTimeout)
     {
         for (;;) {
+            // libssh2 keeps its last error through later successes, and a
+            // null may be no failure (userauth_list once logged in).
+            libssh2_session_set_last_error(m_session, LIBSSH2_ERROR_NONE, nullptr);
             auto result = call();
             if (result || libssh2_session_last_errno(m_session) != LIBSSH2_ERROR_EAGAIN)
                 return result;
@@ -271,7 +275,7 @@ QString SftpTransport::Reason() const
 {
     if (m_timedOut)
         return QCoreApplication::translate("Publish", "the server did not answer for %1 seconds")
-            .arg(std::chrono::duration_cast<std::chrono::seconds>(stallTimeout).count());
+            .arg(LocaleNumber(std::chrono::duration_cast<std::chrono::seconds>(stallTimeout).count()));
     if (!m_session)
         return {};
     char *text = nullptr;
@@ -291,6 +295,9 @@ QString SftpTransport::Reason() const
     case LIBSSH2_ERROR_CHANNEL_CLOSED:
     case LIBSSH2_ERROR_CHANNEL_EOF_SENT:
         return QCoreApplication::translate("Publish", "the connection to the server was lost (%1)").arg(said);
+    case LIBSSH2_ERROR_BANNER_RECV:
+    case LIBSSH2_ERROR_BANNER_SEND:
+        return QCoreApplication::translate("Publish", "the server did not greet as an SSH server does (%1)").arg(said);
     default:
         break;
     }
@@ -349,11 +356,11 @@ std::optional<Failure> SftpTransport::OpenSocket()
         switch (error) {
         case ECONNREFUSED:
             failure = ConnectFailure(QCoreApplication::translate("Publish", "the connection was refused (no SSH server listens on port %1)")
-                                         .arg(m_address.EffectivePort()));
+                                         .arg(QString::number(m_address.EffectivePort())));
             break;
         case ETIMEDOUT:
             failure = ConnectFailure(QCoreApplication::translate("Publish", "no answer within %1 seconds")
-                                         .arg(std::chrono::duration_cast<std::chrono::seconds>(connectTimeout).count()));
+                                         .arg(LocaleNumber(std::chrono::duration_cast<std::chrono::seconds>(connectTimeout).count())));
             break;
         default:
             failure = ConnectFailure(SystemText(error));

@@ -217,6 +217,9 @@ void SftpTransportTest::connect_data()
     QTest::newRow("hashed known_hosts") << u"hash known_hosts"_s << QStringList{};
     QTest::newRow("key without .pub") << u"no .pub"_s << QStringList{};
     QTest::newRow("other lines before") << u"other lines"_s << QStringList{};
+    QTest::newRow("host by name") << u"by name"_s << QStringList{};
+    QTest::newRow("key in ssh-agent only") << u"agent"_s << QStringList{};
+    QTest::newRow("ssh-agent without the key") << u"empty agent"_s << QStringList{};
     QTest::newRow("unknown host key") << u"empty known_hosts"_s
                                       << QStringList{u"unknown"_s, u"SHA256:%1"_s, u"ssh-keyscan -p"_s};
     QTest::newRow("no known_hosts") << u"no known_hosts"_s << QStringList{u"unknown"_s, u"SHA256:%1"_s};
@@ -243,6 +246,12 @@ void SftpTransportTest::connect()
     Login login;
     QVERIFY(SetUp(login, server));
     QString url = server.Url();
+    QProcess agent;
+    const auto noAgent = qScopeGuard([&agent] {
+        qunsetenv("SSH_AUTH_SOCK");
+        agent.terminate();
+        agent.waitForFinished();
+    });
     const QString knownHosts = login.Ssh(u"known_hosts"_s), key = login.Ssh(u"id_ed25519"_s);
     if (setup == u"hash known_hosts") {
         QVERIFY(Run(Program(u"ssh-keygen"_s), {u"-q"_s, u"-H"_s, u"-f"_s, knownHosts}));
@@ -255,6 +264,23 @@ void SftpTransportTest::connect()
                                        "127.0.0.1 sk-ssh-ed25519@openssh.com AAAAGnNrLXNzaC1lZDI1NTE5QG9wZW5zc2guY29t\n"
                                        "# a comment\n\n"
                                            + ReadBytes(server.KnownHosts())));
+    } else if (setup == u"by name") {
+        QVERIFY(WriteBytes(knownHosts, ReadBytes(server.KnownHosts()).replace("127.0.0.1", "localhost")));
+        url.replace(u"@127.0.0.1:"_s, u"@localhost:"_s);
+    } else if (setup == u"agent" || setup == u"empty agent") {
+        if (Program(u"ssh-agent"_s).isEmpty() || Program(u"ssh-add"_s).isEmpty())
+            QSKIP("ssh-agent is not installed");
+        const QString socket = login.home.filePath(u"agent"_s);
+        agent.start(Program(u"ssh-agent"_s), {u"-D"_s, u"-a"_s, socket});
+        QVERIFY(agent.waitForStarted());
+        QTRY_VERIFY(QFileInfo::exists(socket));
+        qputenv("SSH_AUTH_SOCK", QFile::encodeName(socket));
+        if (setup == u"agent") {
+            QProcess add;
+            add.start(Program(u"ssh-add"_s), {u"-q"_s, key});
+            QVERIFY(add.waitForFinished() && add.exitCode() == 0);
+            QVERIFY(QFile::remove(key) && QFile::remove(key + u".pub"_s));
+        }
     } else if (setup == u"empty known_hosts") {
         QVERIFY(WriteBytes(knownHosts, ""));
     } else if (setup == u"no known_hosts") {

@@ -136,7 +136,8 @@ void SftpTransportTest::roundTrip_data()
 {
     QTest::addColumn<QByteArray>("name");
     QTest::addColumn<QByteArray>("bytes");
-    QTest::newRow("page") << "casa-em-itu.php"_ba << "<?php echo 'casa'; ?>\n"_ba;
+    QTest::newRow("page") << "casa-em-itu.php"_ba
+                          << "<?php echo 'casa'; ?>\n"_ba;
     // Bytes a text transfer would change: CR LF, a lone CR, NUL, high bytes.
     QTest::newRow("binary") << "bytes.php"_ba << QByteArray("<?php\r\necho;\r\x00\xff\xc3\xa9\n", 19);
     QTest::newRow("empty") << "empty.php"_ba << QByteArray("");
@@ -145,7 +146,8 @@ void SftpTransportTest::roundTrip_data()
     for (qsizetype i = 0; i < big.size(); ++i)
         big[i] = char(i * 7 + i / 251);
     QTest::newRow("several megabytes") << "big.php"_ba << big;
-    QTest::newRow("name not UTF-8") << "caf\xe9 \xff.php"_ba << "latin-1\n"_ba;
+    QTest::newRow("name not UTF-8") << "caf\xe9 \xff.php"_ba
+                                    << "latin-1\n"_ba;
 }
 
 // Up under a temporary name, renamed, listed, checked on the server's disk,
@@ -174,10 +176,11 @@ void SftpTransportTest::roundTrip()
 
     const QByteArray path = "chacaras/" + name, temporary = path + ".part";
     qint64 reported = -1;
-    QCOMPARE(Message(transport->Upload(temporary, bytes, [&](qint64 sent) {
-                 QVERIFY(sent > reported);
-                 reported = sent;
-             })),
+    QCOMPARE(Message(transport->Upload(temporary, bytes,
+                                       [&](qint64 sent) {
+                                           QVERIFY(sent > reported);
+                                           reported = sent;
+                                       })),
              QString());
     QCOMPARE(reported, bytes.isEmpty() ? -1 : bytes.size());
     QCOMPARE(Message(transport->Rename(temporary, path)), QString());
@@ -225,11 +228,12 @@ void SftpTransportTest::connect_data()
     QTest::newRow("no known_hosts") << u"no known_hosts"_s << QStringList{u"unknown"_s, u"SHA256:%1"_s};
     QTest::newRow("changed host key") << u"other host key"_s << QStringList{u"CHANGED"_s, u"SHA256:%1"_s};
     QTest::newRow("key not authorized") << u"other user key"_s << QStringList{u"refused"_s, u"%2"_s, u"id_ed25519"_s};
-    QTest::newRow("key needs a passphrase") << u"locked user key"_s
-                                            << QStringList{u"refused"_s, u"%2"_s, u"passphrase"_s};
+    QTest::newRow("key needs a passphrase")
+        << u"locked user key"_s << QStringList{u"refused"_s, u"%2"_s, u"passphrase"_s};
     QTest::newRow("no key") << u"no user key"_s << QStringList{u"refused"_s, u"%2"_s, u"no key"_s};
     QTest::newRow("connection refused") << u"free port"_s << QStringList{u"cannot connect"_s, u"refused"_s};
-    QTest::newRow("unknown host") << u"unknown host"_s << QStringList{u"cannot find the server"_s, u"nowhere.invalid"_s};
+    QTest::newRow("unknown host") << u"unknown host"_s
+                                  << QStringList{u"cannot find the server"_s, u"nowhere.invalid"_s};
 }
 
 // Connect checks the host key before anything else, and fails without
@@ -260,10 +264,11 @@ void SftpTransportTest::connect()
         QVERIFY(QFile::remove(key + u".pub"_s));
     } else if (setup == u"other lines") {
         // Lines libssh2 cannot read, and this host at other ports.
-        QVERIFY(WriteBytes(knownHosts, "@cert-authority *.example.com ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIB\n"
-                                       "127.0.0.1 sk-ssh-ed25519@openssh.com AAAAGnNrLXNzaC1lZDI1NTE5QG9wZW5zc2guY29t\n"
-                                       "# a comment\n\n"
-                                           + ReadBytes(server.KnownHosts())));
+        QVERIFY(WriteBytes(knownHosts,
+                           "@cert-authority *.example.com ssh-ed25519 AAAAC3NzaC1lZDI1NTE5AAAAIB\n"
+                           "127.0.0.1 sk-ssh-ed25519@openssh.com AAAAGnNrLXNzaC1lZDI1NTE5QG9wZW5zc2guY29t\n"
+                           "# a comment\n\n"
+                               + ReadBytes(server.KnownHosts())));
     } else if (setup == u"by name") {
         QVERIFY(WriteBytes(knownHosts, ReadBytes(server.KnownHosts()).replace("127.0.0.1", "localhost")));
         url.replace(u"@127.0.0.1:"_s, u"@localhost:"_s);
@@ -334,7 +339,8 @@ void SftpTransportTest::failures_data()
                                     << QStringList{u"cannot upload %1nowhere/page.php: no such file"_s};
     QTest::newRow("remove a missing file") << u"remove"_s << QStringList{u"cannot remove %1gone.php: no such file"_s};
     QTest::newRow("server killed") << u"kill"_s
-                                   << QStringList{u"cannot upload %1page.php: "_s, u"connection to the server was lost"_s};
+                                   << QStringList{u"cannot upload %1page.php: "_s,
+                                                  u"connection to the server was lost"_s};
 }
 
 // Each failure names the file by its address and gives the server's reason;
@@ -354,9 +360,11 @@ void SftpTransportTest::failures()
     const QString old = server.Served() + u"/old.php"_s, locked = server.Served() + u"/locked"_s;
     QVERIFY(WriteBytes(old, "old page\n"));
     QVERIFY(QDir(server.Served()).mkdir(u"locked"_s));
-    QVERIFY(QFile::setPermissions(locked, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
-                                              | QFile::ReadOther | QFile::ExeOther));
-    const auto unlock = qScopeGuard([&] { QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
+    QVERIFY(QFile::setPermissions(locked,
+                                  QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup
+                                      | QFile::ReadOther | QFile::ExeOther));
+    const auto unlock =
+        qScopeGuard([&] { QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
 
     const PublishAddress address = AddressOf(server.Url());
     const std::unique_ptr<Transport> transport = MakeSftpTransport(address, login.Value());
@@ -414,7 +422,8 @@ void SftpTransportTest::signalsDoNotBreakAnUpload()
     QVERIFY(SetUp(login, server));
     const std::unique_ptr<Transport> transport = MakeSftpTransport(AddressOf(server.Url()), login.Value());
 
-    struct sigaction action{}, previous{};
+    struct sigaction action {
+    }, previous{};
     action.sa_handler = CountAlarm;
     sigemptyset(&action.sa_mask);
     action.sa_flags = 0; // no SA_RESTART

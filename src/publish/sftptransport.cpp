@@ -163,8 +163,7 @@ public:
     bool RenameReplaces() const override { return false; }
     RemoteListing List(const QByteArray &folder) override;
     MaybeFailure MakeFolder(const QByteArray &folder) override;
-    MaybeFailure Upload(const QByteArray &path, QByteArrayView bytes,
-                        const std::function<void(qint64)> &sent) override;
+    MaybeFailure Upload(const QByteArray &path, QByteArrayView bytes, const std::function<void(qint64)> &sent) override;
     MaybeFailure Rename(const QByteArray &from, const QByteArray &to) override;
     MaybeFailure Remove(const QByteArray &path) override;
 
@@ -183,8 +182,7 @@ private:
     // Calls call until libssh2 no longer asks to be called again; each time
     // the socket stirs the server gets another stall time. On a timeout,
     // m_timedOut is set and the result is LIBSSH2_ERROR_TIMEOUT.
-    template <typename Call>
-    auto Retry(Call call, Clock::duration stall = stallTimeout)
+    template <typename Call> auto Retry(Call call, Clock::duration stall = stallTimeout)
     {
         for (;;) {
             auto result = call();
@@ -197,8 +195,7 @@ private:
         }
     }
     // The same for the calls that return a pointer, null on failure.
-    template <typename Call>
-    auto RetryPointer(Call call, Clock::duration stall = stallTimeout)
+    template <typename Call> auto RetryPointer(Call call, Clock::duration stall = stallTimeout)
     {
         for (;;) {
             // libssh2 keeps its last error through later successes, and a
@@ -223,13 +220,11 @@ private:
         return Failure::Plain(Tr(text).arg(m_address.TextOf(path), Reason()));
     }
     // Nothing is done on a connection that failed or was never made.
-    Failure NotConnected() const
-    {
-        return ConnectFailure(QCoreApplication::translate("Publish", "not connected"));
-    }
+    Failure NotConnected() const { return ConnectFailure(QCoreApplication::translate("Publish", "not connected")); }
     Failure ConnectFailure(const QString &reason) const
     {
-        return Failure::Plain(QCoreApplication::translate("Publish", "cannot connect to %1: %2").arg(m_address.Text(), reason));
+        return Failure::Plain(
+            QCoreApplication::translate("Publish", "cannot connect to %1: %2").arg(m_address.Text(), reason));
     }
 
     std::optional<Failure> OpenSocket();
@@ -262,7 +257,8 @@ bool SftpTransport::Wait(Clock::time_point deadline) const
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
             return false;
-        const int ready = poll(&entry, 1, nap ? std::min<long long>(left, 10) : int(std::min<long long>(left, 1 << 30)));
+        const int ready =
+            poll(&entry, 1, nap ? std::min<long long>(left, 10) : int(std::min<long long>(left, 1 << 30)));
         // A signal's EINTR is no reason to stop: the file being sent goes on.
         if (ready > 0 || nap)
             return true;
@@ -314,13 +310,14 @@ std::optional<Failure> SftpTransport::OpenSocket()
     const QByteArray host = m_address.Host.toUtf8(), port = QByteArray::number(m_address.EffectivePort());
     if (const int error = getaddrinfo(host.constData(), port.constData(), &hints, &addresses); error != 0) {
         const QString reason = error == EAI_SYSTEM ? SystemText(errno) : QString::fromLocal8Bit(gai_strerror(error));
-        return Failure::Plain(QCoreApplication::translate("Publish", "cannot find the server %1 of %2: %3").arg(Quoted(m_address.Host), m_address.Text(), reason));
+        return Failure::Plain(QCoreApplication::translate("Publish", "cannot find the server %1 of %2: %3")
+                                  .arg(Quoted(m_address.Host), m_address.Text(), reason));
     }
     std::optional<Failure> failure;
     const auto deadline = Clock::now() + connectTimeout;
     for (const addrinfo *address = addresses; address; address = address->ai_next) {
-        const int fd = socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK,
-                              address->ai_protocol);
+        const int fd =
+            socket(address->ai_family, address->ai_socktype | SOCK_CLOEXEC | SOCK_NONBLOCK, address->ai_protocol);
         if (fd < 0) {
             failure = ConnectFailure(SystemText(errno));
             continue;
@@ -355,12 +352,14 @@ std::optional<Failure> SftpTransport::OpenSocket()
         close(fd);
         switch (error) {
         case ECONNREFUSED:
-            failure = ConnectFailure(QCoreApplication::translate("Publish", "the connection was refused (no SSH server listens on port %1)")
-                                         .arg(QString::number(m_address.EffectivePort())));
+            failure = ConnectFailure(
+                QCoreApplication::translate("Publish", "the connection was refused (no SSH server listens on port %1)")
+                    .arg(QString::number(m_address.EffectivePort())));
             break;
         case ETIMEDOUT:
-            failure = ConnectFailure(QCoreApplication::translate("Publish", "no answer within %1 seconds")
-                                         .arg(LocaleNumber(std::chrono::duration_cast<std::chrono::seconds>(connectTimeout).count())));
+            failure = ConnectFailure(
+                QCoreApplication::translate("Publish", "no answer within %1 seconds")
+                    .arg(LocaleNumber(std::chrono::duration_cast<std::chrono::seconds>(connectTimeout).count())));
             break;
         default:
             failure = ConnectFailure(SystemText(error));
@@ -380,8 +379,7 @@ std::optional<Failure> SftpTransport::CheckHostKey()
     const char *key = libssh2_session_hostkey(m_session, &keyLength, &keyType);
     if (!key)
         return ConnectFailure(Reason());
-    const QString fingerprint =
-        u"SHA256:"_s
+    const QString fingerprint = u"SHA256:"_s
         + QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(key, qsizetype(keyLength)),
                                                        QCryptographicHash::Sha256)
                                   .toBase64(QByteArray::OmitTrailingEquals));
@@ -402,12 +400,12 @@ std::optional<Failure> SftpTransport::CheckHostKey()
     // OpenSSH writes a host at another port than 22 as "[host]:port", and
     // only such a line stands for it there.
     const int port = m_address.EffectivePort();
-    const QByteArray name = port == 22 ? m_address.Host.toUtf8() : "[" + m_address.Host.toUtf8() + "]:" + QByteArray::number(port);
+    const QByteArray name =
+        port == 22 ? m_address.Host.toUtf8() : "[" + m_address.Host.toUtf8() + "]:" + QByteArray::number(port);
     libssh2_knownhost *found = nullptr;
-    const int check = libssh2_knownhost_checkp(known, name.constData(), -1, key, keyLength,
-                                               LIBSSH2_KNOWNHOST_TYPE_PLAIN | LIBSSH2_KNOWNHOST_KEYENC_RAW
-                                                   | KnownHostKeyType(keyType),
-                                               &found);
+    const int check = libssh2_knownhost_checkp(
+        known, name.constData(), -1, key, keyLength,
+        LIBSSH2_KNOWNHOST_TYPE_PLAIN | LIBSSH2_KNOWNHOST_KEYENC_RAW | KnownHostKeyType(keyType), &found);
     libssh2_knownhost_free(known);
 
     const QString host = Escaped(m_address.Host), user = Escaped(m_address.User), file_ = Escaped(knownHostsPath);
@@ -416,18 +414,23 @@ std::optional<Failure> SftpTransport::CheckHostKey()
         return std::nullopt;
     case LIBSSH2_KNOWNHOST_CHECK_MISMATCH:
         return Failure::Plain(
-            QCoreApplication::translate("Publish", "the host key of %1 has CHANGED since it was recorded in %2; its fingerprint is now %3. Someone may be"
-               " listening in between, or the server's key was replaced: ask the server's administrator for its"
-               " fingerprint before you remove the old line from %2")
+            QCoreApplication::translate(
+                "Publish",
+                "the host key of %1 has CHANGED since it was recorded in %2; its fingerprint is now %3. Someone may be"
+                " listening in between, or the server's key was replaced: ask the server's administrator for its"
+                " fingerprint before you remove the old line from %2")
                 .arg(m_address.Text(), file_, fingerprint));
     case LIBSSH2_KNOWNHOST_CHECK_NOTFOUND:
         return Failure::Plain(
-            QCoreApplication::translate("Publish", "the server %1 is unknown: its host key is not in %2. Its fingerprint is %3; if the server's"
-               " administrator confirms it, accept the key with \"ssh-keyscan -p %4 %5 >> %2\" or by logging in once"
-               " with \"ssh -p %4 %6@%5\", then publish again")
+            QCoreApplication::translate(
+                "Publish",
+                "the server %1 is unknown: its host key is not in %2. Its fingerprint is %3; if the server's"
+                " administrator confirms it, accept the key with \"ssh-keyscan -p %4 %5 >> %2\" or by logging in once"
+                " with \"ssh -p %4 %6@%5\", then publish again")
                 .arg(m_address.Text(), file_, fingerprint, QString::number(port), host, user));
     default:
-        return ConnectFailure(QCoreApplication::translate("Publish", "cannot check the host key against %1: %2").arg(file_, Reason()));
+        return ConnectFailure(
+            QCoreApplication::translate("Publish", "cannot check the host key against %1: %2").arg(file_, Reason()));
     }
 }
 
@@ -437,9 +440,8 @@ std::optional<Failure> SftpTransport::LogIn()
     QStringList tried, locked;
     // Asking for the methods is what starts the login; an answer of none
     // means the server let us in without one.
-    const char *methods = RetryPointer([&] {
-        return libssh2_userauth_list(m_session, user.constData(), unsigned(user.size()));
-    });
+    const char *methods =
+        RetryPointer([&] { return libssh2_userauth_list(m_session, user.constData(), unsigned(user.size())); });
     if (!methods && libssh2_userauth_authenticated(m_session))
         return std::nullopt;
     if (!methods && libssh2_session_last_errno(m_session) != LIBSSH2_ERROR_NONE)
@@ -452,8 +454,7 @@ std::optional<Failure> SftpTransport::LogIn()
                 libssh2_agent_publickey *identity = nullptr, *previous = nullptr;
                 while (libssh2_agent_get_identity(agent, &identity, previous) == 0) {
                     previous = identity;
-                    const int result =
-                        Retry([&] { return libssh2_agent_userauth(agent, user.constData(), identity); });
+                    const int result = Retry([&] { return libssh2_agent_userauth(agent, user.constData(), identity); });
                     if (result == 0 || m_timedOut)
                         break;
                 }
@@ -493,12 +494,17 @@ std::optional<Failure> SftpTransport::LogIn()
     }
 
     QString message = tried.isEmpty()
-        ? QCoreApplication::translate("Publish", "the server %1 refused to log in %2: no key to offer (ssh-agent, or id_ed25519, id_ecdsa or id_rsa in %3)")
+        ? QCoreApplication::translate("Publish",
+                                      "the server %1 refused to log in %2: no key to offer (ssh-agent, or id_ed25519, "
+                                      "id_ecdsa or id_rsa in %3)")
               .arg(m_address.Text(), Quoted(m_address.User), Escaped(folder))
-        : QCoreApplication::translate("Publish", "the server %1 refused to log in %2 with %3").arg(m_address.Text(), Quoted(m_address.User), tried.join(u", "_s));
+        : QCoreApplication::translate("Publish", "the server %1 refused to log in %2 with %3")
+              .arg(m_address.Text(), Quoted(m_address.User), tried.join(u", "_s));
     if (!locked.isEmpty())
         message += u"; "_s
-            + QCoreApplication::translate("Publish", "skipped %1: it needs a passphrase (add it to ssh-agent with ssh-add)").arg(locked.join(u", "_s));
+            + QCoreApplication::translate("Publish",
+                                          "skipped %1: it needs a passphrase (add it to ssh-agent with ssh-add)")
+                  .arg(locked.join(u", "_s));
     return Failure::Plain(message);
 }
 
@@ -521,7 +527,8 @@ MaybeFailure SftpTransport::Connect()
         return failure;
     m_sftp = RetryPointer([&] { return libssh2_sftp_init(m_session); });
     if (!m_sftp)
-        return Failure::Plain(QCoreApplication::translate("Publish", "cannot start SFTP on %1: %2").arg(m_address.Text(), Reason()));
+        return Failure::Plain(
+            QCoreApplication::translate("Publish", "cannot start SFTP on %1: %2").arg(m_address.Text(), Reason()));
     return std::nullopt;
 }
 
@@ -537,8 +544,7 @@ void SftpTransport::Close()
             Retry([&] { return libssh2_sftp_shutdown(m_sftp); }, closeTimeout);
         }
         m_sftp = nullptr;
-        if (Retry([&] { return libssh2_session_disconnect(m_session, "done"); }, closeTimeout)
-            == LIBSSH2_ERROR_TIMEOUT)
+        if (Retry([&] { return libssh2_session_disconnect(m_session, "done"); }, closeTimeout) == LIBSSH2_ERROR_TIMEOUT)
             shutdown(m_socket, SHUT_RDWR);
         if (Retry([&] { return libssh2_session_free(m_session); }, closeTimeout) == LIBSSH2_ERROR_TIMEOUT) {
             shutdown(m_socket, SHUT_RDWR);
@@ -572,9 +578,8 @@ RemoteListing SftpTransport::List(const QByteArray &folder)
     QByteArray name(1 << 16, Qt::Uninitialized);
     for (;;) {
         LIBSSH2_SFTP_ATTRIBUTES attributes{};
-        const int length = Retry([&] {
-            return libssh2_sftp_readdir_ex(handle, name.data(), size_t(name.size()), nullptr, 0, &attributes);
-        });
+        const int length = Retry(
+            [&] { return libssh2_sftp_readdir_ex(handle, name.data(), size_t(name.size()), nullptr, 0, &attributes); });
         if (length == 0)
             break;
         if (length < 0) {
@@ -604,8 +609,7 @@ MaybeFailure SftpTransport::MakeFolder(const QByteArray &folder)
     if (!m_sftp)
         return NotConnected();
     const QByteArray remote = Remote(folder);
-    if (Retry([&] { return libssh2_sftp_mkdir_ex(m_sftp, remote.constData(), unsigned(remote.size()), 0755); })
-        == 0)
+    if (Retry([&] { return libssh2_sftp_mkdir_ex(m_sftp, remote.constData(), unsigned(remote.size()), 0755); }) == 0)
         return std::nullopt;
     const Failure failure = FileFailure(QT_TRANSLATE_NOOP("Publish", "cannot create the folder %1: %2"), folder);
     if (m_timedOut || libssh2_session_last_errno(m_session) != LIBSSH2_ERROR_SFTP_PROTOCOL)
@@ -670,8 +674,8 @@ MaybeFailure SftpTransport::Rename(const QByteArray &from, const QByteArray &to)
         })
         == 0)
         return std::nullopt;
-    return Failure::Plain(
-        QCoreApplication::translate("Publish", "cannot rename %1 to %2: %3").arg(m_address.TextOf(from), m_address.TextOf(to), Reason()));
+    return Failure::Plain(QCoreApplication::translate("Publish", "cannot rename %1 to %2: %3")
+                              .arg(m_address.TextOf(from), m_address.TextOf(to), Reason()));
 }
 
 MaybeFailure SftpTransport::Remove(const QByteArray &path)

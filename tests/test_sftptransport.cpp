@@ -29,6 +29,8 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void signalsDoNotBreakAnUpload();
+    void hostKeyOfTheKnownType_data();
+    void hostKeyOfTheKnownType();
 };
 
 namespace {
@@ -443,6 +445,57 @@ void SftpTransportTest::signalsDoNotBreakAnUpload()
     QCOMPARE(Message(transport->Rename("big.php.part", "big.php")), QString());
     QVERIFY(alarms > 0);
     QCOMPARE(ReadBytes(server.Served() + u"/big.php"_s), bytes);
+}
+
+void SftpTransportTest::hostKeyOfTheKnownType_data()
+{
+    QTest::addColumn<QStringList>("known"); // the host keys known_hosts holds
+    QTest::newRow("Ed25519 known") << QStringList{u"host_key"_s};
+    QTest::newRow("ECDSA known") << QStringList{u"ecdsa_key"_s};
+    QTest::newRow("both known") << QStringList{u"ecdsa_key"_s, u"host_key"_s};
+}
+
+// A server with several host keys (as Debian's are) is checked by the key
+// known_hosts holds for it, whatever type libssh2 would ask for first.
+void SftpTransportTest::hostKeyOfTheKnownType()
+{
+    QFETCH(QStringList, known);
+    SshServer server;
+    if (server.Unavailable())
+        QSKIP(qPrintable(server.Problem()));
+    QVERIFY2(server.Problem().isEmpty(), qPrintable(server.Problem()));
+    Login login;
+    QVERIFY(SetUp(login, server));
+    // The same sshd again with an ECDSA host key too, which libssh2 would
+    // rather have than Ed25519.
+    server.Stop();
+    QVERIFY(Run(Program(u"ssh-keygen"_s),
+                {u"-q"_s, u"-t"_s, u"ecdsa"_s, u"-N"_s, {}, u"-f"_s, server.Path(u"ecdsa_key"_s)}));
+    QVERIFY(WriteBytes(server.Path(u"sshd_config"_s),
+                       ReadBytes(server.Path(u"sshd_config"_s)) + "HostKey "
+                           + QFile::encodeName(server.Path(u"ecdsa_key"_s)) + '\n'));
+    QFile::remove(server.Path(u"sshd.pid"_s));
+    const quint16 port = FreePort();
+    QProcess sshd;
+    sshd.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    sshd.start(server.Path(u"test-sshd"_s),
+               {u"-D"_s, u"-e"_s, u"-f"_s, server.Path(u"sshd_config"_s), u"-o"_s,
+                u"ListenAddress=127.0.0.1:%1"_s.arg(port), u"-o"_s, u"LogLevel=ERROR"_s});
+    const auto stop = qScopeGuard([&] {
+        sshd.terminate();
+        sshd.waitForFinished();
+    });
+    QTRY_VERIFY(QFile::exists(server.Path(u"sshd.pid"_s)));
+    QByteArray lines;
+    for (const QString &key : std::as_const(known))
+        lines += "[127.0.0.1]:" + QByteArray::number(port) + ' ' + ReadBytes(server.Path(key + u".pub"_s));
+    QVERIFY(WriteBytes(login.Ssh(u"known_hosts"_s), lines));
+
+    const QString url = u"sftp://%1@127.0.0.1:%2%3/"_s.arg(server.User()).arg(port).arg(server.Served());
+    const std::unique_ptr<Transport> transport = MakeSftpTransport(AddressOf(url), login.Value());
+    QCOMPARE(Message(transport->Connect()), QString());
+    QCOMPARE(Message(transport->Upload("page.php", "page\n")), QString());
+    QCOMPARE(ReadBytes(server.Served() + u"/page.php"_s), "page\n"_ba);
 }
 
 QTEST_GUILESS_MAIN(SftpTransportTest)

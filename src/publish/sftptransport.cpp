@@ -18,7 +18,9 @@
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
+#include <QMessageAuthenticationCode>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 
@@ -227,6 +229,9 @@ private:
             QCoreApplication::translate("Publish", "cannot connect to %1: %2").arg(m_address.Text(), reason));
     }
 
+    QString KnownHostsPath() const { return m_login.Home + u"/.ssh/known_hosts"_s; }
+    void ReadKnownHosts();
+    void PreferKnownKeyTypes();
     std::optional<Failure> OpenSocket();
     std::optional<Failure> CheckHostKey();
     std::optional<Failure> LogIn();
@@ -235,6 +240,8 @@ private:
     PublishAddress m_address;
     TransportLogin m_login;
     QByteArray m_base;
+    QList<QByteArray> m_knownHosts; // the lines of known_hosts
+    QByteArray m_knownName; // the server as known_hosts names it
     int m_socket = -1;
     LIBSSH2_SESSION *m_session = nullptr;
     LIBSSH2_SFTP *m_sftp = nullptr;
@@ -372,6 +379,78 @@ std::optional<Failure> SftpTransport::OpenSocket()
     return failure;
 }
 
+void SftpTransport::ReadKnownHosts()
+{
+    m_knownHosts.clear();
+    // OpenSSH writes a host at another port than 22 as "[host]:port", and
+    // only such a line stands for it there.
+    const int port = m_address.EffectivePort();
+    const QByteArray host = m_address.Host.toLower().toUtf8();
+    m_knownName = port == 22 ? host : "[" + host + "]:" + QByteArray::number(port);
+    // Only a regular file is read: a FIFO would never end.
+    QFile file(KnownHostsPath());
+    if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
+        return;
+    for (QByteArray line; !(line = file.readLine(1 << 16)).isEmpty();)
+        m_knownHosts.append(line);
+}
+
+// Whether a known_hosts line's host field names the server: one of its
+// comma-separated names, or OpenSSH's hashed form "|1|salt|HMAC-SHA1".
+bool NamesHost(const QByteArray &hosts, const QByteArray &name)
+{
+    if (hosts.startsWith("|1|")) {
+        const QList<QByteArray> parts = hosts.split('|');
+        return parts.size() == 4
+            && QMessageAuthenticationCode::hash(name, QByteArray::fromBase64(parts[2]), QCryptographicHash::Sha1)
+            == QByteArray::fromBase64(parts[3]);
+    }
+    for (const QByteArray &pattern : hosts.split(',')) {
+        if (pattern.toLower() == name)
+            return true;
+    }
+    return false;
+}
+
+void SftpTransport::PreferKnownKeyTypes()
+{
+    // libssh2 asks for host key types in its own order, ECDSA before
+    // Ed25519, while OpenSSH's ssh asks for Ed25519 first: a server with
+    // both keys would show libssh2 the one known_hosts lacks, and the check
+    // would call a known server unknown. So the types known_hosts holds for
+    // the server come first, as ssh does it.
+    QList<QByteArray> preferred;
+    for (const QByteArray &line : std::as_const(m_knownHosts)) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() < 3 || fields[0].startsWith('#') || fields[0].startsWith('@')
+            || !NamesHost(fields[0], m_knownName))
+            continue;
+        const QList<QByteArray> methods = fields[1] == "ssh-rsa"
+            ? QList<QByteArray>{"rsa-sha2-512", "rsa-sha2-256", "ssh-rsa"}
+            : QList<QByteArray>{fields[1]};
+        for (const QByteArray &method : methods) {
+            if (!preferred.contains(method))
+                preferred.append(method);
+        }
+    }
+    if (preferred.isEmpty())
+        return;
+    const char **supported = nullptr;
+    const int count = libssh2_session_supported_algs(m_session, LIBSSH2_METHOD_HOSTKEY, &supported);
+    QList<QByteArray> order, rest;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray method(supported[i]);
+        (preferred.contains(method) ? order : rest).append(method);
+    }
+    if (count > 0)
+        libssh2_free(m_session, supported);
+    // In the known lines' order, then the rest in libssh2's.
+    std::sort(order.begin(), order.end(),
+              [&](const QByteArray &a, const QByteArray &b) { return preferred.indexOf(a) < preferred.indexOf(b); });
+    if (!order.isEmpty())
+        libssh2_session_method_pref(m_session, LIBSSH2_METHOD_HOSTKEY, (order + rest).join(',').constData());
+}
+
 std::optional<Failure> SftpTransport::CheckHostKey()
 {
     size_t keyLength = 0;
@@ -383,25 +462,17 @@ std::optional<Failure> SftpTransport::CheckHostKey()
         + QString::fromLatin1(QCryptographicHash::hash(QByteArrayView(key, qsizetype(keyLength)),
                                                        QCryptographicHash::Sha256)
                                   .toBase64(QByteArray::OmitTrailingEquals));
-    const QString knownHostsPath = m_login.Home + u"/.ssh/known_hosts"_s;
-
+    const QString knownHostsPath = KnownHostsPath();
     LIBSSH2_KNOWNHOSTS *known = libssh2_knownhost_init(m_session);
     if (!known)
         return ConnectFailure(Reason());
     // Line by line rather than libssh2_knownhost_readfile, which stops at the
     // first line it cannot read (a key type it does not know, a marker): the
-    // lines after it may well be the one for this server. Only a regular
-    // file is read: a FIFO would never end.
-    QFile file(knownHostsPath);
-    if (QFileInfo(file).isFile() && file.open(QIODevice::ReadOnly)) {
-        for (QByteArray line; !(line = file.readLine(1 << 16)).isEmpty();)
-            libssh2_knownhost_readline(known, line.constData(), size_t(line.size()), LIBSSH2_KNOWNHOST_FILE_OPENSSH);
-    }
-    // OpenSSH writes a host at another port than 22 as "[host]:port", and
-    // only such a line stands for it there.
+    // lines after it may well be the one for this server.
+    for (const QByteArray &line : m_knownHosts)
+        libssh2_knownhost_readline(known, line.constData(), size_t(line.size()), LIBSSH2_KNOWNHOST_FILE_OPENSSH);
     const int port = m_address.EffectivePort();
-    const QByteArray name =
-        port == 22 ? m_address.Host.toUtf8() : "[" + m_address.Host.toUtf8() + "]:" + QByteArray::number(port);
+    const QByteArray &name = m_knownName;
     libssh2_knownhost *found = nullptr;
     const int check = libssh2_knownhost_checkp(
         known, name.constData(), -1, key, keyLength,
@@ -519,6 +590,8 @@ MaybeFailure SftpTransport::Connect()
     if (!m_session)
         return ConnectFailure(SystemText(ENOMEM));
     libssh2_session_set_blocking(m_session, 0);
+    ReadKnownHosts();
+    PreferKnownKeyTypes();
     if (Retry([&] { return libssh2_session_handshake(m_session, m_socket); }) != 0)
         return ConnectFailure(Reason());
     if (auto failure = CheckHostKey())

@@ -177,20 +177,23 @@ private:
         return remote.isEmpty() ? "."_ba : remote;
     }
 
-    // Waits until the socket can go the way libssh2 is waiting for; false
-    // when deadline passes first.
-    bool Wait(Clock::time_point deadline) const;
+    // Waits until the socket can go the way libssh2 is waiting for.
+    enum class Waited { Ready, Napped, TimedOut };
+    Waited Wait(Clock::time_point deadline) const;
 
     // Calls call until libssh2 no longer asks to be called again; each time
     // the socket stirs the server gets another stall time. On a timeout,
     // m_timedOut is set and the result is LIBSSH2_ERROR_TIMEOUT.
     template <typename Call> auto Retry(Call call, Clock::duration stall = stallTimeout)
     {
-        for (;;) {
+        for (auto deadline = Clock::now() + stall;;) {
             auto result = call();
             if (result != LIBSSH2_ERROR_EAGAIN)
                 return result;
-            if (!Wait(Clock::now() + stall)) {
+            const Waited waited = Wait(deadline);
+            if (waited == Waited::Ready)
+                deadline = Clock::now() + stall;
+            if (waited == Waited::TimedOut) {
                 m_timedOut = true;
                 return decltype(result)(LIBSSH2_ERROR_TIMEOUT);
             }
@@ -199,14 +202,17 @@ private:
     // The same for the calls that return a pointer, null on failure.
     template <typename Call> auto RetryPointer(Call call, Clock::duration stall = stallTimeout)
     {
-        for (;;) {
+        for (auto deadline = Clock::now() + stall;;) {
             // libssh2 keeps its last error through later successes, and a
             // null may be no failure (userauth_list once logged in).
             libssh2_session_set_last_error(m_session, LIBSSH2_ERROR_NONE, nullptr);
             auto result = call();
             if (result || libssh2_session_last_errno(m_session) != LIBSSH2_ERROR_EAGAIN)
                 return result;
-            if (!Wait(Clock::now() + stall)) {
+            const Waited waited = Wait(deadline);
+            if (waited == Waited::Ready)
+                deadline = Clock::now() + stall;
+            if (waited == Waited::TimedOut) {
                 m_timedOut = true;
                 return decltype(result)(nullptr);
             }
@@ -248,7 +254,7 @@ private:
     bool m_timedOut = false;
 };
 
-bool SftpTransport::Wait(Clock::time_point deadline) const
+SftpTransport::Waited SftpTransport::Wait(Clock::time_point deadline) const
 {
     const int directions = libssh2_session_block_directions(m_session);
     pollfd entry{m_socket, 0, 0};
@@ -263,14 +269,16 @@ bool SftpTransport::Wait(Clock::time_point deadline) const
     for (;;) {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
         if (left <= 0)
-            return false;
+            return Waited::TimedOut;
         const int ready =
             poll(&entry, 1, nap ? std::min<long long>(left, 10) : int(std::min<long long>(left, 1 << 30)));
+        if (ready > 0)
+            return nap ? Waited::Napped : Waited::Ready;
+        if (nap)
+            return Waited::Napped;
         // A signal's EINTR is no reason to stop: the file being sent goes on.
-        if (ready > 0 || nap)
-            return true;
         if (ready < 0 && errno != EINTR)
-            return true; // libssh2's next call meets the socket's fault itself
+            return Waited::Napped; // libssh2's next call meets the socket's fault itself
     }
 }
 

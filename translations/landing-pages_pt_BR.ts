@@ -936,6 +936,10 @@ dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</transl
         <source>cannot load the publishing module: %1</source>
         <translation>não foi possível carregar o módulo de publicação: %1</translation>
     </message>
+    <message>
+        <source>the server takes no keys, only: %1</source>
+        <translation>o servidor não aceita chaves, só: %1</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>

@@ -525,6 +525,7 @@ std::optional<Failure> SftpTransport::LogIn()
         return std::nullopt;
     if (!methods && libssh2_session_last_errno(m_session) != LIBSSH2_ERROR_NONE)
         return ConnectFailure(Reason());
+    const QByteArray offered(methods ? methods : "");
 
     if (!qEnvironmentVariableIsEmpty("SSH_AUTH_SOCK")) {
         if (LIBSSH2_AGENT *agent = libssh2_agent_init(m_session)) {
@@ -579,6 +580,10 @@ std::optional<Failure> SftpTransport::LogIn()
               .arg(m_address.Text(), Quoted(m_address.User), Escaped(folder))
         : QCoreApplication::translate("Publish", "the server %1 refused to log in %2 with %3")
               .arg(m_address.Text(), Quoted(m_address.User), tried.join(u", "_s));
+    if (!offered.split(',').contains("publickey"))
+        message += u"; "_s
+            + QCoreApplication::translate("Publish", "the server takes no keys, only: %1")
+                  .arg(Escaped(QString::fromUtf8(offered)));
     if (!locked.isEmpty())
         message += u"; "_s
             + QCoreApplication::translate("Publish",

@@ -29,6 +29,7 @@ private Q_SLOTS:
     void failures_data();
     void failures();
     void signalsDoNotBreakAnUpload();
+    void homeFolder();
     void hostKeyOfTheKnownType_data();
     void hostKeyOfTheKnownType();
 };
@@ -445,6 +446,35 @@ void SftpTransportTest::signalsDoNotBreakAnUpload()
     QCOMPARE(Message(transport->Rename("big.php.part", "big.php")), QString());
     QVERIFY(alarms > 0);
     QCOMPARE(ReadBytes(server.Served() + u"/big.php"_s), bytes);
+}
+
+// "/~/" is the login's own folder: listed (only listed, to leave the
+// account's files alone) it shows what the account's home holds.
+void SftpTransportTest::homeFolder()
+{
+    SshServer server;
+    if (server.Unavailable())
+        QSKIP(qPrintable(server.Problem()));
+    QVERIFY2(server.Problem().isEmpty(), qPrintable(server.Problem()));
+    Login login;
+    QVERIFY(SetUp(login, server));
+    const passwd *account = getpwuid(geteuid());
+    QVERIFY(account);
+    const QString home = QFile::decodeName(account->pw_dir);
+    if (!QFileInfo(home).isDir())
+        QSKIP("the account has no home folder (sshd then starts its logins at /)");
+
+    const std::unique_ptr<Transport> transport = MakeSftpTransport(
+        AddressOf(u"sftp://%1@127.0.0.1:%2/~/"_s.arg(server.User()).arg(server.Port())), login.Value());
+    QCOMPARE(Message(transport->Connect()), QString());
+    const RemoteListing listing = transport->List("");
+    QCOMPARE(Message(listing.Failure), QString());
+    QVERIFY(!listing.Missing);
+    QStringList names;
+    for (const RemoteEntry &entry : listing.Entries)
+        names << QFile::decodeName(entry.Name);
+    names.sort();
+    QCOMPARE(names, Entries(home));
 }
 
 void SftpTransportTest::hostKeyOfTheKnownType_data()

@@ -467,14 +467,22 @@ void SftpTransportTest::homeFolder()
     const std::unique_ptr<Transport> transport = MakeSftpTransport(
         AddressOf(u"sftp://%1@127.0.0.1:%2/~/"_s.arg(server.User()).arg(server.Port())), login.Value());
     QCOMPARE(Message(transport->Connect()), QString());
+    // Other programs may add or remove files there meanwhile: what was
+    // there before and after must be listed, and nothing else.
+    const QStringList before = Entries(home);
     const RemoteListing listing = transport->List("");
+    const QStringList after = Entries(home);
     QCOMPARE(Message(listing.Failure), QString());
     QVERIFY(!listing.Missing);
     QStringList names;
     for (const RemoteEntry &entry : listing.Entries)
         names << QFile::decodeName(entry.Name);
-    names.sort();
-    QCOMPARE(names, Entries(home));
+    for (const QString &name : before) {
+        if (after.contains(name))
+            QVERIFY2(names.contains(name), qPrintable(name));
+    }
+    for (const QString &name : std::as_const(names))
+        QVERIFY2(before.contains(name) || after.contains(name), qPrintable(name));
 }
 
 void SftpTransportTest::hostKeyOfTheKnownType_data()

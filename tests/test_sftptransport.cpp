@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <fcntl.h>
+#include <sys/mount.h>
 #include <sys/time.h>
 
 using namespace Qt::StringLiterals;
@@ -341,6 +342,8 @@ void SftpTransportTest::failures_data()
     QTest::newRow("folder missing") << u"no folder"_s
                                     << QStringList{u"cannot upload %1nowhere/page.php: no such file"_s};
     QTest::newRow("remove a missing file") << u"remove"_s << QStringList{u"cannot remove %1gone.php: no such file"_s};
+    // OpenSSH's SFTP version 3 has only "failure" for a full disk.
+    QTest::newRow("disk full") << u"disk full"_s << QStringList{u"cannot upload %1small/page.php: failure"_s};
     QTest::newRow("server killed") << u"kill"_s
                                    << QStringList{u"cannot upload %1page.php: "_s,
                                                   u"connection to the server was lost"_s};
@@ -369,6 +372,21 @@ void SftpTransportTest::failures()
     const auto unlock =
         qScopeGuard([&] { QFile::setPermissions(locked, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner); });
 
+    // A small disk of its own, which only root can mount (and only where
+    // the machine lets it).
+    const QByteArray small = QFile::encodeName(server.Served() + u"/small"_s);
+    bool mounted = false;
+    const auto unmount = qScopeGuard([&] {
+        if (mounted)
+            umount(small.constData());
+    });
+    if (step == u"disk full") {
+        QVERIFY(QDir(server.Served()).mkdir(u"small"_s));
+        mounted = mount("tmpfs", small.constData(), "tmpfs", 0, "size=256k") == 0;
+        if (!mounted)
+            QSKIP("cannot mount a small tmpfs (it takes root)");
+    }
+
     const PublishAddress address = AddressOf(server.Url());
     const std::unique_ptr<Transport> transport = MakeSftpTransport(address, login.Value());
     QCOMPARE(Message(transport->Connect()), QString());
@@ -383,6 +401,11 @@ void SftpTransportTest::failures()
         failure = transport->Upload("nowhere/page.php", "page\n");
     } else if (step == u"remove") {
         failure = transport->Remove("gone.php");
+    } else if (step == u"disk full") {
+        failure = transport->Upload("small/page.php", QByteArray(1024 * 1024, 'x'));
+        // The connection is still good for the next file.
+        QCOMPARE(Message(transport->Upload("page.php", "page\n")), QString());
+        QCOMPARE(ReadBytes(server.Served() + u"/page.php"_s), "page\n"_ba);
     } else if (step == u"kill") {
         QCOMPARE(Message(transport->Upload("first.php", "first\n")), QString());
         KillServer(server);

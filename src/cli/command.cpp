@@ -5,6 +5,7 @@
 #include "cli/generatecommand.h"
 #include "cli/help.h"
 #include "cli/pagecommand.h"
+#include "cli/publishcommand.h"
 #include "cli/sitemapcommand.h"
 #include "cli/statuscommand.h"
 
@@ -28,8 +29,9 @@ const QList<const Command *> &Commands()
     static const SitemapCommand sitemap;
     static const DataCommand data;
     static const StatusCommand status;
+    static const PublishCommand publish;
     static const ConfigCommand config;
-    static const QList<const Command *> commands{&page, &generate, &sitemap, &status, &data, &config};
+    static const QList<const Command *> commands{&page, &generate, &sitemap, &status, &publish, &data, &config};
     return commands;
 }
 

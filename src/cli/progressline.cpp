@@ -3,6 +3,7 @@
 #include "core/translation.h"
 
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <cerrno>
 
@@ -48,20 +49,41 @@ void ProgressLine::Stop()
     out.AfterWrite = nullptr;
 }
 
+std::function<bool(qsizetype, qsizetype, qint64, qint64)> ProgressLine::TransferCallback()
+{
+    if (!terminal)
+        return {};
+    transfer = true;
+    return [this](qsizetype files, qsizetype filesTotal, qint64 bytes, qint64 total) {
+        pagesDone = files;
+        pagesTotal = filesTotal;
+        bytesDone = bytes;
+        bytesTotal = total;
+        Tick();
+        return true;
+    };
+}
+
 bool ProgressLine::Hear(qsizetype done, qsizetype total)
 {
     pagesDone = done;
     pagesTotal = total;
+    Tick();
+    return true;
+}
+
+void ProgressLine::Tick()
+{
     const qint64 now = clock.elapsed();
     if (firstAt < 0) {
         firstAt = now;
-        firstDone = done;
+        firstDone = pagesDone;
+        firstBytes = bytesDone;
     }
     if (now >= ShowAfter && (drawnAt < 0 || now - drawnAt >= 100)) {
         drawnAt = now;
         Draw();
     }
-    return true;
 }
 
 void ProgressLine::Draw()
@@ -72,7 +94,18 @@ void ProgressLine::Draw()
     const qint64 span = clock.elapsed() - firstAt;
     const qsizetype sinceFirst = pagesDone - firstDone;
     const int total = int(pagesTotal); // picks the plural form
-    if (span >= 200 && sinceFirst > 0) {
+    if (transfer) {
+        const QLocale locale;
+        const auto size = [&locale](qint64 bytes) { return locale.formattedDataSize(bytes, 1); };
+        const qint64 sent = bytesDone - firstBytes;
+        text = QCoreApplication::translate("CommandLine", "%1 of %2 file(s), %3 of %4", nullptr, total)
+                   .arg(LocaleNumber(pagesDone), LocaleNumber(pagesTotal), size(bytesDone), size(bytesTotal));
+        if (span >= 200 && sent > 0) {
+            const qint64 rate = sent * 1000 / span;
+            const qint64 left = rate > 0 ? (bytesTotal - bytesDone + rate - 1) / rate : 0;
+            text += QCoreApplication::translate("CommandLine", ", %1/s, %2 left").arg(size(rate), Duration(left));
+        }
+    } else if (span >= 200 && sinceFirst > 0) {
         const qint64 rate = sinceFirst * 1000 / span;
         const qint64 left = rate > 0 ? (pagesTotal - pagesDone + rate - 1) / rate : 0;
         text = QCoreApplication::translate("CommandLine", "%1 of %2 page(s), %3 a second, %4 left", nullptr, total)

@@ -7,6 +7,8 @@
 #include <QElapsedTimer>
 #include <QString>
 
+#include <functional>
+
 // One line on standard error that tells how far a long batch is: pages done
 // of the total, the rate and the time left, redrawn in place. Only on a
 // terminal, and only once the run has lasted a second, so scripts and quick
@@ -25,6 +27,9 @@ public:
 
     // Empty when standard error is not a terminal: the writer then calls nothing.
     PageProgress Callback();
+    // The same for a transfer: files and bytes sent, the rate and time left
+    // counted in bytes.
+    std::function<bool(qsizetype files, qsizetype filesTotal, qint64 bytes, qint64 bytesTotal)> TransferCallback();
 
     // Before anything else is written to standard error.
     void Clear();
@@ -34,6 +39,7 @@ public:
 
 private:
     bool Hear(qsizetype done, qsizetype total);
+    void Tick();
     void Draw();
 
     // "0:07", "12:30", "1:02:03".
@@ -50,6 +56,10 @@ private:
     qsizetype firstDone = 0;
     qsizetype pagesDone = 0;
     qsizetype pagesTotal = 0;
+    bool transfer = false; // pages are files sent, and bytes count too
+    qint64 bytesDone = 0;
+    qint64 bytesTotal = 0;
+    qint64 firstBytes = 0;
     bool visible = false; // on the terminal now
     bool stopped = false;
 };

@@ -93,8 +93,8 @@ ParsedPublishAddress ParsePublishUrl(const QString &value)
                                       "it must not hold a password: SFTP logs in with your SSH key, FTP and FTPS"
                                       " with the password in ~/.netrc or asked for when publishing"));
     if (url.userName().isEmpty())
-        return fail(QT_TRANSLATE_NOOP("Settings",
-                                      "it must name the user to log in as, such as sftp://user@example.com/site/"));
+        return fail(
+            QT_TRANSLATE_NOOP("Settings", "it must name the user to log in as, such as sftp://user@example.com/site/"));
     if (url.hasQuery() || url.hasFragment())
         return fail(QT_TRANSLATE_NOOP("Settings", "it must not have a query (\"?\") or a fragment (\"#\")"));
     const QString path = url.path(QUrl::FullyDecoded);
@@ -111,6 +111,21 @@ ParsedPublishAddress ParsePublishUrl(const QString &value)
     address.Port = url.port(0);
     address.Path = path;
     return {std::nullopt, address};
+}
+
+QString WithoutPassword(const QString &value)
+{
+    const qsizetype start = value.indexOf("://"_L1);
+    if (start < 0)
+        return value;
+    qsizetype end = value.indexOf(u'/', start + 3);
+    if (end < 0)
+        end = value.size();
+    const qsizetype at = value.lastIndexOf(u'@', end - 1);
+    const qsizetype colon = at > start ? value.indexOf(u':', start + 3) : -1;
+    if (colon < 0 || colon > at)
+        return value;
+    return value.first(colon + 1) + "***"_L1 + value.sliced(at);
 }
 
 MaybeFailure CheckPublishUrl(const QString &value)

@@ -42,5 +42,9 @@ struct [[nodiscard]] ParsedPublishAddress {
 // setting's check gives it). An empty value is no address.
 ParsedPublishAddress ParsePublishUrl(const QString &value);
 
+// value as messages may show it: a password typed into it by mistake
+// replaced by "***".
+QString WithoutPassword(const QString &value);
+
 // The setting's check: empty (publish is not set up) or a sound address.
 [[nodiscard]] MaybeFailure CheckPublishUrl(const QString &value);

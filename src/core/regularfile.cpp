@@ -1,13 +1,17 @@
 #include "core/regularfile.h"
 
+#include "core/stopsignal.h"
 #include "core/systemtext.h"
 #include "core/translation.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <thread>
 
 #include <fcntl.h>
 #include <sys/file.h>
@@ -174,10 +178,13 @@ FileContent ReadRegularFile(const FolderHandle &folder, const QString &name, qin
     return ReadWhole(file, limit);
 }
 
-ReplacedFileLock::ReplacedFileLock(const QString &path, Links links)
+ReplacedFileLock::ReplacedFileLock(const QString &path, Links links, const std::function<void()> &waiting)
     : path(path)
 {
     const QByteArray name = QFile::encodeName(path);
+    QElapsedTimer waited;
+    waited.start();
+    bool told = false;
     for (int attempt = 0; attempt < 100; ++attempt) {
         struct stat before {};
         const bool existed = ::lstat(name.constData(), &before) == 0;
@@ -187,8 +194,17 @@ ReplacedFileLock::ReplacedFileLock(const QString &path, Links links)
             return;
         }
         fd = file.Release();
-        while (::flock(fd, LOCK_EX) != 0) {
-            if (errno != EINTR) {
+        // flock() cannot time out: the first second polls, so that waiting
+        // is told once; a stop signal's EINTR ends the wait.
+        while (::flock(fd, LOCK_EX | (waited.elapsed() < 1000 ? LOCK_NB : 0)) != 0) {
+            if (errno == EWOULDBLOCK) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                if (waited.elapsed() >= 1000 && waiting && !told)
+                    waiting();
+                told = told || waited.elapsed() >= 1000;
+                continue;
+            }
+            if (errno != EINTR || StopSignal() != 0) {
                 reason = SystemText(errno);
                 ::close(fd);
                 fd = -1;

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include <sys/types.h>
 
 // Every file the program reads comes from outside and may be anything: a
@@ -94,7 +96,10 @@ FileContent ReadRegularFile(const FolderHandle &folder, const QString &name, qin
 class ReplacedFileLock
 {
 public:
-    explicit ReplacedFileLock(const QString &path, Links links = Links::Follow);
+    // Blocks while another holds the lock; waiting, if set, hears once that
+    // this has lasted over a second. A stop signal ends the wait, unlocked.
+    explicit ReplacedFileLock(const QString &path, Links links = Links::Follow,
+                              const std::function<void()> &waiting = {});
     ~ReplacedFileLock();
     ReplacedFileLock(const ReplacedFileLock &) = delete;
     ReplacedFileLock &operator=(const ReplacedFileLock &) = delete;

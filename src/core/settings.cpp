@@ -311,8 +311,10 @@ MaybeFailure CheckSetting(const SettingDescription &setting, const SettingValue 
         : Failure::Usage(QCoreApplication::translate("Settings", "it is not valid UTF-8 text"));
     if (!problem)
         return std::nullopt;
+    // A password typed into the publish address is never shown back.
+    const QString shown = setting.check == CheckPublishUrl ? WithoutPassword(value.value) : value.value;
     return Failure::Usage(QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4")
-                              .arg(setting.Name(), Quoted(value.value), value.source, problem->CommandLine));
+                              .arg(setting.Name(), Quoted(shown), value.source, problem->CommandLine));
 }
 
 bool IsValidUtf8(QByteArrayView bytes)

@@ -23,6 +23,8 @@
 #include <cstring>
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -211,6 +213,38 @@ QByteArray UrlPath(const QByteArray &path)
     return encoded;
 }
 
+// Signals from outside wait while curl works on this thread. The program
+// catches SIGINT and SIGTERM without SA_RESTART to stop between files, and
+// most waits of curl take the EINTR as a wait that ended with nothing to
+// do; but libcurl 7.88 makes FTPS's TLS handshake on the control connection
+// a blocking one, and there an interrupted wait is taken for a timeout
+// ("SSL connection timeout"). A signal held is delivered when the operation
+// ends, which is when the job looks for it anyway; the faults a thread
+// causes itself are never held.
+class SignalsHeld
+{
+public:
+    SignalsHeld()
+    {
+        sigset_t outside;
+        sigfillset(&outside);
+        for (const int own : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS})
+            sigdelset(&outside, own);
+        m_held = pthread_sigmask(SIG_BLOCK, &outside, &m_previous) == 0;
+    }
+    ~SignalsHeld()
+    {
+        if (m_held)
+            pthread_sigmask(SIG_SETMASK, &m_previous, nullptr);
+    }
+    SignalsHeld(const SignalsHeld &) = delete;
+    SignalsHeld &operator=(const SignalsHeld &) = delete;
+
+private:
+    sigset_t m_previous{};
+    bool m_held = false;
+};
+
 struct UploadState {
     QByteArrayView Bytes;
     qint64 At = 0;
@@ -321,6 +355,7 @@ CURLcode FtpTransport::Perform()
     m_error[0] = '\0';
     m_replying.clear();
     m_reply.clear();
+    const SignalsHeld held;
     if (curl_multi_add_handle(m_multi, m_easy) != CURLM_OK)
         return CURLE_OUT_OF_MEMORY;
     int running = 1;
@@ -332,9 +367,7 @@ CURLcode FtpTransport::Perform()
         // for: after the EPSV reply it connects the data socket only on the
         // next call, and a wait would last its whole timeout each file. So
         // it is called again at once while it gets anywhere, and waited on
-        // only when a call did nothing. A signal caught meanwhile ends the
-        // wait early, which is no fault: the loop goes on, and the job stops
-        // between files.
+        // only when a call did nothing.
         if (running > 0 && m_events == before)
             curl_multi_poll(m_multi, nullptr, 0, 100, nullptr);
     }

@@ -751,6 +751,137 @@ dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</transl
     </message>
 </context>
 <context>
+    <name>Publish</name>
+    <message>
+        <source>cannot read &quot;%1&quot;: %2</source>
+        <translation>não foi possível ler &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>it is not a regular file of at most 1 MiB</source>
+        <translation>não é um arquivo comum de até 1 MiB</translation>
+    </message>
+    <message>
+        <source>the host name is unknown</source>
+        <translation>o nome do servidor é desconhecido</translation>
+    </message>
+    <message>
+        <source>the server refused the connection</source>
+        <translation>o servidor recusou a conexão</translation>
+    </message>
+    <message>
+        <source>the server cannot be reached</source>
+        <translation>o servidor não pode ser alcançado</translation>
+    </message>
+    <message>
+        <source>the server stopped answering</source>
+        <translation>o servidor parou de responder</translation>
+    </message>
+    <message>
+        <source>the server refused the user name or password</source>
+        <translation>o servidor recusou o usuário ou a senha</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted</source>
+        <translation>o certificado do servidor não é confiável</translation>
+    </message>
+    <message>
+        <source>the certificate authorities cannot be read</source>
+        <translation>as autoridades certificadoras não podem ser lidas</translation>
+    </message>
+    <message>
+        <source>the server does not offer TLS</source>
+        <translation>o servidor não oferece TLS</translation>
+    </message>
+    <message>
+        <source>the secure connection failed</source>
+        <translation>a conexão segura falhou</translation>
+    </message>
+    <message>
+        <source>the listing is too long</source>
+        <translation>a listagem é longa demais</translation>
+    </message>
+    <message>
+        <source>the server closed the connection</source>
+        <translation>o servidor encerrou a conexão</translation>
+    </message>
+    <message>
+        <source>not logged in</source>
+        <translation>sem login no servidor</translation>
+    </message>
+    <message>
+        <source>the server&apos;s disk is full</source>
+        <translation>o disco do servidor está cheio</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>permissão negada</translation>
+    </message>
+    <message>
+        <source>no such file, or permission denied</source>
+        <translation>arquivo inexistente ou permissão negada</translation>
+    </message>
+    <message>
+        <source>the connection was dropped</source>
+        <translation>a conexão caiu</translation>
+    </message>
+    <message>
+        <source>the server refused</source>
+        <translation>o servidor recusou</translation>
+    </message>
+    <message>
+        <source>%1: %2; the server replied %3 (curl: %4)</source>
+        <translation>%1: %2; o servidor respondeu %3 (curl: %4)</translation>
+    </message>
+    <message>
+        <source>%1: %2 (curl: %3)</source>
+        <translation>%1: %2 (curl: %3)</translation>
+    </message>
+    <message>
+        <source>%1: FTP cannot send a name holding control characters</source>
+        <translation>%1: o FTP não consegue enviar um nome com caracteres de controle</translation>
+    </message>
+    <message>
+        <source>cannot log in to &quot;%1&quot;</source>
+        <translation>não foi possível fazer login em &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Password for %1@%2:</source>
+        <translation>Senha de %1@%2:</translation>
+    </message>
+    <message>
+        <source>%1: no password for it in &quot;%2&quot;, and none could be asked for</source>
+        <translation>%1: não há senha para ele em &quot;%2&quot;, e não foi possível pedir uma</translation>
+    </message>
+    <message>
+        <source>cannot list &quot;%1&quot;</source>
+        <translation>não foi possível listar &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>cannot create the folder &quot;%1&quot;</source>
+        <translation>não foi possível criar a pasta &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>cannot upload &quot;%1&quot;</source>
+        <translation>não foi possível enviar &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>cannot rename &quot;%1&quot; to &quot;%2&quot;</source>
+        <translation>não foi possível renomear &quot;%1&quot; para &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>cannot remove &quot;%1&quot;</source>
+        <translation>não foi possível remover &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>cannot load the publishing module: %1</source>
+        <translation>não foi possível carregar o módulo de publicação: %1</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>built-in default</source>
@@ -867,6 +998,38 @@ dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</transl
     <message>
         <source>system settings file %1</source>
         <translation>arquivo de configurações do sistema %1</translation>
+    </message>
+    <message>
+        <source>it must not contain whitespace or control characters</source>
+        <translation>não pode conter espaços nem caracteres de controle</translation>
+    </message>
+    <message>
+        <source>it must be an sftp://, ftps:// or ftp:// address of the server folder, such as sftp://user@example.com/var/www/site/</source>
+        <translation>precisa ser um endereço sftp://, ftps:// ou ftp:// da pasta no servidor, como sftp://usuario@example.com/var/www/site/</translation>
+    </message>
+    <message>
+        <source>it must not hold a password: SFTP logs in with your SSH key, FTP and FTPS with the password in ~/.netrc or asked for when publishing</source>
+        <translation>não pode conter senha: o SFTP faz login com a sua chave SSH, o FTP e o FTPS com a senha do ~/.netrc ou pedida ao publicar</translation>
+    </message>
+    <message>
+        <source>it must name the user to log in as, such as sftp://user@example.com/site/</source>
+        <translation>precisa indicar o usuário do login, como sftp://usuario@example.com/site/</translation>
+    </message>
+    <message>
+        <source>it must not have a query (&quot;?&quot;) or a fragment (&quot;#&quot;)</source>
+        <translation>não pode ter consulta (&quot;?&quot;) nem fragmento (&quot;#&quot;)</translation>
+    </message>
+    <message>
+        <source>it must end in the server folder and a &quot;/&quot;, such as sftp://user@example.com/var/www/site/</source>
+        <translation>precisa terminar na pasta do servidor e em &quot;/&quot;, como sftp://usuario@example.com/var/www/site/</translation>
+    </message>
+    <message>
+        <source>its folder must not contain &quot;..&quot;</source>
+        <translation>a pasta não pode conter &quot;..&quot;</translation>
+    </message>
+    <message>
+        <source>the server folder publish copies SiteRoot&apos;s pages into: sftp://, ftps:// or ftp://user@host/path/</source>
+        <translation>a pasta do servidor para onde publish copia as páginas de SiteRoot: sftp://, ftps:// ou ftp://usuario@servidor/caminho/</translation>
     </message>
 </context>
 <context>

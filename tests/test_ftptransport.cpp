@@ -271,6 +271,9 @@ void FtpTransportTest::passwords_data()
     QTest::newRow("wrong in netrc") << u"ftp"_s
                                     << QByteArray("machine 127.0.0.1 login publisher password \"wrong words\"\n")
                                     << false << QString() << u"the server refused the user name or password"_s;
+    // The rest of the line would go to the server as a command of its own.
+    QTest::newRow("asked, with a line break") << u"ftp"_s << QByteArray() << true << u"secret words\r\nDELE x"_s
+                                              << u"the password holds a line break or NUL, which FTP cannot send"_s;
     QTest::newRow("wrong, asked") << u"ftps"_s << QByteArray() << true << u"wrong words"_s
                                   << u"the server refused the user name or password"_s;
 }

@@ -880,6 +880,10 @@ dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</transl
         <source>cannot load the publishing module: %1</source>
         <translation>não foi possível carregar o módulo de publicação: %1</translation>
     </message>
+    <message>
+        <source>%1: the password holds a line break or NUL, which FTP cannot send</source>
+        <translation>%1: a senha contém uma quebra de linha ou NUL, que o FTP não consegue enviar</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>

@@ -41,8 +41,6 @@ QString Tr(const char *text)
 // Overwrites bytes that held a password before they are freed.
 void Wipe(QByteArray &bytes)
 {
-    if (!bytes.isEmpty() && !bytes.isDetached())
-        bytes.detach();
     std::fill(bytes.begin(), bytes.end(), '\0');
     bytes.clear();
 }
@@ -415,7 +413,8 @@ int FtpTransport::Debug(CURL *, curl_infotype type, char *data, size_t size, voi
     if (transport->m_replying.size() < 20)
         transport->m_replying.append(line);
     // "123 text" ends a reply, "123-text" and other lines go on.
-    if (line.size() >= 4 && line[3] == ' ' && std::all_of(line.begin(), line.begin() + 3, ::isdigit)) {
+    if (line.size() >= 4 && line[3] == ' '
+        && std::all_of(line.begin(), line.begin() + 3, [](char c) { return c >= '0' && c <= '9'; })) {
         transport->m_reply = std::exchange(transport->m_replying, {});
         transport->m_reply.last() = line;
     }
@@ -428,7 +427,7 @@ size_t FtpTransport::Write(char *data, size_t size, size_t count, void *self)
     ++transport->m_events;
     // A listing bigger than this is no folder of pages; refusing it keeps a
     // hostile server from filling the memory.
-    if (transport->m_received.size() + qsizetype(size * count) > 64 * 1024 * 1024)
+    if (transport->m_received.size() + qsizetype(size * count) > 16 * 1024 * 1024)
         return 0;
     transport->m_received.append(data, qsizetype(size * count));
     return size * count;
@@ -589,6 +588,14 @@ MaybeFailure FtpTransport::Connect()
                     .arg(where, Escaped(m_login.Home + "/.netrc"_L1)));
         password = asked->toUtf8();
         Wipe(*asked);
+    }
+    // PASS and the password end at the line's end: a line break in it
+    // would send the rest as a command of its own.
+    if (password.contains('\r') || password.contains('\n') || password.contains('\0')) {
+        Wipe(password);
+        return Failure::Plain(
+            QCoreApplication::translate("Publish", "%1: the password holds a line break or NUL, which FTP cannot send")
+                .arg(where));
     }
 
     curl_easy_setopt(m_easy, CURLOPT_NOSIGNAL, 1L);

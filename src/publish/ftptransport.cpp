@@ -437,7 +437,8 @@ size_t FtpTransport::Read(char *data, size_t size, size_t count, void *upload)
 {
     auto *state = static_cast<UploadState *>(upload);
     const qint64 length = std::min<qint64>(qint64(size * count), state->Bytes.size() - state->At);
-    std::memcpy(data, state->Bytes.data() + state->At, size_t(length));
+    if (length > 0) // an empty file's bytes may have no address at all
+        std::memcpy(data, state->Bytes.data() + state->At, size_t(length));
     state->At += length;
     return size_t(length);
 }

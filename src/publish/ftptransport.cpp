@@ -1,12 +1,15 @@
 // FTP and explicit FTPS through libcurl.
 //
 // One easy handle does every operation, driven by the multi interface: the
-// multi handle keeps the logged-in control connection (and the TLS session)
-// for the whole run, and its short polls do not stall after each data
-// connection as curl_easy_perform does on a reused FTP connection (about a
-// second a file with libcurl 7.88). curl never changes folder (NOCWD): every
-// command names its path from the login folder, so a file costs EPSV, STOR,
-// RNFR and RNTO and nothing else.
+// multi handle keeps the logged-in control connection for the whole run, and
+// the multi interface does not stall after each data connection as
+// curl_easy_perform does on a reused FTP connection (about a second a file
+// with libcurl 7.88). curl never changes folder (NOCWD): every command names
+// its path from the login folder, so a file costs EPSV, STOR (its data
+// connection and, for FTPS, that connection's TLS handshake), then RNFR and
+// RNTO, and nothing else. The rename is a request of its own rather than the
+// upload's POSTQUOTE: that would save some 0.2 ms a file on loopback, but
+// would tie the two steps the job keeps apart.
 
 #include "publish/transports_p.h"
 

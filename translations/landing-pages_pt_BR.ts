@@ -1082,6 +1082,130 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <source>cannot remove %1: %2</source>
         <translation>não foi possível remover %1: %2</translation>
     </message>
+    <message>
+        <source>cannot read &quot;%1&quot;: %2</source>
+        <translation>não foi possível ler &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>it is not a regular file of at most 1 MiB</source>
+        <translation>não é um arquivo comum de até 1 MiB</translation>
+    </message>
+    <message>
+        <source>the host name is unknown</source>
+        <translation>o nome do servidor é desconhecido</translation>
+    </message>
+    <message>
+        <source>the server refused the connection</source>
+        <translation>o servidor recusou a conexão</translation>
+    </message>
+    <message>
+        <source>the server cannot be reached</source>
+        <translation>o servidor não pode ser alcançado</translation>
+    </message>
+    <message>
+        <source>the server stopped answering</source>
+        <translation>o servidor parou de responder</translation>
+    </message>
+    <message>
+        <source>the server refused the user name or password</source>
+        <translation>o servidor recusou o usuário ou a senha</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted</source>
+        <translation>o certificado do servidor não é confiável</translation>
+    </message>
+    <message>
+        <source>the certificate authorities cannot be read</source>
+        <translation>as autoridades certificadoras não podem ser lidas</translation>
+    </message>
+    <message>
+        <source>the server does not offer TLS</source>
+        <translation>o servidor não oferece TLS</translation>
+    </message>
+    <message>
+        <source>the secure connection failed</source>
+        <translation>a conexão segura falhou</translation>
+    </message>
+    <message>
+        <source>the listing is too long</source>
+        <translation>a listagem é longa demais</translation>
+    </message>
+    <message>
+        <source>the server closed the connection</source>
+        <translation>o servidor encerrou a conexão</translation>
+    </message>
+    <message>
+        <source>not logged in</source>
+        <translation>sem login no servidor</translation>
+    </message>
+    <message>
+        <source>the server&apos;s disk is full</source>
+        <translation>o disco do servidor está cheio</translation>
+    </message>
+    <message>
+        <source>no such file, or permission denied</source>
+        <translation>arquivo inexistente ou permissão negada</translation>
+    </message>
+    <message>
+        <source>the connection was dropped</source>
+        <translation>a conexão caiu</translation>
+    </message>
+    <message>
+        <source>the server refused</source>
+        <translation>o servidor recusou</translation>
+    </message>
+    <message>
+        <source>%1: %2; the server replied %3 (curl: %4)</source>
+        <translation>%1: %2; o servidor respondeu %3 (curl: %4)</translation>
+    </message>
+    <message>
+        <source>%1: %2 (curl: %3)</source>
+        <translation>%1: %2 (curl: %3)</translation>
+    </message>
+    <message>
+        <source>%1: FTP cannot send a name holding control characters</source>
+        <translation>%1: o FTP não consegue enviar um nome com caracteres de controle</translation>
+    </message>
+    <message>
+        <source>cannot log in to &quot;%1&quot;</source>
+        <translation>não foi possível fazer login em &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Password for %1@%2:</source>
+        <translation>Senha de %1@%2:</translation>
+    </message>
+    <message>
+        <source>%1: no password for it in &quot;%2&quot;, and none could be asked for</source>
+        <translation>%1: não há senha para ele em &quot;%2&quot;, e não foi possível pedir uma</translation>
+    </message>
+    <message>
+        <source>%1: the password holds a line break or NUL, which FTP cannot send</source>
+        <translation>%1: a senha contém uma quebra de linha ou NUL, que o FTP não consegue enviar</translation>
+    </message>
+    <message>
+        <source>cannot list &quot;%1&quot;</source>
+        <translation>não foi possível listar &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>cannot create the folder &quot;%1&quot;</source>
+        <translation>não foi possível criar a pasta &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>cannot upload &quot;%1&quot;</source>
+        <translation>não foi possível enviar &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>cannot rename &quot;%1&quot; to &quot;%2&quot;</source>
+        <translation>não foi possível renomear &quot;%1&quot; para &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>cannot remove &quot;%1&quot;</source>
+        <translation>não foi possível remover &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>

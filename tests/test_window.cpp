@@ -943,6 +943,116 @@ private Q_SLOTS:
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
+    // The background menu offers publish and its dry run, after the status
+    // and before About; neither has a shortcut, so no stray key sends a file.
+    void publishEntriesInTheMenu()
+    {
+        QStringList names, captions;
+        for (const QAction *action : form->actions()) {
+            names << action->objectName();
+            captions << action->text();
+        }
+        QCOMPARE(names, (QStringList{u"SettingsAction"_s, u"StatusAction"_s, u"PublishSiteAction"_s,
+                                     u"PublishDryRunAction"_s, u"AboutAction"_s}));
+        QCOMPARE(captions.mid(2, 2), (QStringList{u"Publish Site"_s, u"Publish Site (Dry Run)"_s}));
+        for (const char *name : {"PublishSiteAction", "PublishDryRunAction"})
+            QVERIFY(form->findChild<QAction *>(QLatin1StringView(name))->shortcut().isEmpty());
+        QCOMPARE(form->contextMenuPolicy(), Qt::ActionsContextMenu);
+    }
+
+    void publishDryRunListsSiteRoot_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("a few files")
+            << 2
+            << u"Dry run: 4 to send, 0 unchanged, 0 to remove; nothing was sent\n\n"
+               "upload  chacaras/p1.php\nupload  chacaras/p2.php\nupload  sitios/s\\n.php\nupload  sitemap.xml"_s
+            << QString();
+        QTest::newRow("more than the box shows")
+            << 13
+            << u"Dry run: 15 to send, 0 unchanged, 0 to remove; nothing was sent\n\n"
+               "upload  chacaras/p01.php\nupload  chacaras/p02.php\nupload  chacaras/p03.php\n"
+               "upload  chacaras/p04.php\nupload  chacaras/p05.php\nupload  chacaras/p06.php\n"
+               "upload  chacaras/p07.php\nupload  chacaras/p08.php\nupload  chacaras/p09.php\n"
+               "upload  chacaras/p10.php\nupload  chacaras/p11.php\nupload  chacaras/p12.php\n"
+               "and 3 more, under Show Details"_s
+            << u"upload  chacaras/p13.php\nupload  sitios/s\\n.php\nupload  sitemap.xml"_s;
+    }
+
+    // The dry run's box lists SiteRoot's pages and sitemap as they would go,
+    // with the counts; nothing connects (the address names no server) and
+    // SiteRoot is left as it was.
+    void publishDryRunListsSiteRoot()
+    {
+        QFETCH(int, pages);
+        QFETCH(QString, text);
+        QFETCH(QString, details);
+        const QString root = dir->filePath(u"site"_s);
+        for (const char *folder : {"", "/chacaras", "/sitios"})
+            QVERIFY(QDir().mkpath(root + QLatin1StringView(folder)));
+        for (int page = 1; page <= pages; ++page)
+            QVERIFY(WriteBytes(root + u"/chacaras/p%1.php"_s.arg(page, pages > 9 ? 2 : 1, 10, QChar(u'0')), "<?php\n"));
+        QVERIFY(WriteBytes(root + u"/sitios/s\n.php"_s, "<?php\n")); // shown escaped, one line
+        QVERIFY(WriteBytes(root + u"/sitemap.xml"_s, "<urlset/>\n"));
+        QVERIFY(WriteBytes(root + u"/notes.txt"_s, "not a page\n"));
+        const QStringList before = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        Settings settings = SiteSettings(root);
+        settings.PublishUrl.value = u"sftp://nobody@127.0.0.1:1/site/"_s;
+        TForm1 window(settings);
+        MessageBoxCatcher boxes;
+        window.findChild<QAction *>(u"PublishDryRunAction"_s)->trigger();
+        QCOMPARE(boxes.icons, QList{QMessageBox::Information});
+        QCOMPARE(boxes.texts.first(), text);
+        QCOMPARE(boxes.details.first(), details.isEmpty() ? QString() : text.section(u'\n', 2, 13) + u'\n' + details);
+        QCOMPARE(window.StatusLine->text(), text.section(u'\n', 0, 0));
+        QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
+
+    void publishWithoutPublishUrl_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("publish") << u"PublishSiteAction"_s;
+        QTest::newRow("dry run") << u"PublishDryRunAction"_s;
+    }
+
+    // No server named yet: one box says what is missing, how the command
+    // line sets it, and where the window sets it; the status line says so.
+    void publishWithoutPublishUrl()
+    {
+        QFETCH(QString, action);
+        QVERIFY(QDir().mkdir(u"site"_s));
+        TForm1 window(SiteSettings(dir->filePath(u"site"_s)));
+        MessageBoxCatcher boxes;
+        window.findChild<QAction *>(action)->trigger();
+        QCOMPARE(boxes.icons, QList{QMessageBox::Critical});
+        const QString problem = u"PublishUrl is not set: name the server folder that stands for SiteRoot, for example\n"
+                                "  landing-pages config PublishUrl sftp://user@example.com/var/www/site/"_s;
+        QCOMPARE(boxes.texts, QStringList{problem + u"\n\nSet PublishUrl in the settings (Ctrl+,)"_s});
+        QCOMPARE(window.StatusLine->text(), u"Not published: "_s + problem);
+        QCOMPARE(QDir(u"site"_s).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A server that cannot be reached: the job's whole message in the
+    // window's usual box, and the window stays usable.
+    void publishFailureShowsTheWholeMessage()
+    {
+        QVERIFY(QDir().mkpath(u"site/chacaras"_s));
+        QVERIFY(WriteBytes(u"site/chacaras/a.php"_s, "<?php\n"));
+        Settings settings = SiteSettings(dir->filePath(u"site"_s));
+        settings.PublishUrl.value = u"sftp://nobody@127.0.0.1:1/site/"_s;
+        TForm1 window(settings);
+        MessageBoxCatcher boxes;
+        window.findChild<QAction *>(u"PublishSiteAction"_s)->trigger();
+        QCOMPARE(boxes.icons, QList{QMessageBox::Critical});
+        QCOMPARE(boxes.titles, QStringList{QCoreApplication::applicationName()});
+        QCOMPARE(window.StatusLine->text(), u"Not published: "_s + boxes.texts.first());
+        for (QAction *action : window.actions())
+            QVERIFY(action->isEnabled());
+        QCOMPARE(window.contextMenuPolicy(), Qt::ActionsContextMenu);
+    }
+
 private:
     static Settings SiteSettings(const QString &siteRoot)
     {

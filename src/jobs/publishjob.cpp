@@ -273,7 +273,7 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
 
     // The server: connected, checked and logged in before anything is sent.
     const TransportLogin login{QDir::homePath(), job.CaFile, job.AskPassword};
-    OpenedTransport opened = OpenTransport(address, login);
+    OpenedTransport opened = job.OpenServer ? job.OpenServer(address, login) : OpenTransport(address, login);
     if (opened.Failure) {
         result.Failure = opened.Failure;
         return result;

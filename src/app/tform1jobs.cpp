@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
@@ -425,6 +426,9 @@ std::optional<QString> TForm1::AskPassword(const QString &prompt)
     dialog.setObjectName(u"PasswordDialog"_s);
     dialog.setWindowTitle(QCoreApplication::applicationName());
     dialog.setLabelText(prompt);
+    // The prompt names the user and host of PublishUrl: text, never markup.
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
     dialog.setTextEchoMode(QLineEdit::Password);
     dialog.setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
     std::optional<QString> password;

@@ -1,7 +1,8 @@
 // What the window's buttons and its background menu run: the batch presses
 // (Button1, 2, 3 and 5), with the Cancel button and progress of a long
-// batch, the sitemap (Button4), the page folder's status and publish. Each turns the
-// press into a job and shows its result; the controls are in tform1.cpp.
+// batch, the sitemap (Button4), the page folder's status and publish. Each
+// turns the press into a job and shows its result; the controls are in
+// tform1.cpp.
 #include "app/tform1.h"
 
 #include "app/statuslabel.h"
@@ -9,8 +10,8 @@
 #include "core/escaping.h"
 #include "core/failure.h"
 #include "core/fullpath.h"
-#include "core/translation.h"
 #include "core/publishurl.h"
+#include "core/translation.h"
 #include "jobs/pagejobs.h"
 #include "jobs/publishjob.h"
 #include "jobs/sitemapjob.h"
@@ -392,10 +393,10 @@ void TForm1::RunPublish(bool dryRun)
         const QString text = noAddress ? result.Failure->Window : WithFullStop(result.Failure->Window);
         StatusLine->SetStatus(tr("Not published: %1").arg(text));
         if (noAddress)
-            QMessageBox::critical(this, QCoreApplication::applicationName(),
-                                  text + u"\n\n"_s
-                                      + tr("Set PublishUrl in the settings (%1)")
-                                            .arg(SettingsKeys().toString(QKeySequence::NativeText)));
+            QMessageBox::critical(
+                this, QCoreApplication::applicationName(),
+                text + u"\n\n"_s
+                    + tr("Set PublishUrl in the settings (%1)").arg(SettingsKeys().toString(QKeySequence::NativeText)));
         else
             Report(result.Failure);
     } else {

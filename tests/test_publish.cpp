@@ -15,6 +15,7 @@
 #include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -253,6 +254,7 @@ private Q_SLOTS:
     void recordReading();
     void inFlightNames();
     void unreadablePagesAreLeftAlone();
+    void sameSizeEditOfAStampedFile();
     void realServers_data();
     void realServers();
     void realServerFailures_data();
@@ -419,7 +421,7 @@ void PublishTest::recordReading_data()
     QTest::addColumn<QStringList>("paths"); // what the record holds after reading
     QTest::addColumn<int>("problems");
     const QByteArray head = "landing-pages publish record 1\naddress\tsftp://me@example.com/srv/site/\n";
-    const QByteArray put = "put\t17\t" + QByteArray(40, 'a') + "\t";
+    const QByteArray put = "put\t17\t" + QByteArray(40, 'a') + "\t-\t";
     QTest::newRow("puts and gones, the last word wins")
         << head + put + "chacaras/a.php\n" + put + "chacaras/b.php\ngone\tchacaras/a.php\n"
         << QStringList{u"chacaras/b.php"_s} << 0;
@@ -440,7 +442,9 @@ void PublishTest::recordReading()
     QFETCH(int, problems);
     std::map<QByteArray, PublishedFile> files;
     QStringList heard;
-    QVERIFY(ReadPublishRecord(text, u"sftp://me@example.com/srv/site/"_s, files, heard));
+    bool unfinished = false;
+    QVERIFY(ReadPublishRecord(text, u"sftp://me@example.com/srv/site/"_s, files, heard, &unfinished));
+    QCOMPARE(unfinished, text.contains("\nbegin\n"));
     QStringList read;
     for (const auto &entry : files)
         read.append(QString::fromUtf8(entry.first));
@@ -488,6 +492,23 @@ void PublishTest::unreadablePagesAreLeftAlone()
     QCOMPARE(result.Warnings.size(), 1);
     QVERIFY2(result.Warnings.first().contains(u"a.php"_s), qPrintable(result.Warnings.first()));
     QCOMPARE(ReadBytes(site.OnServer(u"chacaras/a.php"_s)), QByteArray("<?php $a = 1; ?>\n"));
+}
+
+// A file left alone for a while gets a stamp in the record, so that a rerun
+// need not read it; an edit that keeps its size still changes the stamp and
+// is sent.
+void PublishTest::sameSizeEditOfAStampedFile()
+{
+    Site site;
+    QThread::sleep(3);
+    QVERIFY(!site.Publish({}).Failure);
+    const QByteArray record = ReadBytes(QDir(site.root).filePath(PublishRecordFileName(u"sftp://me@example.com/srv/site/"_s)));
+    QVERIFY2(!record.contains("\t-\t"), record.constData());
+    site.Page(u"chacaras/a.php"_s, "<?php $a = 7; ?>\n"); // the same size as before
+    QList<std::pair<PublishAction, QByteArray>> heard;
+    QVERIFY(!site.Publish({}, &heard).Failure);
+    QCOMPARE(heard, (QList<std::pair<PublishAction, QByteArray>>{{PublishAction::Upload, "chacaras/a.php"}}));
+    QCOMPARE(ReadBytes(site.OnServer(u"chacaras/a.php"_s)), QByteArray("<?php $a = 7; ?>\n"));
 }
 
 void PublishTest::realServers_data()

@@ -43,13 +43,27 @@ struct LocalFile {
     qint64 Size = 0;
     QByteArray Digest;
     PublishAction Action = PublishAction::Unchanged;
+    QByteArray Stamp;
 };
+
+// A file's change time and inode, as the publish record keeps them; none
+// for a file changed in the last two seconds, which a write in the same
+// tick of the clock could change again without changing either.
+QByteArray Stamp(const struct stat &info)
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    if (info.st_ctim.tv_sec + 2 > now.tv_sec)
+        return {};
+    return QByteArray::number(qint64(info.st_ctim.tv_sec)) + '.' + QByteArray::number(qint64(info.st_ctim.tv_nsec))
+        + '.' + QByteArray::number(quint64(info.st_ino));
+}
 
 // A local file's bytes, by its name as bytes (a page's name need not be
 // UTF-8, and a QString path would not give the same bytes back). Only a
 // regular file is read, never through a link: a link named like a page
 // could otherwise send any file the operator can read to the server.
-QString ReadLocal(const QByteArray &path, QByteArray &bytes)
+QString ReadLocal(const QByteArray &path, QByteArray &bytes, QByteArray &stamp)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
@@ -87,6 +101,7 @@ QString ReadLocal(const QByteArray &path, QByteArray &bytes)
         bytes.resize(got);
         if (got > DataFileLimit)
             problem = TooLargeReason(got, DataFileLimit);
+        stamp = Stamp(info);
     }
     ::close(fd);
     return problem;
@@ -215,7 +230,7 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
                                        .arg(Quoted(QFile::decodeName(folder.Path)), SystemText(scan.Error)));
         }
         for (qsizetype i = 0; i < scan.Names.size(); ++i)
-            local.append(LocalFile{scan.Path(i), folder.Prefix, 0, {}, PublishAction::Unchanged});
+            local.append(LocalFile{scan.Path(i), folder.Prefix, 0, {}, PublishAction::Unchanged, {}});
     }
     {
         const SitemapRecord sitemapRecord(siteRoot, SitemapRecord::Access::Read);
@@ -225,11 +240,11 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
                                        {},
                                        0,
                                        {},
-                                       PublishAction::Unchanged});
+                                       PublishAction::Unchanged, {}});
         }
     }
     if (QFileInfo::exists(QDir(siteRoot).filePath(u"sitemap.xml"_s)))
-        local.append(LocalFile{"sitemap.xml", {}, 0, {}, PublishAction::Unchanged});
+        local.append(LocalFile{"sitemap.xml", {}, 0, {}, PublishAction::Unchanged, {}});
 
     // The plan: each file's bytes against what was last published.
     // A file that cannot be read (a link, a FIFO, no permission) is neither
@@ -244,8 +259,22 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
         here.insert(file.Path);
     for (auto at = local.begin(); at != local.end();) {
         LocalFile &file = *at;
+        const auto known = record.Files().find(file.Path);
+        // A file not written since it was last published, by its stamp,
+        // is not read again.
+        struct stat info {};
+        if (known != record.Files().end() && !known->second.Stamp.isEmpty()
+            && ::lstat((root + file.Path).constData(), &info) == 0 && S_ISREG(info.st_mode)
+            && info.st_size == known->second.Size && Stamp(info) == known->second.Stamp) {
+            file.Size = known->second.Size;
+            file.Digest = known->second.Digest;
+            file.Stamp = known->second.Stamp;
+            file.Action = PublishAction::Unchanged;
+            ++at;
+            continue;
+        }
         QByteArray bytes;
-        if (const QString problem = ReadLocal(root + file.Path, bytes); !problem.isEmpty()) {
+        if (const QString problem = ReadLocal(root + file.Path, bytes, file.Stamp); !problem.isEmpty()) {
             skipping(file.Path, problem);
             at = local.erase(at);
             continue;
@@ -253,7 +282,6 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
         ++at;
         file.Size = bytes.size();
         file.Digest = PageDigest(bytes);
-        const auto known = record.Files().find(file.Path);
         const bool same =
             known != record.Files().end() && known->second.Size == file.Size && known->second.Digest == file.Digest;
         file.Action = same ? PublishAction::Unchanged : PublishAction::Upload;
@@ -320,35 +348,57 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
     }
     // Whatever happens next, the record keeps what reached the server.
     const auto finish = [&](MaybeFailure problem) {
-        MaybeFailure saved = record.Save();
+        MaybeFailure saved = record.Save(!problem);
         result.Failure = problem ? problem : saved;
         return std::move(result);
     };
 
-    // The server folder and its page folders as they stand, with what an
-    // interrupted publish left in them cleared away.
+    // The server's folders as they stand, with what an interrupted publish
+    // left in them cleared away. Only the folders this run changes are
+    // listed, unless --verify asks for all, or the last run stopped halfway
+    // (it may have left a name in flight in any of them).
+    if (!job.DryRun) {
+        if (MaybeFailure problem = record.Begin())
+            return finish(problem);
+    }
     std::map<QByteArray, QList<RemoteEntry>> listings;
-    std::map<QByteArray, bool> onServer; // a page folder exists there
-    const RemoteListing top = server.List({});
-    if (top.Failure)
-        return finish(top.Failure);
-    if (top.Missing)
-        return finish(
-            Failure::Plain(QCoreApplication::translate(
-                               "Publish", "the server folder %1 does not exist: make it, or correct PublishUrl")
-                               .arg(result.Address)));
-    listings[{}] = top.Entries;
-    for (const QByteArray &folder : std::as_const(folders)) {
-        const RemoteEntry *entry = Find(top.Entries, folder);
-        onServer[folder] = entry != nullptr && entry->Folder;
-        if (!onServer[folder])
-            continue;
+    std::map<QByteArray, bool> onServer; // a folder exists there
+    QList<QByteArray> toList;
+    const auto want = [&toList](const QByteArray &folder) {
+        if (!toList.contains(folder))
+            toList.append(folder);
+    };
+    if (job.Verify || record.Unfinished()) {
+        want({});
+        for (const QByteArray &folder : std::as_const(folders))
+            want(folder);
+    }
+    for (const LocalFile &file : std::as_const(local)) {
+        if (file.Action == PublishAction::Upload)
+            want(file.Folder);
+    }
+    if (job.Prune) {
+        for (const auto &entry : gone)
+            want(FolderOf(entry.first));
+    }
+    for (const QByteArray &folder : std::as_const(toList)) {
         RemoteListing listing = server.List(folder);
         if (listing.Failure)
             return finish(listing.Failure);
-        listings[folder] = listing.Entries;
-    }
-    for (auto &[folder, entries] : listings) {
+        onServer[folder] = !listing.Missing;
+        // A page folder may be missing; the server folder itself must not:
+        // a mistyped PublishUrl would otherwise grow folders of its own.
+        if (listing.Missing && !folder.isEmpty() && !listings.count({}) && !onServer.count({})) {
+            const RemoteListing top = server.List({});
+            if (top.Failure)
+                return finish(top.Failure);
+            onServer[{}] = !top.Missing;
+        }
+        if (onServer.count({}) && !onServer[{}])
+            return finish(Failure::Plain(
+                QCoreApplication::translate("Publish",
+                                            "the server folder %1 does not exist: make it, or correct PublishUrl")
+                    .arg(result.Address)));
         QList<QByteArray> names;
         for (const LocalFile &file : std::as_const(local)) {
             if (file.Folder == folder)
@@ -358,7 +408,8 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
             if (FolderOf(entry.first) == folder)
                 names.append(entry.first);
         }
-        if (MaybeFailure problem = ClearInFlight(server, folder, entries, names))
+        listings[folder] = listing.Entries;
+        if (MaybeFailure problem = ClearInFlight(server, folder, listings[folder], names))
             return finish(problem);
     }
     if (!server.RenameReplaces())
@@ -416,7 +467,8 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
         }
         // Read again: what is sent is what the record says was sent.
         QByteArray bytes;
-        if (const QString problem = ReadLocal(root + file.Path, bytes); !problem.isEmpty()) {
+        QByteArray stamp;
+        if (const QString problem = ReadLocal(root + file.Path, bytes, stamp); !problem.isEmpty()) {
             skipping(file.Path, problem); // gone or changed since the plan
             continue;
         }
@@ -425,11 +477,19 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
             return finish(Failure::Plain(
                 QCoreApplication::translate("Publish", "cannot send %1: a folder holds its name on the server")
                     .arg(address.TextOf(file.Path))));
+        // Forgotten before the server may change: a run killed after the
+        // rename and before the record's line would otherwise leave the
+        // record saying the old bytes are there, and a local file put back
+        // to them would never be sent again.
+        if (record.Files().count(file.Path)) {
+            if (MaybeFailure problem = record.Forget(file.Path))
+                return finish(problem);
+        }
         const qint64 before = progress.Bytes;
         if (MaybeFailure problem =
                 PutWhole(server, file.Path, bytes, old != nullptr, [&](qint64 sent) { hear(sent, before); }))
             return finish(problem);
-        if (MaybeFailure problem = record.Put(file.Path, {bytes.size(), PageDigest(bytes)}))
+        if (MaybeFailure problem = record.Put(file.Path, {bytes.size(), PageDigest(bytes), stamp}))
             return finish(problem);
         ++progress.Files;
         progress.Bytes += bytes.size();

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 
 #include <fcntl.h>
@@ -34,7 +35,15 @@ QByteArray FirstLines(const QString &address)
 
 QByteArray PutLine(const QByteArray &name, const PublishedFile &file)
 {
-    return "put\t" + QByteArray::number(file.Size) + '\t' + file.Digest.toHex() + '\t' + EncodedPath(name) + '\n';
+    return "put\t" + QByteArray::number(file.Size) + '\t' + file.Digest.toHex() + '\t'
+        + (file.Stamp.isEmpty() ? QByteArray("-") : file.Stamp) + '\t' + EncodedPath(name) + '\n';
+}
+
+bool SoundStamp(const QByteArray &stamp)
+{
+    return !stamp.isEmpty() && std::all_of(stamp.cbegin(), stamp.cend(), [](char c) {
+        return (c >= '0' && c <= '9') || c == '.';
+    });
 }
 
 QString CannotRead(const QString &path, const QString &reason)
@@ -57,7 +66,7 @@ bool SoundPath(const QByteArray &path)
 } // namespace
 
 bool ReadPublishRecord(const QByteArray &text, const QString &address, std::map<QByteArray, PublishedFile> &files,
-                       QStringList &problems)
+                       QStringList &problems, bool *unfinished)
 {
     const QByteArray first = FirstLines(address);
     if (!text.startsWith(first))
@@ -72,14 +81,20 @@ bool ReadPublishRecord(const QByteArray &text, const QString &address, std::map<
         ++number;
         const QList<QByteArray> fields = line.toByteArray().split('\t');
         bool sizeOk = false;
-        if (fields.size() == 4 && fields[0] == "put") {
+        if (fields.size() == 5 && fields[0] == "put") {
             const qint64 size = fields[1].toLongLong(&sizeOk);
             const QByteArray digest = QByteArray::fromHex(fields[2]);
-            const QByteArray path = QByteArray::fromPercentEncoding(fields[3]);
-            if (sizeOk && size >= 0 && fields[2].size() == 40 && digest.size() == 20 && SoundPath(path)) {
-                files[path] = {size, digest};
+            const QByteArray path = QByteArray::fromPercentEncoding(fields[4]);
+            const QByteArray stamp = fields[3] == "-" ? QByteArray() : fields[3];
+            if (sizeOk && size >= 0 && fields[2].size() == 40 && digest.size() == 20 && SoundPath(path)
+                && (stamp.isEmpty() || SoundStamp(stamp))) {
+                files[path] = {size, digest, stamp};
                 continue;
             }
+        } else if (line == "begin") {
+            if (unfinished != nullptr)
+                *unfinished = true;
+            continue;
         } else if (fields.size() == 2 && fields[0] == "gone") {
             const QByteArray path = QByteArray::fromPercentEncoding(fields[1]);
             if (SoundPath(path)) {
@@ -120,7 +135,7 @@ PublishRecord::PublishRecord(const QString &path, const QString &address, Access
     if (text.isEmpty())
         return;
     QStringList problems;
-    if (!ReadPublishRecord(text, address, files, problems)) {
+    if (!ReadPublishRecord(text, address, files, problems, &unfinished)) {
         // Not a record of this address (or of this program): it is left as
         // it is until Save replaces it, and every file counts as unsent.
         warnings.append(QCoreApplication::translate("Publish",
@@ -183,13 +198,21 @@ MaybeFailure PublishRecord::Put(const QByteArray &name, const PublishedFile &fil
     return Append(PutLine(name, file));
 }
 
+MaybeFailure PublishRecord::Begin()
+{
+    if (begun)
+        return std::nullopt;
+    begun = true;
+    return Append("begin\n");
+}
+
 MaybeFailure PublishRecord::Forget(const QByteArray &name)
 {
     files.erase(name);
     return Append("gone\t" + EncodedPath(name) + '\n');
 }
 
-MaybeFailure PublishRecord::Save()
+MaybeFailure PublishRecord::Save(bool finished)
 {
     if (!lock)
         return std::nullopt;
@@ -197,7 +220,8 @@ MaybeFailure PublishRecord::Save()
         ::close(appendFd);
         appendFd = -1;
     }
-    if (files.empty()) {
+    const bool halfway = !finished && (begun || unfinished);
+    if (files.empty() && !halfway) {
         // Nothing published there: no record, as before the first publish.
         if (::unlink(QFile::encodeName(path).constData()) != 0 && errno != ENOENT)
             return Failure::CannotWrite(path, errno);
@@ -206,5 +230,7 @@ MaybeFailure PublishRecord::Save()
     QByteArray text = FirstLines(address);
     for (const auto &[name, file] : files)
         text += PutLine(name, file);
+    if (halfway)
+        text += "begin\n";
     return ReplaceFile(path, text).Failure;
 }

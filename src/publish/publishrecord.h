@@ -13,8 +13,19 @@
 //
 //   landing-pages publish record 1
 //   address<TAB>sftp://user@host/path/
-//   put<TAB>SIZE<TAB>SHA1-HEX<TAB>PATH     (PATH percent-encoded)
+//   put<TAB>SIZE<TAB>SHA1-HEX<TAB>STAMP<TAB>PATH     (PATH percent-encoded)
 //   gone<TAB>PATH
+//   begin                                  (a run began changing the server)
+//
+// STAMP is the local file's change time and inode as they were when its
+// bytes were read ("-" for none): a file whose stamp and size are the same
+// again has not been written since, and need not be read to be known
+// unchanged. A file changed in the same tick of the clock as it was read
+// would keep its stamp, so only a file left alone for a while before it was
+// read gets one.
+//
+// A "begin" line that no end of a run has written over says a run stopped
+// halfway: the server may hold names of the program's in flight anywhere.
 
 #include "core/failure.h"
 #include "core/regularfile.h"
@@ -30,6 +41,7 @@
 struct PublishedFile {
     qint64 Size = 0;
     QByteArray Digest; // PageDigest of the bytes sent
+    QByteArray Stamp; // see above; empty for none
 };
 
 class PublishRecord
@@ -52,13 +64,20 @@ public:
     // more to send and less to prune).
     const QStringList &Warnings() const { return warnings; }
     const std::map<QByteArray, PublishedFile> &Files() const { return files; }
+    // The last run to this address stopped before its end.
+    bool Unfinished() const { return unfinished; }
+
+    // A run is about to change the server: noted at once, until Save(true).
+    [[nodiscard]] MaybeFailure Begin();
 
     // path now holds these bytes on the server: noted at once.
     [[nodiscard]] MaybeFailure Put(const QByteArray &path, const PublishedFile &file);
     // path is no longer the program's on the server: noted at once.
     [[nodiscard]] MaybeFailure Forget(const QByteArray &path);
-    // Writes the record anew, compact (removes it when it holds nothing).
-    [[nodiscard]] MaybeFailure Save();
+    // Writes the record anew, compact (removes it when it holds nothing);
+    // finished: the run came to its end, so no name of its own is left in
+    // flight on the server.
+    [[nodiscard]] MaybeFailure Save(bool finished);
 
 private:
     [[nodiscard]] MaybeFailure Append(const QByteArray &line);
@@ -68,6 +87,8 @@ private:
     std::unique_ptr<ReplacedFileLock> lock;
     int appendFd = -1;
     bool startOver = false; // the file holds no record of this address yet
+    bool unfinished = false;
+    bool begun = false;
     std::map<QByteArray, PublishedFile> files;
     QStringList warnings;
     MaybeFailure failure;
@@ -77,4 +98,4 @@ private:
 // the last word on a path winning; problems get one warning each, naming
 // the line. False when the header or address is not this record's.
 bool ReadPublishRecord(const QByteArray &text, const QString &address, std::map<QByteArray, PublishedFile> &files,
-                       QStringList &problems);
+                       QStringList &problems, bool *unfinished = nullptr);

@@ -1,5 +1,6 @@
 #include "core/escaping.h"
 #include "core/failure.h"
+#include "core/publishurl.h"
 #include "core/settings.h"
 #include "core/translation.h"
 #include "testsupport.h"
@@ -99,6 +100,59 @@ private Q_SLOTS:
         QFETCH(bool, creditOk);
         QCOMPARE(UsageText(CheckSiteBaseUrl(value)).isEmpty(), baseOk);
         QCOMPARE(UsageText(CheckCreditSiteUrl(value)).isEmpty(), creditOk);
+    }
+
+    // The publish address: the forms a server folder takes, and the
+    // mistakes an operator makes typing one, each with its reason.
+    void publishAddresses_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("shown"); // Text(), or the reason's telling words
+        QTest::addColumn<int>("port");
+
+        QTest::newRow("sftp") << u"sftp://ana@example.com/var/www/site/"_s
+                              << u"sftp://ana@example.com/var/www/site/"_s << 22;
+        QTest::newRow("sftp, port, home folder")
+            << u"sftp://ana@example.com:2222/~/site/"_s << u"sftp://ana@example.com:2222/~/site/"_s << 2222;
+        QTest::newRow("ftps, the root") << u"ftps://ana@ftp.example.com/"_s << u"ftps://ana@ftp.example.com/"_s << 21;
+        QTest::newRow("ftp, user with @ and a space")
+            << u"ftp://ana%40site%20x@127.0.0.1/public_html/"_s << u"ftp://ana%40site%20x@127.0.0.1/public_html/"_s
+            << 21;
+        QTest::newRow("IPv6") << u"sftp://ana@[::1]:22/s/"_s << u"sftp://ana@[::1]:22/s/"_s << 22;
+        QTest::newRow("scheme letter case") << u"SFTP://ana@example.com/s/"_s << u"sftp://ana@example.com/s/"_s << 22;
+        QTest::newRow("password") << u"ftp://ana:secret@example.com/s/"_s << u"password"_s << 0;
+        QTest::newRow("empty password") << u"ftp://ana:@example.com/s/"_s << u"password"_s << 0;
+        QTest::newRow("no user") << u"sftp://example.com/s/"_s << u"user"_s << 0;
+        QTest::newRow("no trailing slash") << u"sftp://ana@example.com/s"_s << u"\"/\""_s << 0;
+        QTest::newRow("no path") << u"sftp://ana@example.com"_s << u"\"/\""_s << 0;
+        QTest::newRow("http") << u"https://ana@example.com/s/"_s << u"sftp://"_s << 0;
+        QTest::newRow("no scheme") << u"ana@example.com:/s/"_s << u"sftp://"_s << 0;
+        QTest::newRow("no host") << u"sftp://ana@/s/"_s << u"sftp://"_s << 0;
+        QTest::newRow("query") << u"sftp://ana@example.com/s/?x=1"_s << u"query"_s << 0;
+        QTest::newRow("dot dot") << u"sftp://ana@example.com/s/../etc/"_s << u".."_s << 0;
+        QTest::newRow("space") << u"sftp://ana@example.com/my site/"_s << u"whitespace"_s << 0;
+        QTest::newRow("line break") << u"sftp://ana@example.com/s/\n"_s << u"whitespace"_s << 0;
+    }
+
+    void publishAddresses()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, shown);
+        QFETCH(int, port);
+        const ParsedPublishAddress parsed = ParsePublishUrl(value);
+        if (port == 0) {
+            QVERIFY(parsed.Failure);
+            QVERIFY2(UsageText(parsed.Failure).contains(shown), qPrintable(UsageText(parsed.Failure)));
+            // Whatever the mistake, a password never comes back in a message.
+            const QString message = UsageText(CheckSetting(*FindSetting(u"PublishUrl"), {value, u"test"_s}));
+            QVERIFY(!message.contains(u"secret"_s));
+            return;
+        }
+        QVERIFY2(!parsed.Failure, qPrintable(UsageText(parsed.Failure)));
+        QCOMPARE(parsed.Address.Text(), shown);
+        QCOMPARE(parsed.Address.EffectivePort(), port);
+        QVERIFY(parsed.Address.Path.endsWith(u'/'));
+        QVERIFY(UsageText(CheckPublishUrl(value)).isEmpty());
     }
 
     void defaultsAreSound()

@@ -484,6 +484,59 @@ dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</transl
         <source>%1: %2, split into sitemap-1.xml, sitemap-2.xml, ... past 50,000 pages or 50 MB</source>
         <translation>%1: %2, dividido em sitemap-1.xml, sitemap-2.xml, ... acima de 50.000 páginas ou 50 MB</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 of %2 file(s), %3 of %4</source>
+        <translation>
+            <numerusform>%1 de %2 arquivo, %3 de %4</numerusform>
+            <numerusform>%1 de %2 arquivos, %3 de %4</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, %1/s, %2 left</source>
+        <translation>, %1/s, faltam %2</translation>
+    </message>
+    <message>
+        <source>publish takes no arguments</source>
+        <translation>publish não aceita argumentos</translation>
+    </message>
+    <message>
+        <source>waiting for another publish to the same address to finish</source>
+        <translation>aguardando outra publicação para o mesmo endereço terminar</translation>
+    </message>
+    <message>
+        <source>Send and remove nothing; print &quot;upload&quot;, &quot;unchanged&quot; or &quot;remove&quot;, a tab and the path, for each file. Connects to the server only with --verify.</source>
+        <translation>Não envia nem remove nada; mostra &quot;upload&quot;, &quot;unchanged&quot; ou &quot;remove&quot;, uma tabulação e o caminho de cada arquivo. Só se conecta ao servidor com --verify.</translation>
+    </message>
+    <message>
+        <source>Remove from the server the files this program published there whose page is gone here, while their size there is still what was sent.</source>
+        <translation>Remove do servidor os arquivos que este programa publicou lá cuja página não existe mais aqui, enquanto o tamanho deles lá ainda for o enviado.</translation>
+    </message>
+    <message>
+        <source>List the server&apos;s folders and also send every file missing there or of another size (changed on the server).</source>
+        <translation>Lista as pastas do servidor e envia também cada arquivo que falta lá ou tem outro tamanho (alterado no servidor).</translation>
+    </message>
+    <message>
+        <source>FTPS: trust the server&apos;s certificate when signed by an authority in FILE rather than the system&apos;s.</source>
+        <translation>FTPS: confia no certificado do servidor quando assinado por uma autoridade de FILE, em vez das do sistema.</translation>
+    </message>
+    <message>
+        <source>send the pages and sitemap under SiteRoot to PublishUrl</source>
+        <translation>envia as páginas e o sitemap de SiteRoot para PublishUrl</translation>
+    </message>
+    <message>
+        <source>Sends the pages of the five page folders under SiteRoot, then sitemap.xml and its
+parts, to the server folder PublishUrl (sftp://, ftps:// or ftp://user@host/path/),
+each replacing its old copy whole. Only files whose bytes differ from what was last
+published there are sent; nothing else on the server is replaced or removed.
+SFTP logs in with your SSH key or ssh-agent and checks ~/.ssh/known_hosts; FTP
+and FTPS take the password from ~/.netrc or ask for it.</source>
+        <translation>Envia as páginas das cinco pastas de páginas de SiteRoot e depois sitemap.xml e suas
+partes para a pasta do servidor PublishUrl (sftp://, ftps:// ou ftp://usuario@host/caminho/),
+cada uma substituindo inteira a cópia antiga. Só são enviados os arquivos cujos bytes
+diferem do que foi publicado lá da última vez; nada mais no servidor é substituído ou
+removido. O SFTP entra com a sua chave SSH ou o ssh-agent e confere ~/.ssh/known_hosts;
+o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -751,6 +804,102 @@ dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</transl
     </message>
 </context>
 <context>
+    <name>Publish</name>
+    <message>
+        <source>cannot read the publish record %1: %2</source>
+        <translation>não foi possível ler o registro de publicação %1: %2</translation>
+    </message>
+    <message>
+        <source>line %1 is not a record&apos;s</source>
+        <translation>a linha %1 não é de um registro</translation>
+    </message>
+    <message>
+        <source>the publish record %1 is damaged or not for %2: every file is sent again and none is pruned</source>
+        <translation>o registro de publicação %1 está danificado ou não é de %2: todos os arquivos serão enviados de novo e nenhum será removido</translation>
+    </message>
+    <message>
+        <source>cannot load the publishing module: %1</source>
+        <translation>não foi possível carregar o módulo de publicação: %1</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>é um link simbólico</translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled: %1 of %2 file(s) sent</source>
+        <translation>
+            <numerusform>Cancelado: %1 de %2 arquivo enviado</numerusform>
+            <numerusform>Cancelado: %1 de %2 arquivos enviados</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>PublishUrl is not set: name the server folder that stands for SiteRoot, for example
+  landing-pages config PublishUrl sftp://user@example.com/var/www/site/</source>
+        <translation>PublishUrl não está definido: informe a pasta do servidor que corresponde a SiteRoot, por exemplo
+  landing-pages config PublishUrl sftp://usuario@example.com/var/www/site/</translation>
+    </message>
+    <message>
+        <source>Dry run: %1 to send, %2 unchanged, %3 to remove; nothing was sent</source>
+        <translation>Simulação: a enviar: %1; sem alteração: %2; a remover: %3; nada foi enviado</translation>
+    </message>
+    <message numerus="yes">
+        <source>Nothing to send: the %n file(s) of SiteRoot are as last published to %1</source>
+        <translation>
+            <numerusform>Nada a enviar: o %n arquivo de SiteRoot está como foi publicado por último em %1</numerusform>
+            <numerusform>Nada a enviar: os %n arquivos de SiteRoot estão como foram publicados por último em %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 is plain FTP: the password crosses the network unencrypted; ftps:// or sftp:// keep it private</source>
+        <translation>%1 é FTP simples: a senha atravessa a rede sem criptografia; ftps:// ou sftp:// a mantêm protegida</translation>
+    </message>
+    <message>
+        <source>the server folder %1 does not exist: make it, or correct PublishUrl</source>
+        <translation>a pasta do servidor %1 não existe: crie-a ou corrija PublishUrl</translation>
+    </message>
+    <message>
+        <source>the server cannot rename a file over another: each changed file is moved aside first, so for a moment its page is missing (never half there)</source>
+        <translation>o servidor não consegue renomear um arquivo por cima de outro: cada arquivo alterado é primeiro posto de lado, então por um instante a página falta (mas nunca fica pela metade)</translation>
+    </message>
+    <message>
+        <source>cannot send %1: a folder holds its name on the server</source>
+        <translation>não foi possível enviar %1: uma pasta ocupa esse nome no servidor</translation>
+    </message>
+    <message>
+        <source>kept %1: it was changed on the server since it was published</source>
+        <translation>mantido %1: foi alterado no servidor depois de publicado</translation>
+    </message>
+    <message numerus="yes">
+        <source>Sent %n file(s) (%1 bytes) to %2</source>
+        <translation>
+            <numerusform>Enviado %n arquivo (%1 bytes) para %2</numerusform>
+            <numerusform>Enviados %n arquivos (%1 bytes) para %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; %n unchanged</source>
+        <translation>
+            <numerusform>; %n sem alteração</numerusform>
+            <numerusform>; %n sem alteração</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; %n removed</source>
+        <translation>
+            <numerusform>; %n removido</numerusform>
+            <numerusform>; %n removidos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>skipping folder %1: %2; its files on the server are left as they are</source>
+        <translation>pulando a pasta %1: %2; os arquivos dela no servidor ficam como estão</translation>
+    </message>
+    <message>
+        <source>skipping %1: %2</source>
+        <translation>pulando %1: %2</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>built-in default</source>
@@ -867,6 +1016,38 @@ dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</transl
     <message>
         <source>system settings file %1</source>
         <translation>arquivo de configurações do sistema %1</translation>
+    </message>
+    <message>
+        <source>it must not contain whitespace or control characters</source>
+        <translation>não pode conter espaços nem caracteres de controle</translation>
+    </message>
+    <message>
+        <source>it must be an sftp://, ftps:// or ftp:// address of the server folder, such as sftp://user@example.com/var/www/site/</source>
+        <translation>precisa ser um endereço sftp://, ftps:// ou ftp:// da pasta do servidor, como sftp://usuario@example.com/var/www/site/</translation>
+    </message>
+    <message>
+        <source>it must not hold a password: SFTP logs in with your SSH key, FTP and FTPS with the password in ~/.netrc or asked for when publishing</source>
+        <translation>não pode conter senha: o SFTP entra com a sua chave SSH; o FTP e o FTPS, com a senha de ~/.netrc ou pedida ao publicar</translation>
+    </message>
+    <message>
+        <source>it must name the user to log in as, such as sftp://user@example.com/site/</source>
+        <translation>precisa informar o usuário de acesso, como sftp://usuario@example.com/site/</translation>
+    </message>
+    <message>
+        <source>it must not have a query (&quot;?&quot;) or a fragment (&quot;#&quot;)</source>
+        <translation>não pode ter consulta (&quot;?&quot;) nem fragmento (&quot;#&quot;)</translation>
+    </message>
+    <message>
+        <source>it must end in the server folder and a &quot;/&quot;, such as sftp://user@example.com/var/www/site/</source>
+        <translation>precisa terminar na pasta do servidor e em &quot;/&quot;, como sftp://usuario@example.com/var/www/site/</translation>
+    </message>
+    <message>
+        <source>its folder must not contain &quot;..&quot;</source>
+        <translation>a pasta não pode conter &quot;..&quot;</translation>
+    </message>
+    <message>
+        <source>the server folder publish copies SiteRoot&apos;s pages into: sftp://, ftps:// or ftp://user@host/path/</source>
+        <translation>a pasta do servidor para onde publish copia as páginas de SiteRoot: sftp://, ftps:// ou ftp://usuario@host/caminho/</translation>
     </message>
 </context>
 <context>

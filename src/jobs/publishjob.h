@@ -6,6 +6,7 @@
 // touched. RunPublishJob reads top to bottom in the order it happens.
 
 #include "jobs/jobcontext.h"
+#include "publish/transport.h"
 
 #include <QByteArray>
 #include <QString>
@@ -54,6 +55,9 @@ struct PublishJob {
     // Hears once that another publish from this folder to this address has
     // held the publish record for over a second. May be empty.
     std::function<void()> Waiting;
+    // The server's transport; empty: the one for the address's protocol
+    // (OpenTransport). Tests give a server of their own here.
+    std::function<OpenedTransport(const PublishAddress &address, const TransportLogin &login)> OpenServer;
 };
 
 struct [[nodiscard]] PublishJobResult {

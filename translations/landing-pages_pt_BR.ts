@@ -898,6 +898,314 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <source>skipping %1: %2</source>
         <translation>pulando %1: %2</translation>
     </message>
+    <message>
+        <source>no error</source>
+        <translation>sem erro</translation>
+    </message>
+    <message>
+        <source>end of file</source>
+        <translation>fim do arquivo</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>arquivo inexistente</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>permissão negada</translation>
+    </message>
+    <message>
+        <source>failure</source>
+        <translation>falha</translation>
+    </message>
+    <message>
+        <source>bad message</source>
+        <translation>mensagem inválida</translation>
+    </message>
+    <message>
+        <source>no connection</source>
+        <translation>sem conexão</translation>
+    </message>
+    <message>
+        <source>connection lost</source>
+        <translation>conexão perdida</translation>
+    </message>
+    <message>
+        <source>operation unsupported</source>
+        <translation>operação não suportada</translation>
+    </message>
+    <message>
+        <source>invalid handle</source>
+        <translation>identificador inválido</translation>
+    </message>
+    <message>
+        <source>no such path</source>
+        <translation>caminho inexistente</translation>
+    </message>
+    <message>
+        <source>file already exists</source>
+        <translation>o arquivo já existe</translation>
+    </message>
+    <message>
+        <source>write protected</source>
+        <translation>protegido contra gravação</translation>
+    </message>
+    <message>
+        <source>no media</source>
+        <translation>sem mídia</translation>
+    </message>
+    <message>
+        <source>no space left on the server&apos;s disk</source>
+        <translation>sem espaço no disco do servidor</translation>
+    </message>
+    <message>
+        <source>quota exceeded</source>
+        <translation>cota excedida</translation>
+    </message>
+    <message>
+        <source>unknown principal</source>
+        <translation>principal desconhecido</translation>
+    </message>
+    <message>
+        <source>lock conflict</source>
+        <translation>conflito de bloqueio</translation>
+    </message>
+    <message>
+        <source>folder not empty</source>
+        <translation>pasta não vazia</translation>
+    </message>
+    <message>
+        <source>not a folder</source>
+        <translation>não é uma pasta</translation>
+    </message>
+    <message>
+        <source>invalid file name</source>
+        <translation>nome de arquivo inválido</translation>
+    </message>
+    <message>
+        <source>too many levels of symbolic links</source>
+        <translation>níveis demais de links simbólicos</translation>
+    </message>
+    <message>
+        <source>SFTP status %1</source>
+        <translation>status SFTP %1</translation>
+    </message>
+    <message>
+        <source>not connected</source>
+        <translation>sem conexão com o servidor</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: %2</source>
+        <translation>não foi possível conectar a %1: %2</translation>
+    </message>
+    <message>
+        <source>the server did not answer for %1 seconds</source>
+        <translation>o servidor ficou %1 segundos sem responder</translation>
+    </message>
+    <message>
+        <source>the connection to the server was lost (%1)</source>
+        <translation>a conexão com o servidor caiu (%1)</translation>
+    </message>
+    <message>
+        <source>the server did not greet as an SSH server does (%1)</source>
+        <translation>o servidor não respondeu como um servidor SSH (%1)</translation>
+    </message>
+    <message>
+        <source>libssh2 error %1</source>
+        <translation>erro %1 da libssh2</translation>
+    </message>
+    <message>
+        <source>cannot find the server %1 of %2: %3</source>
+        <translation>não foi possível encontrar o servidor %1 de %2: %3</translation>
+    </message>
+    <message>
+        <source>the connection was refused (no SSH server listens on port %1)</source>
+        <translation>a conexão foi recusada (nenhum servidor SSH atende na porta %1)</translation>
+    </message>
+    <message>
+        <source>no answer within %1 seconds</source>
+        <translation>nenhuma resposta em %1 segundos</translation>
+    </message>
+    <message>
+        <source>the host key of %1 has CHANGED since it was recorded in %2; its fingerprint is now %3. Someone may be listening in between, or the server&apos;s key was replaced: ask the server&apos;s administrator for its fingerprint before you remove the old line from %2</source>
+        <translation>a chave do servidor %1 MUDOU desde que foi registrada em %2; sua impressão digital agora é %3. Alguém pode estar interceptando a conexão, ou a chave do servidor foi trocada: confirme a impressão digital com o administrador do servidor antes de remover a linha antiga de %2</translation>
+    </message>
+    <message>
+        <source>the server %1 is unknown: its host key is not in %2. Its fingerprint is %3; if the server&apos;s administrator confirms it, accept the key with &quot;ssh-keyscan -p %4 %5 &gt;&gt; %2&quot; or by logging in once with &quot;ssh -p %4 %6@%5&quot;, then publish again</source>
+        <translation>o servidor %1 é desconhecido: sua chave não está em %2. A impressão digital dela é %3; se o administrador do servidor a confirmar, aceite a chave com &quot;ssh-keyscan -p %4 %5 &gt;&gt; %2&quot; ou entrando uma vez com &quot;ssh -p %4 %6@%5&quot;, e publique de novo</translation>
+    </message>
+    <message>
+        <source>cannot check the host key against %1: %2</source>
+        <translation>não foi possível conferir a chave do servidor com %1: %2</translation>
+    </message>
+    <message>
+        <source>the keys of ssh-agent</source>
+        <translation>as chaves do ssh-agent</translation>
+    </message>
+    <message>
+        <source>the server %1 refused to log in %2: no key to offer (ssh-agent, or id_ed25519, id_ecdsa or id_rsa in %3)</source>
+        <translation>o servidor %1 recusou a entrada de %2: não há chave a oferecer (ssh-agent, ou id_ed25519, id_ecdsa ou id_rsa em %3)</translation>
+    </message>
+    <message>
+        <source>the server %1 refused to log in %2 with %3</source>
+        <translation>o servidor %1 recusou a entrada de %2 com %3</translation>
+    </message>
+    <message>
+        <source>the server takes no keys, only: %1</source>
+        <translation>o servidor não aceita chaves, só: %1</translation>
+    </message>
+    <message>
+        <source>skipped %1: it needs a passphrase (add it to ssh-agent with ssh-add)</source>
+        <translation>%1 ignorada: ela pede uma senha (adicione-a ao ssh-agent com ssh-add)</translation>
+    </message>
+    <message>
+        <source>cannot start SFTP on %1: %2</source>
+        <translation>não foi possível iniciar o SFTP em %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot list %1: %2</source>
+        <translation>não foi possível listar %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot create the folder %1: %2</source>
+        <translation>não foi possível criar a pasta %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot upload %1: %2</source>
+        <translation>não foi possível enviar %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot rename %1 to %2: %3</source>
+        <translation>não foi possível renomear %1 para %2: %3</translation>
+    </message>
+    <message>
+        <source>cannot remove %1: %2</source>
+        <translation>não foi possível remover %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot read &quot;%1&quot;: %2</source>
+        <translation>não foi possível ler &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>it is not a regular file of at most 1 MiB</source>
+        <translation>não é um arquivo comum de até 1 MiB</translation>
+    </message>
+    <message>
+        <source>the host name is unknown</source>
+        <translation>o nome do servidor é desconhecido</translation>
+    </message>
+    <message>
+        <source>the server refused the connection</source>
+        <translation>o servidor recusou a conexão</translation>
+    </message>
+    <message>
+        <source>the server cannot be reached</source>
+        <translation>o servidor não pode ser alcançado</translation>
+    </message>
+    <message>
+        <source>the server stopped answering</source>
+        <translation>o servidor parou de responder</translation>
+    </message>
+    <message>
+        <source>the server refused the user name or password</source>
+        <translation>o servidor recusou o usuário ou a senha</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted</source>
+        <translation>o certificado do servidor não é confiável</translation>
+    </message>
+    <message>
+        <source>the certificate authorities cannot be read</source>
+        <translation>as autoridades certificadoras não podem ser lidas</translation>
+    </message>
+    <message>
+        <source>the server does not offer TLS</source>
+        <translation>o servidor não oferece TLS</translation>
+    </message>
+    <message>
+        <source>the secure connection failed</source>
+        <translation>a conexão segura falhou</translation>
+    </message>
+    <message>
+        <source>the listing is too long</source>
+        <translation>a listagem é longa demais</translation>
+    </message>
+    <message>
+        <source>the server closed the connection</source>
+        <translation>o servidor encerrou a conexão</translation>
+    </message>
+    <message>
+        <source>not logged in</source>
+        <translation>sem login no servidor</translation>
+    </message>
+    <message>
+        <source>the server&apos;s disk is full</source>
+        <translation>o disco do servidor está cheio</translation>
+    </message>
+    <message>
+        <source>no such file, or permission denied</source>
+        <translation>arquivo inexistente ou permissão negada</translation>
+    </message>
+    <message>
+        <source>the connection was dropped</source>
+        <translation>a conexão caiu</translation>
+    </message>
+    <message>
+        <source>the server refused</source>
+        <translation>o servidor recusou</translation>
+    </message>
+    <message>
+        <source>%1: %2; the server replied %3 (curl: %4)</source>
+        <translation>%1: %2; o servidor respondeu %3 (curl: %4)</translation>
+    </message>
+    <message>
+        <source>%1: %2 (curl: %3)</source>
+        <translation>%1: %2 (curl: %3)</translation>
+    </message>
+    <message>
+        <source>%1: FTP cannot send a name holding control characters</source>
+        <translation>%1: o FTP não consegue enviar um nome com caracteres de controle</translation>
+    </message>
+    <message>
+        <source>cannot log in to &quot;%1&quot;</source>
+        <translation>não foi possível fazer login em &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Password for %1@%2:</source>
+        <translation>Senha de %1@%2:</translation>
+    </message>
+    <message>
+        <source>%1: no password for it in &quot;%2&quot;, and none could be asked for</source>
+        <translation>%1: não há senha para ele em &quot;%2&quot;, e não foi possível pedir uma</translation>
+    </message>
+    <message>
+        <source>%1: the password holds a line break or NUL, which FTP cannot send</source>
+        <translation>%1: a senha contém uma quebra de linha ou NUL, que o FTP não consegue enviar</translation>
+    </message>
+    <message>
+        <source>cannot list &quot;%1&quot;</source>
+        <translation>não foi possível listar &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>cannot create the folder &quot;%1&quot;</source>
+        <translation>não foi possível criar a pasta &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>cannot upload &quot;%1&quot;</source>
+        <translation>não foi possível enviar &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>cannot rename &quot;%1&quot; to &quot;%2&quot;</source>
+        <translation>não foi possível renomear &quot;%1&quot; para &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>cannot remove &quot;%1&quot;</source>
+        <translation>não foi possível remover &quot;%1&quot;</translation>
+    </message>
 </context>
 <context>
     <name>Settings</name>

@@ -66,16 +66,27 @@ QString ReadLocal(const QByteArray &path, QByteArray &bytes)
     else if (info.st_size > DataFileLimit)
         problem = TooLargeReason(info.st_size, DataFileLimit);
     else {
-        QFile file;
-        if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-            problem = file.errorString();
-        else {
-            bytes = file.read(DataFileLimit + 1);
-            if (file.error() != QFileDevice::NoError)
-                problem = file.errorString();
-            else if (bytes.size() > DataFileLimit)
-                problem = TooLargeReason(bytes.size(), DataFileLimit);
+        // Sized by fstat, read to its end: a file that grows meanwhile is
+        // read whole all the same, up to the limit.
+        bytes.resize(qsizetype(info.st_size) + 1);
+        qsizetype got = 0;
+        for (;;) {
+            if (got == bytes.size())
+                bytes.resize(std::min<qsizetype>(got * 2, DataFileLimit + 1));
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                problem = SystemText(errno);
+                break;
+            }
+            got += n;
+            if (n == 0 || got > DataFileLimit)
+                break;
         }
+        bytes.resize(got);
+        if (got > DataFileLimit)
+            problem = TooLargeReason(got, DataFileLimit);
     }
     ::close(fd);
     return problem;

@@ -21,6 +21,7 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <signal.h>
 #include <unistd.h>
 
 namespace publishservers {
@@ -113,6 +114,37 @@ public:
         if (!m_process.waitForFinished(5000)) {
             m_process.kill();
             m_process.waitForFinished(5000);
+        }
+    }
+
+    // Stop() ends the listener alone: each session it forked goes on
+    // serving its client. This ends them too, as a crash or a reboot of the
+    // server would.
+    void StopWithSessions()
+    {
+        const qint64 listener = m_process.processId();
+        QList<qint64> tree{listener};
+        for (bool grew = listener > 0; grew;) {
+            grew = false;
+            for (const QString &entry : QDir(u"/proc"_s).entryList(QDir::Dirs)) {
+                const qint64 pid = entry.toLongLong();
+                QFile statFile(u"/proc/%1/stat"_s.arg(entry));
+                if (pid <= 0 || tree.contains(pid) || !statFile.open(QIODevice::ReadOnly))
+                    continue;
+                // "pid (name) state ppid ...": the name may hold spaces, not ")".
+                const QByteArray stat = statFile.readAll();
+                if (tree.contains(stat.mid(stat.lastIndexOf(')') + 2).split(' ').value(1).toLongLong())) {
+                    tree.append(pid);
+                    grew = true;
+                }
+            }
+        }
+        for (const qint64 pid : std::as_const(tree).sliced(1))
+            ::kill(pid_t(pid), SIGKILL);
+        Stop();
+        for (const qint64 pid : std::as_const(tree).sliced(1)) {
+            for (int wait = 0; wait < 500 && ::kill(pid_t(pid), 0) == 0; ++wait)
+                QThread::msleep(10);
         }
     }
 

@@ -594,26 +594,37 @@ void PublishTest::realServerFailures()
             QProcess::execute(u"umount"_s, {u"-l"_s, chacaras});
     });
     std::function<void()> mend = [] {};
+    const auto trustAgain = [&] {
+        QFile::remove(server.home.filePath(u".ssh/known_hosts"_s));
+        QVERIFY(QFile::copy(server.ssh->KnownHosts(), server.home.filePath(u".ssh/known_hosts"_s)));
+    };
     if (fault == u"unknown host"_s) {
         WriteBytes(server.home.filePath(u".ssh/known_hosts"_s), {});
+        mend = trustAgain;
     } else if (fault == u"changed host"_s) {
         QProcess::execute(u"ssh-keygen"_s,
                           {u"-q"_s, u"-t"_s, u"ed25519"_s, u"-N"_s, {}, u"-f"_s, server.home.filePath(u"other"_s)});
         WriteBytes(server.home.filePath(u".ssh/known_hosts"_s),
                    u"[127.0.0.1]:%1 "_s.arg(server.Server().Port()).toUtf8()
                        + ReadBytes(server.home.filePath(u"other.pub"_s)));
+        mend = trustAgain;
     } else if (fault == u"wrong key"_s) {
         QFile::remove(server.home.filePath(u".ssh/id_ed25519"_s));
         QProcess::execute(
             u"ssh-keygen"_s,
             {u"-q"_s, u"-t"_s, u"ed25519"_s, u"-N"_s, {}, u"-f"_s, server.home.filePath(u".ssh/id_ed25519"_s)});
+        mend = [&] {
+            QFile::remove(server.home.filePath(u".ssh/id_ed25519.pub"_s));
+            QFile::remove(server.home.filePath(u".ssh/id_ed25519"_s));
+            QVERIFY(QFile::copy(server.ssh->UserKey(), server.home.filePath(u".ssh/id_ed25519"_s)));
+        };
     } else if (fault == u"refused"_s) {
         server.Server().Stop();
         mend = [&] { QVERIFY(server.Server().Restart()); };
     } else if (fault == u"stopped"_s) {
         job.Progress = [&](const PublishProgress &progress) {
             if (progress.Files == 5)
-                server.Server().Stop();
+                server.Server().StopWithSessions();
             return true;
         };
         mend = [&] { QVERIFY(server.Server().Restart()); };
@@ -680,7 +691,7 @@ void PublishTest::realServerFailures()
         job.CaFile = server.ftp->Certificate();
     const PublishJobResult rerun = site.PublishTo(url, job);
     QVERIFY2(!rerun.Failure, qPrintable(rerun.Failure ? rerun.Failure->CommandLine : QString()));
-    QCOMPARE(rerun.Uploaded, 40 - qsizetype(recorded.size()));
+    QCOMPARE(rerun.Uploaded, qsizetype(Publishable(site.root).size() - recorded.size()));
     QCOMPARE(Files(served), Publishable(site.root));
 }
 

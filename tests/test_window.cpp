@@ -5,6 +5,7 @@
 #include "data/datafolder.h"
 #include "datarows.h"
 #include "messageboxcatcher.h"
+#include "publishservers.h"
 #include "record/pagerecord.h"
 #include "recordtext.h"
 #include "sitefixture.h"
@@ -14,7 +15,9 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
+#include <QDirIterator>
 #include <QFileInfo>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -74,6 +77,53 @@ private:
     QByteArray oldHome;
     QByteArray oldDirs;
 };
+
+// HOME for a publish, holding what the user's own would: the SSH server's
+// user key and known_hosts, and no .netrc (so FTP asks for its password).
+class PublishHome
+{
+public:
+    PublishHome()
+        : oldHome(qgetenv("HOME"))
+        , oldAgent(qgetenv("SSH_AUTH_SOCK"))
+    {
+        qputenv("HOME", QFile::encodeName(home.path()));
+        qunsetenv("SSH_AUTH_SOCK"); // the key file, not the tester's agent
+    }
+    ~PublishHome()
+    {
+        qputenv("HOME", oldHome);
+        if (!oldAgent.isEmpty())
+            qputenv("SSH_AUTH_SOCK", oldAgent);
+    }
+    PublishHome(const PublishHome &) = delete;
+    PublishHome &operator=(const PublishHome &) = delete;
+
+    bool TrustSsh(const publishservers::SshServer &server) const
+    {
+        const QString ssh = home.filePath(u".ssh"_s);
+        return QDir().mkdir(ssh) && QFile::copy(server.UserKey(), ssh + u"/id_ed25519"_s)
+            && QFile::setPermissions(ssh + u"/id_ed25519"_s, QFile::ReadOwner | QFile::WriteOwner)
+            && QFile::copy(server.KnownHosts(), ssh + u"/known_hosts"_s);
+    }
+
+private:
+    QTemporaryDir home;
+    QByteArray oldHome;
+    QByteArray oldAgent;
+};
+
+// Every regular file under folder, by its path there, with its bytes.
+QMap<QString, QByteArray> FilesUnder(const QString &folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(QDir(folder).relativeFilePath(path), ReadBytes(path));
+    }
+    return files;
+}
 
 } // namespace
 
@@ -941,6 +991,250 @@ private Q_SLOTS:
         QVERIFY(QFileInfo(u"sitemap.txt"_s).isDir());
         // Nothing left behind: the temporary file goes with the failure.
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList());
+    }
+
+    // The background menu offers publish and its dry run, after the status
+    // and before About; neither has a shortcut, so no stray key sends a file.
+    void publishEntriesInTheMenu()
+    {
+        QStringList names, captions;
+        for (const QAction *action : form->actions()) {
+            names << action->objectName();
+            captions << action->text();
+        }
+        QCOMPARE(names,
+                 (QStringList{u"SettingsAction"_s, u"StatusAction"_s, u"PublishSiteAction"_s, u"PublishDryRunAction"_s,
+                              u"AboutAction"_s}));
+        QCOMPARE(captions.mid(2, 2), (QStringList{u"Publish Site"_s, u"Publish Site (Dry Run)"_s}));
+        for (const char *name : {"PublishSiteAction", "PublishDryRunAction"})
+            QVERIFY(form->findChild<QAction *>(QLatin1StringView(name))->shortcut().isEmpty());
+        QCOMPARE(form->contextMenuPolicy(), Qt::ActionsContextMenu);
+    }
+
+    void publishDryRunListsSiteRoot_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("details");
+        QTest::newRow("a few files")
+            << 2
+            << u"Dry run: 4 to send, 0 unchanged, 0 to remove; nothing was sent\n\n"
+               "upload  chacaras/p1.php\nupload  chacaras/p2.php\nupload  sitios/s\\n.php\nupload  sitemap.xml"_s
+            << QString();
+        QTest::newRow("more than the box shows")
+            << 13
+            << u"Dry run: 15 to send, 0 unchanged, 0 to remove; nothing was sent\n\n"
+               "upload  chacaras/p01.php\nupload  chacaras/p02.php\nupload  chacaras/p03.php\n"
+               "upload  chacaras/p04.php\nupload  chacaras/p05.php\nupload  chacaras/p06.php\n"
+               "upload  chacaras/p07.php\nupload  chacaras/p08.php\nupload  chacaras/p09.php\n"
+               "upload  chacaras/p10.php\nupload  chacaras/p11.php\nupload  chacaras/p12.php\n"
+               "and 3 more, under Show Details"_s
+            << u"upload  chacaras/p13.php\nupload  sitios/s\\n.php\nupload  sitemap.xml"_s;
+    }
+
+    // The dry run's box lists SiteRoot's pages and sitemap as they would go,
+    // with the counts; nothing connects (the address names no server) and
+    // SiteRoot is left as it was.
+    void publishDryRunListsSiteRoot()
+    {
+        QFETCH(int, pages);
+        QFETCH(QString, text);
+        QFETCH(QString, details);
+        const QString root = dir->filePath(u"site"_s);
+        for (const char *folder : {"", "/chacaras", "/sitios"})
+            QVERIFY(QDir().mkpath(root + QLatin1StringView(folder)));
+        for (int page = 1; page <= pages; ++page)
+            QVERIFY(WriteBytes(root + u"/chacaras/p%1.php"_s.arg(page, pages > 9 ? 2 : 1, 10, QChar(u'0')), "<?php\n"));
+        QVERIFY(WriteBytes(root + u"/sitios/s\n.php"_s, "<?php\n")); // shown escaped, one line
+        QVERIFY(WriteBytes(root + u"/sitemap.xml"_s, "<urlset/>\n"));
+        QVERIFY(WriteBytes(root + u"/notes.txt"_s, "not a page\n"));
+        const QStringList before = QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        Settings settings = SiteSettings(root);
+        settings.PublishUrl.value = u"sftp://nobody@127.0.0.1:1/site/"_s;
+        TForm1 window(settings);
+        MessageBoxCatcher boxes;
+        window.findChild<QAction *>(u"PublishDryRunAction"_s)->trigger();
+        QCOMPARE(boxes.icons, QList{QMessageBox::Information});
+        QCOMPARE(boxes.texts.first(), text);
+        QCOMPARE(boxes.details.first(), details.isEmpty() ? QString() : text.section(u'\n', 2, 13) + u'\n' + details);
+        QCOMPARE(window.StatusLine->text(), text.section(u'\n', 0, 0));
+        QCOMPARE(QDir(root).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    }
+
+    void publishWithoutPublishUrl_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("publish") << u"PublishSiteAction"_s;
+        QTest::newRow("dry run") << u"PublishDryRunAction"_s;
+    }
+
+    // No server named yet: one box says what is missing, how the command
+    // line sets it, and where the window sets it; the status line says so.
+    void publishWithoutPublishUrl()
+    {
+        QFETCH(QString, action);
+        QVERIFY(QDir().mkdir(u"site"_s));
+        TForm1 window(SiteSettings(dir->filePath(u"site"_s)));
+        MessageBoxCatcher boxes;
+        window.findChild<QAction *>(action)->trigger();
+        QCOMPARE(boxes.icons, QList{QMessageBox::Critical});
+        const QString problem = u"PublishUrl is not set: name the server folder that stands for SiteRoot, for example\n"
+                                "  landing-pages config PublishUrl sftp://user@example.com/var/www/site/"_s;
+        QCOMPARE(boxes.texts, QStringList{problem + u"\n\nSet PublishUrl in the settings (Ctrl+,)"_s});
+        QCOMPARE(window.StatusLine->text(), u"Not published: "_s + problem);
+        QCOMPARE(QDir(u"site"_s).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+    }
+
+    // A server that cannot be reached: the job's whole message in the
+    // window's usual box, and the window stays usable.
+    void publishFailureShowsTheWholeMessage()
+    {
+        QVERIFY(QDir().mkpath(u"site/chacaras"_s));
+        QVERIFY(WriteBytes(u"site/chacaras/a.php"_s, "<?php\n"));
+        Settings settings = SiteSettings(dir->filePath(u"site"_s));
+        settings.PublishUrl.value = u"sftp://nobody@127.0.0.1:1/site/"_s;
+        TForm1 window(settings);
+        MessageBoxCatcher boxes;
+        window.findChild<QAction *>(u"PublishSiteAction"_s)->trigger();
+        QCOMPARE(boxes.icons, QList{QMessageBox::Critical});
+        QCOMPARE(boxes.titles, QStringList{QCoreApplication::applicationName()});
+        QCOMPARE(window.StatusLine->text(), u"Not published: "_s + boxes.texts.first());
+        for (QAction *action : window.actions())
+            QVERIFY(action->isEnabled());
+        QCOMPARE(window.contextMenuPolicy(), Qt::ActionsContextMenu);
+    }
+
+    // A publish too long to wait for (two thousand files, each its own round
+    // trips) shows the batches' Cancel and its progress, every action
+    // disabled; Cancel stops it after the file being sent, without a box:
+    // the server holds whole files only, each one the record says was sent,
+    // so the next publish sends just the rest.
+    void publishCancelsAndTheNextSendsTheRest()
+    {
+        publishservers::SshServer server;
+        if (server.Unavailable())
+            QSKIP(qPrintable(server.Problem()));
+        QVERIFY2(server.Problem().isEmpty(), qPrintable(server.Problem()));
+        PublishHome home;
+        QVERIFY(home.TrustSsh(server));
+        constexpr int Pages = 2000;
+        const QString root = dir->filePath(u"site"_s);
+        QVERIFY(QDir().mkpath(root + u"/chacaras"_s));
+        QMap<QString, QByteArray> site;
+        for (int page = 0; page < Pages; ++page) {
+            const QString name = u"chacaras/p%1.php"_s.arg(page, 4, 10, QChar(u'0'));
+            site.insert(name, "<?php // page " + QByteArray::number(page) + '\n');
+            QVERIFY(WriteBytes(root + u'/' + name, site.value(name)));
+        }
+        Settings settings = SiteSettings(root);
+        settings.PublishUrl.value = server.Url();
+        TForm1 window(settings);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        MessageBoxCatcher boxes;
+        QStringList during;
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto *cancel = window.findChild<QPushButton *>(u"CancelButton"_s);
+            if (!cancel || !cancel->isVisible())
+                return;
+            watch.stop();
+            for (QAction *action : window.actions())
+                during << (action->isEnabled() ? u"enabled"_s : u"disabled"_s);
+            during << (window.Button5->isEnabled() ? u"enabled"_s : u"disabled"_s);
+            during.removeDuplicates();
+            during << window.StatusLine->text().section(u": "_s, 0, 0);
+            QTest::mouseClick(cancel, Qt::LeftButton);
+        });
+        watch.start();
+        window.findChild<QAction *>(u"PublishSiteAction"_s)->trigger();
+
+        QCOMPARE(during, (QStringList{u"disabled"_s, u"Publishing to "_s + server.Url()}));
+        QCOMPARE(boxes.texts, QStringList());
+        const QMap<QString, QByteArray> sent = FilesUnder(server.Served());
+        QVERIFY2(sent.size() > 0 && sent.size() < Pages, qPrintable(QString::number(sent.size())));
+        for (auto file = sent.cbegin(); file != sent.cend(); ++file)
+            QCOMPARE(file.value(), site.value(file.key()));
+        // The job's own words, its numbers as the locale writes them.
+        const QString cancelled = u"Cancelled: %1 of %2 file"_s.arg(LocaleNumber(sent.size()), LocaleNumber(Pages));
+        QVERIFY2(window.StatusLine->text().startsWith(cancelled), qPrintable(window.StatusLine->text()));
+        for (QAction *action : window.actions())
+            QVERIFY(action->isEnabled());
+        QCOMPARE(window.contextMenuPolicy(), Qt::ActionsContextMenu);
+
+        // OpenSSH's SFTP renames onto no existing file, which the box says once.
+        window.findChild<QAction *>(u"PublishSiteAction"_s)->trigger();
+        QCOMPARE(boxes.icons, QList{QMessageBox::Warning});
+        QCOMPARE(FilesUnder(server.Served()), site);
+        QVERIFY2(window.StatusLine->text().startsWith(u"Sent %1 file"_s.arg(LocaleNumber(Pages - sent.size()))),
+                 qPrintable(window.StatusLine->text()));
+        QVERIFY2(window.StatusLine->text().endsWith(u"; %1 unchanged"_s.arg(LocaleNumber(sent.size()))),
+                 qPrintable(window.StatusLine->text()));
+    }
+
+    void publishAsksForThePassword_data()
+    {
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("typed") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    // FTP with no .netrc: a modal box asks for the password without echo;
+    // typed, the publish goes ahead (with plain FTP's warning), cancelled,
+    // nothing is sent. The password shows nowhere.
+    void publishAsksForThePassword()
+    {
+        QFETCH(bool, answered);
+        publishservers::FtpServer server;
+        if (server.Unavailable())
+            QSKIP(qPrintable(server.Problem()));
+        QVERIFY2(server.Problem().isEmpty(), qPrintable(server.Problem()));
+        PublishHome home;
+        const QString root = dir->filePath(u"site"_s);
+        QVERIFY(QDir().mkpath(root + u"/sitios"_s));
+        QVERIFY(WriteBytes(root + u"/sitios/a.php"_s, "<?php // a\n"));
+        QVERIFY(WriteBytes(root + u"/sitemap.xml"_s, "<urlset/>\n"));
+        Settings settings = SiteSettings(root);
+        settings.PublishUrl.value = server.Url(u"ftp"_s);
+        TForm1 window(settings);
+        MessageBoxCatcher boxes;
+        QStringList asked; // the prompt, the echo mode
+        QTimer watch;
+        watch.setInterval(10);
+        connect(&watch, &QTimer::timeout, this, [&] {
+            auto *dialog = qobject_cast<QInputDialog *>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != u"PasswordDialog"_s)
+                return;
+            watch.stop();
+            asked << dialog->labelText() << (dialog->textEchoMode() == QLineEdit::Password ? u"no echo"_s : u"echo"_s);
+            if (answered) {
+                dialog->setTextValue(server.Password());
+                dialog->accept();
+            } else {
+                dialog->reject();
+            }
+        });
+        watch.start();
+        window.findChild<QAction *>(u"PublishSiteAction"_s)->trigger();
+
+        QCOMPARE(asked.size(), 2);
+        QVERIFY2(asked[0].contains(server.User()), qPrintable(asked[0]));
+        QCOMPARE(asked[1], u"no echo"_s);
+        if (answered) {
+            QCOMPARE(
+                FilesUnder(server.Served()),
+                (QMap<QString, QByteArray>{{u"sitios/a.php"_s, "<?php // a\n"}, {u"sitemap.xml"_s, "<urlset/>\n"}}));
+            QCOMPARE(boxes.icons, QList{QMessageBox::Warning});
+            QVERIFY2(boxes.texts.first().contains(u"plain FTP"_s), qPrintable(boxes.texts.first()));
+            QVERIFY2(window.StatusLine->text().startsWith(u"Sent 2 file"_s), qPrintable(window.StatusLine->text()));
+        } else {
+            QCOMPARE(FilesUnder(server.Served()), (QMap<QString, QByteArray>{}));
+            QCOMPARE(boxes.icons.first(), QMessageBox::Critical);
+            QCOMPARE(window.StatusLine->text(), u"Not published: "_s + boxes.texts.first());
+        }
+        for (const QString &text : boxes.texts + boxes.details + QStringList{window.StatusLine->text()})
+            QVERIFY(!text.contains(server.Password()));
     }
 
 private:

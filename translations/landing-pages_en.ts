@@ -224,5 +224,12 @@
             <numerusform>Sitemap: %1 listed in %2</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Publishing to %1: %2 of %3 file(s) sent</source>
+        <translation>
+            <numerusform>Publishing to %1: %2 of %3 file sent</numerusform>
+            <numerusform>Publishing to %1: %2 of %3 files sent</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

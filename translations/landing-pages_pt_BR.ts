@@ -1737,5 +1737,32 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
             <numerusform>%1 páginas</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Publish Site</source>
+        <translation>Publicar o site</translation>
+    </message>
+    <message>
+        <source>Publish Site (Dry Run)</source>
+        <translation>Publicar o site (simulação)</translation>
+    </message>
+    <message numerus="yes">
+        <source>Publishing to %1: %2 of %3 file(s) sent</source>
+        <translation>
+            <numerusform>Publicando em %1: %2 de %3 arquivo enviado</numerusform>
+            <numerusform>Publicando em %1: %2 de %3 arquivos enviados</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Waiting for another publish to %1 to finish</source>
+        <translation>Aguardando o fim de outra publicação em %1</translation>
+    </message>
+    <message>
+        <source>Not published: %1</source>
+        <translation>Nada publicado: %1</translation>
+    </message>
+    <message>
+        <source>Set PublishUrl in the settings (%1)</source>
+        <translation>Defina PublishUrl nas configurações (%1)</translation>
+    </message>
 </context>
 </TS>

@@ -96,6 +96,17 @@ TForm1::TForm1(const Settings &settings, const QString &directory, QWidget *pare
     connect(status, &QAction::triggered, this, &TForm1::ShowStatus);
     addAction(status);
 
+    // No shortcut: a stray key sends nothing to the server.
+    auto *publish = new QAction(tr("Publish Site"), this);
+    publish->setObjectName(u"PublishSiteAction"_s);
+    connect(publish, &QAction::triggered, this, &TForm1::PublishSite);
+    addAction(publish);
+
+    auto *dryRun = new QAction(tr("Publish Site (Dry Run)"), this);
+    dryRun->setObjectName(u"PublishDryRunAction"_s);
+    connect(dryRun, &QAction::triggered, this, &TForm1::PublishSiteDryRun);
+    addAction(dryRun);
+
     auto *about = new QAction(tr("About landing-pages"), this);
     about->setObjectName(u"AboutAction"_s);
     about->setShortcut(QKeySequence(Qt::Key_F1));

@@ -13,6 +13,7 @@ class StatusLabel;
 class QPushButton;
 
 #include <functional>
+#include <optional>
 
 // The one window: five buttons and two append-only lists, placed by hand with
 // no layout, so resizing the window moves no control.
@@ -46,6 +47,11 @@ public Q_SLOTS:
     void ShowAbout();
     void ShowSettings();
     void ShowStatus();
+    // The background menu's publish: SiteRoot's pages and sitemap onto the
+    // server folder PublishUrl, only what changed, with the batches' progress
+    // and Cancel; the dry run shows in a box what would go, sending nothing.
+    void PublishSite();
+    void PublishSiteDryRun();
 
 public:
     // Where the settings came from, so that the settings dialog saves to
@@ -72,6 +78,10 @@ private:
     // with the application's title; the window stays usable.
     void Report(const MaybeFailure &failure);
     void FitOuterFrame();
+    void RunPublish(bool dryRun);
+    // FTP's password when ~/.netrc has none, asked in a modal box without
+    // echo; nothing when the box is cancelled or left empty.
+    std::optional<QString> AskPassword(const QString &prompt);
 
     // A batch that runs past half a second turns long: every button and
     // action is disabled, a Cancel button shows beside Button5 and the status
@@ -79,6 +89,11 @@ private:
     // the window repaints and moves. A shorter batch looks as it always did.
     void StartBatch();
     bool BatchProgress(qsizetype done, qsizetype total); // false: stop
+    // True past half a second, then every 50 ms, the batch then turned
+    // long: the caller tells its progress and handles the events waiting.
+    bool BatchEventsDue();
+    // False once Cancel or a close asked the batch to stop.
+    bool BatchGoesOn();
     void BeginLongBatch();
     // Puts every control back as it was; true when the batch was cancelled.
     bool EndBatch();

@@ -1,7 +1,8 @@
-// What the window's buttons and its status action run: the batch presses
+// What the window's buttons and its background menu run: the batch presses
 // (Button1, 2, 3 and 5), with the Cancel button and progress of a long
-// batch, the sitemap (Button4) and the page folder's status. Each turns the
-// press into a job and shows its result; the controls are in tform1.cpp.
+// batch, the sitemap (Button4), the page folder's status and publish. Each
+// turns the press into a job and shows its result; the controls are in
+// tform1.cpp.
 #include "app/tform1.h"
 
 #include "app/statuslabel.h"
@@ -9,8 +10,10 @@
 #include "core/escaping.h"
 #include "core/failure.h"
 #include "core/fullpath.h"
+#include "core/publishurl.h"
 #include "core/translation.h"
 #include "jobs/pagejobs.h"
+#include "jobs/publishjob.h"
 #include "jobs/sitemapjob.h"
 #include "jobs/statusjob.h"
 
@@ -19,6 +22,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
@@ -150,18 +156,30 @@ void TForm1::StartBatch()
 
 bool TForm1::BatchProgress(qsizetype done, qsizetype total)
 {
-    // A clock read per page is all a short batch pays.
-    const qint64 now = batchClock.elapsed();
-    if (now >= 500 && now - batchEventsAt >= 50) {
-        batchEventsAt = now;
-        if (!CancelButton)
-            BeginLongBatch();
+    if (BatchEventsDue()) {
         StatusLine->SetStatus(
             tr("Writing pages to %1: %2 of %3").arg(OutputFolder(), GroupedNumber(done), GroupedNumber(total)));
         // Every control that could start anything is disabled, and a close
         // only asks the batch to stop, so nothing here can re-enter it.
         QCoreApplication::processEvents();
     }
+    return BatchGoesOn();
+}
+
+bool TForm1::BatchEventsDue()
+{
+    // A clock read per page is all a short batch pays.
+    const qint64 now = batchClock.elapsed();
+    if (now < 500 || now - batchEventsAt < 50)
+        return false;
+    batchEventsAt = now;
+    if (!CancelButton)
+        BeginLongBatch();
+    return true;
+}
+
+bool TForm1::BatchGoesOn()
+{
     if (cancelAsked)
         cancelled = true;
     return !cancelAsked;
@@ -314,4 +332,109 @@ void TForm1::Button4Click()
 void TForm1::Button5Click()
 {
     RunPagePress([this] { return RunBatch(Button5Job); });
+}
+
+void TForm1::PublishSite()
+{
+    RunPublish(false);
+}
+
+void TForm1::PublishSiteDryRun()
+{
+    RunPublish(true);
+}
+
+void TForm1::RunPublish(bool dryRun)
+{
+    if (batchRunning)
+        return; // a publish runs as a batch does, never beside one
+    // Never pruned from here: removing files from the server stays a
+    // deliberate act (publish --prune on the command line).
+    PublishJob job;
+    job.DryRun = dryRun;
+    // A dry run's plan, what changes first: the box shows its start.
+    QStringList planned[4];
+    job.File = [&](PublishAction action, const QByteArray &path) {
+        if (!dryRun)
+            return;
+        // The command line's words: a contract, never translated.
+        const int order = action == PublishAction::Upload ? 0
+            : action == PublishAction::Remove             ? 1
+            : action == PublishAction::Kept               ? 2
+                                                          : 3;
+        planned[order].append(QLatin1StringView(PublishWord(action)) + u"  "_s + EscapedName(path));
+    };
+    job.AskPassword = [this](const QString &prompt) { return AskPassword(prompt); };
+    const QString address = ParsePublishUrl(settings.PublishUrl.value).Address.Text();
+    job.Progress = [this, &address](const PublishProgress &progress) {
+        if (BatchEventsDue()) {
+            StatusLine->SetStatus(tr("Publishing to %1: %2 of %3 file(s) sent", nullptr, int(progress.FilesTotal))
+                                      .arg(address, GroupedNumber(progress.Files), GroupedNumber(progress.FilesTotal)));
+            QCoreApplication::processEvents();
+        }
+        return BatchGoesOn();
+    };
+    job.Waiting = [this, &address] {
+        StatusLine->SetStatus(tr("Waiting for another publish to %1 to finish").arg(address));
+        StatusLine->repaint();
+    };
+    StartBatch();
+    const PublishJobResult result = RunPublishJob(settings, job);
+    if (EndBatch() && result.Failure) {
+        // Asked for: the status line says how far it got, and no box.
+        StatusLine->SetStatus(WithFullStop(result.Failure->Window));
+        return;
+    }
+    if (result.Failure) {
+        // No server named yet: the message ends in the command that names
+        // one, which a full stop would spoil, and the box says where the
+        // window names it.
+        const bool noAddress = settings.PublishUrl.value.isEmpty();
+        const QString text = noAddress ? result.Failure->Window : WithFullStop(result.Failure->Window);
+        StatusLine->SetStatus(tr("Not published: %1").arg(text));
+        if (noAddress)
+            QMessageBox::critical(
+                this, QCoreApplication::applicationName(),
+                text + u"\n\n"_s
+                    + tr("Set PublishUrl in the settings (%1)").arg(SettingsKeys().toString(QKeySequence::NativeText)));
+        else
+            Report(result.Failure);
+    } else {
+        StatusLine->SetStatus(result.Summary);
+    }
+    if (dryRun && !result.Failure) {
+        constexpr qsizetype Shown = 12;
+        const QStringList lines = planned[0] + planned[1] + planned[2] + planned[3];
+        QString text = result.Summary + u"\n\n"_s + lines.mid(0, Shown).join(u'\n');
+        QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
+        box.setObjectName(u"PublishDryRunBox"_s);
+        if (lines.size() > Shown) {
+            const int more = static_cast<int>(lines.size() - Shown);
+            box.setText(text + QChar(u'\n') + tr("and %Ln more, under Show Details", "", more));
+            box.setDetailedText(lines.join(u'\n'));
+        }
+        box.exec();
+    }
+    // Plain FTP, a server that cannot replace by rename: told after a
+    // failure too, which they may explain.
+    if (!result.Warnings.isEmpty())
+        ShowWarnings(this, result.Warnings);
+}
+
+std::optional<QString> TForm1::AskPassword(const QString &prompt)
+{
+    QInputDialog dialog(this);
+    dialog.setObjectName(u"PasswordDialog"_s);
+    dialog.setWindowTitle(QCoreApplication::applicationName());
+    dialog.setLabelText(prompt);
+    // The prompt names the user and host of PublishUrl: text, never markup.
+    for (QLabel *label : dialog.findChildren<QLabel *>())
+        label->setTextFormat(Qt::PlainText);
+    dialog.setTextEchoMode(QLineEdit::Password);
+    dialog.setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
+    std::optional<QString> password;
+    if (dialog.exec() == QDialog::Accepted && !dialog.textValue().isEmpty())
+        password = dialog.textValue();
+    dialog.setTextValue(QString());
+    return password;
 }

@@ -194,22 +194,23 @@ ReplacedFileLock::ReplacedFileLock(const QString &path, Links links, const std::
             return;
         }
         fd = file.Release();
-        // flock() cannot time out: the first second polls, so that waiting
-        // is told once; a stop signal's EINTR ends the wait.
-        while (::flock(fd, LOCK_EX | (waited.elapsed() < 1000 ? LOCK_NB : 0)) != 0) {
-            if (errno == EWOULDBLOCK) {
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        // Polled, never waited for in a blocking flock(): a stop signal
+        // that came between a look at it and the call would otherwise go
+        // unheard until the other holder let go.
+        while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno == EWOULDBLOCK && StopSignal() == 0) {
                 if (waited.elapsed() >= 1000 && waiting && !told)
                     waiting();
                 told = told || waited.elapsed() >= 1000;
+                std::this_thread::sleep_for(std::chrono::milliseconds(waited.elapsed() < 1000 ? 10 : 50));
                 continue;
             }
-            if (errno != EINTR || StopSignal() != 0) {
-                reason = SystemText(errno);
-                ::close(fd);
-                fd = -1;
-                return;
-            }
+            if (errno == EINTR && StopSignal() == 0)
+                continue;
+            reason = SystemText(errno == EWOULDBLOCK ? EINTR : errno);
+            ::close(fd);
+            fd = -1;
+            return;
         }
         struct stat locked {
         }, current{};

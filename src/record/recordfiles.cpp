@@ -119,9 +119,9 @@ bool SameFile(const struct stat &a, const struct stat &b)
 int Lock(int fd, int operation, const std::function<void()> &waiting, bool &told)
 {
     // A stop signal (SIGINT, SIGTERM, SIGHUP on the command line) ends the
-    // wait: its handler has no SA_RESTART, so a blocked flock() returns EINTR.
-    // One that comes between the check and the call is seen once the lock is
-    // had, before any page is written.
+    // wait. The lock is polled, never waited for in a blocking flock(): a
+    // signal that came between a look at StopSignal() and the call would
+    // otherwise leave the run blocked until the other run let go.
     QElapsedTimer waited;
     waited.start();
     while (::flock(fd, operation | LOCK_NB) != 0) {
@@ -131,18 +131,10 @@ int Lock(int fd, int operation, const std::function<void()> &waiting, bool &told
             continue;
         if (errno != EWOULDBLOCK)
             return errno;
-        if (waited.elapsed() < 1000) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            continue;
-        }
-        if (waiting && !told)
+        if (waited.elapsed() >= 1000 && waiting && !told)
             waiting();
-        told = true;
-        while (::flock(fd, operation) != 0) {
-            if (errno != EINTR || StopSignal() != 0)
-                return errno;
-        }
-        break;
+        told = told || waited.elapsed() >= 1000;
+        std::this_thread::sleep_for(std::chrono::milliseconds(waited.elapsed() < 1000 ? 10 : 50));
     }
     return 0;
 }

@@ -116,6 +116,23 @@ public:
         }
     }
 
+    // Starts it again after Stop(), on the same port (a client's record of
+    // the address then still applies); false when it does not listen.
+    bool Restart()
+    {
+        if (m_port == 0 || m_process.state() != QProcess::NotRunning)
+            return false;
+        if (!m_readyFile.isEmpty())
+            QFile::remove(m_readyFile);
+        m_process.start(m_program, m_arguments(m_port));
+        for (int wait = 0; wait < 500 && m_process.state() != QProcess::NotRunning; ++wait) {
+            if (m_readyFile.isEmpty() ? Accepts(m_port) : QFile::exists(m_readyFile))
+                return true;
+            QThread::msleep(10);
+        }
+        return false;
+    }
+
 protected:
     Server() { m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel); }
 
@@ -126,6 +143,9 @@ protected:
     void Start(const QString &program, const std::function<QStringList(quint16)> &arguments,
                const QString &readyFile = {})
     {
+        m_program = program;
+        m_arguments = arguments;
+        m_readyFile = readyFile;
         for (int attempt = 0; attempt < 5 && m_port == 0; ++attempt) {
             const quint16 port = FreePort();
             m_process.start(program, arguments(port));
@@ -152,6 +172,9 @@ protected:
 private:
     QProcess m_process;
     quint16 m_port = 0;
+    QString m_program;
+    std::function<QStringList(quint16)> m_arguments;
+    QString m_readyFile;
 };
 
 // OpenSSH's sshd as the current user (root or not), with its own host key and

@@ -376,6 +376,13 @@ private Q_SLOTS:
         QTest::newRow("unknown batch") << QStringList{u"generate"_s, u"everything"_s} << QByteArray("batch");
         QTest::newRow("missing config file") << (page(u"t"_s, u"k"_s, u"n"_s) << u"--config"_s << u"/nonexistent.ini"_s)
                                              << QByteArray("/nonexistent.ini");
+        QTest::newRow("publish with an argument") << QStringList{u"publish"_s, u"now"_s} << QByteArray("publish takes");
+        QTest::newRow("publish without PublishUrl") << QStringList{u"publish"_s} << QByteArray("PublishUrl is not set");
+        QTest::newRow("publish to an address with a password")
+            << QStringList{u"publish"_s, u"--publish-url"_s, u"ftp://ana:secret@example.com/s/"_s}
+            << QByteArray("\"ftp://ana:***@example.com/s/\" (command line --publish-url): it must not hold a password");
+        QTest::newRow("publish to a web address")
+            << QStringList{u"publish"_s, u"--publish-url"_s, u"https://example.com/"_s} << QByteArray("sftp://");
     }
 
     void refusals()

@@ -4,6 +4,7 @@
 // interruption can be checked; the protocols themselves are tested against
 // real servers in their own suites and in realServers below.
 
+#include "core/publishurl.h"
 #include "jobs/publishjob.h"
 #include "publish/publishrecord.h"
 #include "publish/serverfiles.h"
@@ -16,6 +17,7 @@
 #include <QTest>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace Qt::StringLiterals;
 
@@ -36,8 +38,7 @@ class FolderTransport final : public Transport
 public:
     explicit FolderTransport(FolderServer &server)
         : server(server)
-    {
-    }
+    {}
     MaybeFailure Connect() override
     {
         ++server.connects;
@@ -129,6 +130,21 @@ std::map<QString, QByteArray> Files(const QString &folder)
     return files;
 }
 
+// The files a site publishes, by their paths under its root: all but the
+// program's own hidden ones.
+std::map<QString, QByteArray> Publishable(const QString &root)
+{
+    std::map<QString, QByteArray> files = Files(root);
+    for (auto at = files.begin(); at != files.end();)
+        at = at->first.startsWith(u".landing-pages-"_s) ? files.erase(at) : std::next(at);
+    return files;
+}
+
+constexpr QFile::Permissions Open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup
+    | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+constexpr QFile::Permissions Shut =
+    QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+
 // A site with pages in two of the five folders and its settings, publishing
 // to a folder server.
 struct Site {
@@ -147,7 +163,10 @@ struct Site {
         Page(u"chacaras/b.php"_s, "<?php $b = 2; ?>\n");
         Page(u"sitios/c.php"_s, "<?php $c = 3; ?>\n");
     }
-    void Page(const QString &path, const QByteArray &bytes) const { QVERIFY(WriteBytes(QDir(root).filePath(path), bytes)); }
+    void Page(const QString &path, const QByteArray &bytes) const
+    {
+        QVERIFY(WriteBytes(QDir(root).filePath(path), bytes));
+    }
     QString OnServer(const QString &path) const { return QDir(server.root).filePath(path); }
 
     PublishJobResult Publish(PublishJob job, QList<std::pair<PublishAction, QByteArray>> *heard = nullptr)
@@ -157,10 +176,65 @@ struct Site {
         };
         if (heard != nullptr)
             job.File = [heard](PublishAction action, const QByteArray &path) { heard->append({action, path}); };
-        const SettingsSource source{settings,
-                                    {{u"SiteRoot"_s, root, u"test"_s},
-                                     {u"PublishUrl"_s, u"sftp://me@example.com/srv/site/"_s, u"test"_s}}};
-        return RunPublishJob(source, job);
+        return RunPublishJob(Source(u"sftp://me@example.com/srv/site/"_s), job);
+    }
+    SettingsSource Source(const QString &url) const
+    {
+        return {settings, {{u"SiteRoot"_s, root, u"test"_s}, {u"PublishUrl"_s, url, u"test"_s}}};
+    }
+    // Publishes to a real server.
+    PublishJobResult PublishTo(const QString &url, const PublishJob &job) const
+    {
+        return RunPublishJob(Source(url), job);
+    }
+};
+
+// A server of each protocol on 127.0.0.1, and a home folder holding what its
+// user keeps there: a key and known_hosts for SFTP, a .netrc for FTP.
+struct RealServer {
+    QString protocol;
+    std::unique_ptr<publishservers::SshServer> ssh;
+    std::unique_ptr<publishservers::FtpServer> ftp;
+    QTemporaryDir home;
+    QByteArray oldHome = qgetenv("HOME");
+
+    explicit RealServer(const QString &protocol)
+        : protocol(protocol)
+    {
+        QDir(home.path()).mkpath(u".ssh"_s);
+        if (protocol == u"sftp"_s) {
+            ssh = std::make_unique<publishservers::SshServer>();
+            if (!ssh->Problem().isEmpty())
+                return;
+            QFile::copy(ssh->UserKey(), home.filePath(u".ssh/id_ed25519"_s));
+            QFile::setPermissions(home.filePath(u".ssh/id_ed25519"_s), QFile::ReadOwner | QFile::WriteOwner);
+            QFile::copy(ssh->KnownHosts(), home.filePath(u".ssh/known_hosts"_s));
+        } else {
+            ftp = std::make_unique<publishservers::FtpServer>();
+            if (!ftp->Problem().isEmpty())
+                return;
+            Netrc(ftp->Password());
+        }
+        qputenv("HOME", QFile::encodeName(home.path()));
+    }
+    ~RealServer() { qputenv("HOME", oldHome); }
+    publishservers::Server &Server() const
+    {
+        return ssh ? static_cast<publishservers::Server &>(*ssh) : static_cast<publishservers::Server &>(*ftp);
+    }
+    QString Url() const { return ssh ? ssh->Url() : ftp->Url(protocol); }
+    QString Served() const { return Server().Served(); }
+    void Netrc(const QString &password) const
+    {
+        WriteBytes(home.filePath(u".netrc"_s),
+                   u"machine 127.0.0.1 login %1 password \"%2\"\n"_s.arg(ftp->User(), password).toUtf8());
+    }
+    PublishJob Job() const
+    {
+        PublishJob job;
+        if (ftp)
+            job.CaFile = ftp->Certificate();
+        return job;
     }
 };
 
@@ -178,6 +252,11 @@ private Q_SLOTS:
     void recordReading_data();
     void recordReading();
     void inFlightNames();
+    void unreadablePagesAreLeftAlone();
+    void realServers_data();
+    void realServers();
+    void realServerFailures_data();
+    void realServerFailures();
 };
 
 void PublishTest::reruns_data()
@@ -346,12 +425,11 @@ void PublishTest::recordReading_data()
         << QStringList{u"chacaras/b.php"_s} << 0;
     QTest::newRow("a torn last line (a killed run) is ignored")
         << head + put + "chacaras/a.php\n" + put + "chacaras/b" << QStringList{u"chacaras/a.php"_s} << 0;
-    QTest::newRow("a name with odd bytes, percent-encoded")
-        << head + put + "chacaras/caf%C3%A9%0Ax.php\n" << QStringList{u"chacaras/café\nx.php"_s} << 0;
-    QTest::newRow("lines that are not a record's, each said")
-        << head + "put\tx\t" + QByteArray(40, 'a') + "\tchacaras/a.php\n" + put + "../../etc/passwd\n" + put
-               + "/abs.php\nhello\n" + put + "sitios/ok.php\n"
-        << QStringList{u"sitios/ok.php"_s} << 4;
+    QTest::newRow("a name with odd bytes, percent-encoded") << head + put + "chacaras/caf%C3%A9%0Ax.php\n"
+                                                            << QStringList{u"chacaras/café\nx.php"_s} << 0;
+    QTest::newRow("lines that are not a record's, each said") << head + "put\tx\t" + QByteArray(40, 'a')
+            + "\tchacaras/a.php\n" + put + "../../etc/passwd\n" + put + "/abs.php\nhello\n" + put + "sitios/ok.php\n"
+                                                              << QStringList{u"sitios/ok.php"_s} << 4;
 }
 
 // The record's reader, as a run killed mid-line or a hand edit leaves it.
@@ -391,6 +469,219 @@ void PublishTest::inFlightNames()
     for (const QByteArray &other : {QByteArray(".landing-pages-new-"), QByteArray(".landing-pages-new-xyz"),
                                     QByteArray(".landing-pages-record"), QByteArray("a.php")})
         QVERIFY2(!IsInFlightName(other), other.constData());
+}
+
+// A page that cannot be read (here a link, which could name any file of the
+// operator's) is neither sent nor taken for gone: the server keeps its copy.
+void PublishTest::unreadablePagesAreLeftAlone()
+{
+    Site site;
+    QVERIFY(!site.Publish({}).Failure);
+    const QString page = QDir(site.root).filePath(u"chacaras/a.php"_s);
+    QVERIFY(QFile::remove(page));
+    QVERIFY(QFile::link(site.settings, page));
+    PublishJob prune;
+    prune.Prune = true;
+    const PublishJobResult result = site.Publish(prune);
+    QVERIFY(!result.Failure);
+    QCOMPARE(result.Removed, 0);
+    QCOMPARE(result.Warnings.size(), 1);
+    QVERIFY2(result.Warnings.first().contains(u"a.php"_s), qPrintable(result.Warnings.first()));
+    QCOMPARE(ReadBytes(site.OnServer(u"chacaras/a.php"_s)), QByteArray("<?php $a = 1; ?>\n"));
+}
+
+void PublishTest::realServers_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::newRow("sftp") << u"sftp"_s;
+    QTest::newRow("ftp") << u"ftp"_s;
+    QTest::newRow("ftps") << u"ftps"_s;
+}
+
+// The operator's reruns against each real server: the server's files byte
+// for byte after each, a foreign file kept through everything.
+void PublishTest::realServers()
+{
+    QFETCH(QString, protocol);
+    RealServer server(protocol);
+    if (!server.Server().Problem().isEmpty())
+        QSKIP(qPrintable(server.Server().Problem()));
+    Site site;
+    site.Page(u"chacaras/casa de campo \u00e7.php"_s, "<?php $x = 'a space and a cedilla'; ?>\n");
+    QVERIFY(WriteBytes(QDir(site.root).filePath(u"sitemap.xml"_s), "<?xml version=\"1.0\"?><urlset/>\n"));
+    const QString served = server.Served();
+    QDir(served).mkpath(u"chacaras"_s);
+    QVERIFY(QFile::setPermissions(QDir(served).filePath(u"chacaras"_s), Open)); // pure-ftpd's user is nobody
+    QVERIFY(WriteBytes(QDir(served).filePath(u"chacaras/foreign.php"_s), "someone else's\n"));
+    const auto serverFiles = [&] {
+        std::map<QString, QByteArray> files = Files(served);
+        files.erase(u"chacaras/foreign.php"_s);
+        return files;
+    };
+    PublishJob job = server.Job();
+
+    const PublishJobResult first = site.PublishTo(server.Url(), job);
+    QVERIFY2(!first.Failure, qPrintable(first.Failure ? first.Failure->CommandLine : QString()));
+    QCOMPARE(first.Uploaded, 5);
+    QCOMPARE(serverFiles(), Publishable(site.root));
+    QCOMPARE(ReadBytes(QDir(served).filePath(u"chacaras/foreign.php"_s)), QByteArray("someone else's\n"));
+
+    site.Page(u"sitios/c.php"_s, "<?php $c = 'changed'; ?>\n");
+    QVERIFY(QFile::remove(QDir(site.root).filePath(u"chacaras/a.php"_s)));
+    job.Prune = true;
+    const PublishJobResult second = site.PublishTo(server.Url(), job);
+    QVERIFY2(!second.Failure, qPrintable(second.Failure ? second.Failure->CommandLine : QString()));
+    QCOMPARE(second.Uploaded, 1);
+    QCOMPARE(second.Removed, 1);
+    QCOMPARE(serverFiles(), Publishable(site.root));
+    QCOMPARE(ReadBytes(QDir(served).filePath(u"chacaras/foreign.php"_s)), QByteArray("someone else's\n"));
+
+    QVERIFY(WriteBytes(QDir(served).filePath(u"chacaras/b.php"_s), "changed on the server\n"));
+    job.Prune = false;
+    job.Verify = true;
+    const PublishJobResult verified = site.PublishTo(server.Url(), job);
+    QVERIFY2(!verified.Failure, qPrintable(verified.Failure ? verified.Failure->CommandLine : QString()));
+    QCOMPARE(verified.Uploaded, 1);
+    QCOMPARE(serverFiles(), Publishable(site.root));
+    QCOMPARE(ReadBytes(QDir(served).filePath(u"chacaras/foreign.php"_s)), QByteArray("someone else's\n"));
+}
+
+void PublishTest::realServerFailures_data()
+{
+    QTest::addColumn<QString>("protocol");
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("said"); // in the failure's text
+    QTest::newRow("sftp: unknown host key") << u"sftp"_s << u"unknown host"_s << u"SHA256:"_s;
+    QTest::newRow("sftp: changed host key") << u"sftp"_s << u"changed host"_s << u"SHA256:"_s;
+    QTest::newRow("sftp: key not authorized") << u"sftp"_s << u"wrong key"_s << u"127.0.0.1"_s;
+    QTest::newRow("sftp: connection refused") << u"sftp"_s << u"refused"_s << u"127.0.0.1"_s;
+    QTest::newRow("sftp: server stopped mid-run") << u"sftp"_s << u"stopped"_s << u"127.0.0.1"_s;
+    QTest::newRow("sftp: folder not writable") << u"sftp"_s << u"read-only"_s << u"chacaras"_s;
+    QTest::newRow("sftp: disk full") << u"sftp"_s << u"disk full"_s << u"chacaras"_s;
+    QTest::newRow("ftp: wrong password") << u"ftp"_s << u"wrong password"_s << u"127.0.0.1"_s;
+    QTest::newRow("ftp: no password, no one to ask") << u"ftp"_s << u"no password"_s << u".netrc"_s;
+    QTest::newRow("ftps: certificate not trusted") << u"ftps"_s << u"untrusted"_s << u"127.0.0.1"_s;
+    QTest::newRow("ftp: server stopped mid-run") << u"ftp"_s << u"stopped"_s << u"127.0.0.1"_s;
+    QTest::newRow("ftp: folder not writable") << u"ftp"_s << u"read-only"_s << u"chacaras"_s;
+    QTest::newRow("ftps: disk full") << u"ftps"_s << u"disk full"_s << u"chacaras"_s;
+}
+
+// Each failure stops the run with the file and the server's reason; the
+// record then holds exactly what reached the server whole, so a rerun once
+// the fault is gone sends the rest; nothing on the server is half there.
+void PublishTest::realServerFailures()
+{
+    QFETCH(QString, protocol);
+    QFETCH(QString, fault);
+    QFETCH(QString, said);
+    RealServer server(protocol);
+    if (!server.Server().Problem().isEmpty())
+        QSKIP(qPrintable(server.Server().Problem()));
+    Site site;
+    for (int i = 0; i < 40; ++i)
+        site.Page(u"chacaras/p%1.php"_s.arg(i),
+                  "<?php $p = " + QByteArray::number(i) + QByteArray(2000, ' ') + "; ?>\n");
+    const QString served = server.Served();
+    const QString chacaras = QDir(served).filePath(u"chacaras"_s);
+    QDir(served).mkpath(u"chacaras"_s);
+    QVERIFY(QFile::setPermissions(chacaras, Open));
+    PublishJob job = server.Job();
+    QString url = server.Url();
+    bool mounted = false;
+    // A failed check leaves no mount behind.
+    const std::unique_ptr<void, std::function<void(void *)>> unmount(&mounted, [&](void *) {
+        if (mounted)
+            QProcess::execute(u"umount"_s, {u"-l"_s, chacaras});
+    });
+    std::function<void()> mend = [] {};
+    if (fault == u"unknown host"_s) {
+        WriteBytes(server.home.filePath(u".ssh/known_hosts"_s), {});
+    } else if (fault == u"changed host"_s) {
+        QProcess::execute(u"ssh-keygen"_s,
+                          {u"-q"_s, u"-t"_s, u"ed25519"_s, u"-N"_s, {}, u"-f"_s, server.home.filePath(u"other"_s)});
+        WriteBytes(server.home.filePath(u".ssh/known_hosts"_s),
+                   u"[127.0.0.1]:%1 "_s.arg(server.Server().Port()).toUtf8()
+                       + ReadBytes(server.home.filePath(u"other.pub"_s)));
+    } else if (fault == u"wrong key"_s) {
+        QFile::remove(server.home.filePath(u".ssh/id_ed25519"_s));
+        QProcess::execute(
+            u"ssh-keygen"_s,
+            {u"-q"_s, u"-t"_s, u"ed25519"_s, u"-N"_s, {}, u"-f"_s, server.home.filePath(u".ssh/id_ed25519"_s)});
+    } else if (fault == u"refused"_s) {
+        server.Server().Stop();
+        mend = [&] { QVERIFY(server.Server().Restart()); };
+    } else if (fault == u"stopped"_s) {
+        job.Progress = [&](const PublishProgress &progress) {
+            if (progress.Files == 5)
+                server.Server().Stop();
+            return true;
+        };
+        mend = [&] { QVERIFY(server.Server().Restart()); };
+    } else if (fault == u"read-only"_s) {
+        if (protocol == u"sftp"_s && geteuid() == 0)
+            QSKIP("sshd runs as root here, which any folder lets write");
+        QVERIFY(QFile::setPermissions(chacaras, Shut));
+        mend = [&] { QVERIFY(QFile::setPermissions(chacaras, Open)); };
+    } else if (fault == u"disk full"_s) {
+        if (geteuid() != 0)
+            QSKIP("a small tmpfs needs root");
+        // Room for a few of the pages, not all.
+        QVERIFY(
+            QProcess::execute(u"mount"_s, {u"-t"_s, u"tmpfs"_s, u"-o"_s, u"size=24k,mode=0777"_s, u"tmpfs"_s, chacaras})
+            == 0);
+        mounted = true;
+        mend = [&] {
+            // The files that fit, kept for the rerun to find.
+            QTemporaryDir keep;
+            for (const QString &name : QDir(chacaras).entryList(QDir::Files | QDir::Hidden))
+                QFile::copy(QDir(chacaras).filePath(name), keep.filePath(name));
+            QVERIFY(QProcess::execute(u"umount"_s, {chacaras}) == 0);
+            mounted = false;
+            QVERIFY(QFile::setPermissions(chacaras, Open));
+            for (const QString &name : QDir(keep.path()).entryList(QDir::Files | QDir::Hidden))
+                QFile::copy(keep.filePath(name), QDir(chacaras).filePath(name));
+        };
+    } else if (fault == u"wrong password"_s) {
+        server.Netrc(u"not the password"_s);
+        mend = [&] { server.Netrc(server.ftp->Password()); };
+    } else if (fault == u"no password"_s) {
+        QFile::remove(server.home.filePath(u".netrc"_s));
+        job.AskPassword = [](const QString &) { return std::optional<QString>(); };
+        mend = [&] { server.Netrc(server.ftp->Password()); };
+    } else if (fault == u"untrusted"_s) {
+        job.CaFile.clear();
+    }
+
+    const PublishJobResult broken = site.PublishTo(url, job);
+    QVERIFY(broken.Failure);
+    const QString text = broken.Failure->CommandLine;
+    QVERIFY2(text.contains(said), qPrintable(text));
+    QVERIFY2(!text.contains(u"secret"_s), qPrintable(text));
+    if (fault == u"unknown host"_s || fault == u"changed host"_s)
+        QVERIFY2(text.contains(server.ssh->HostKeySha256()), qPrintable(text));
+    // Whatever reached the server reached it whole.
+    for (const auto &[path, bytes] : Files(served)) {
+        if (IsInFlightName(QFileInfo(path).fileName().toUtf8()))
+            continue;
+        QCOMPARE(bytes, ReadBytes(QDir(site.root).filePath(path)));
+    }
+    // The record holds exactly the files on the server whole.
+    std::map<QByteArray, PublishedFile> recorded;
+    QStringList problems;
+    const QByteArray record = ReadBytes(QDir(site.root).filePath(PublishRecordFileName(server.Url())));
+    if (!record.isEmpty())
+        QVERIFY(ReadPublishRecord(record, ParsePublishUrl(server.Url()).Address.Text(), recorded, problems));
+    for (const auto &[path, file] : recorded)
+        QCOMPARE(ReadBytes(QDir(served).filePath(QFile::decodeName(path))).size(), file.Size);
+
+    mend();
+    job.Progress = nullptr;
+    if (fault == u"untrusted"_s)
+        job.CaFile = server.ftp->Certificate();
+    const PublishJobResult rerun = site.PublishTo(url, job);
+    QVERIFY2(!rerun.Failure, qPrintable(rerun.Failure ? rerun.Failure->CommandLine : QString()));
+    QCOMPARE(rerun.Uploaded, 40 - qsizetype(recorded.size()));
+    QCOMPARE(Files(served), Publishable(site.root));
 }
 
 QTEST_GUILESS_MAIN(PublishTest)

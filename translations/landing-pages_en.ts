@@ -52,6 +52,13 @@
             <numerusform>&quot;%1&quot; lists %2 pages, more than the %3 search engines take from one sitemap file; --format %4 splits them</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 of %2 file(s), %3 of %4</source>
+        <translation>
+            <numerusform>%1 of %2 file, %3 of %4</numerusform>
+            <numerusform>%1 of %2 files, %3 of %4</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -84,6 +91,44 @@
         <translation>
             <numerusform>cancelled after %1 of %2 page</numerusform>
             <numerusform>cancelled after %1 of %2 pages</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>Publish</name>
+    <message numerus="yes">
+        <source>Cancelled: %1 of %2 file(s) sent</source>
+        <translation>
+            <numerusform>Cancelled: %1 of %2 file sent</numerusform>
+            <numerusform>Cancelled: %1 of %2 files sent</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Nothing to send: the %n file(s) of SiteRoot are as last published to %1</source>
+        <translation>
+            <numerusform>Nothing to send: the %n file of SiteRoot is as last published to %1</numerusform>
+            <numerusform>Nothing to send: the %n files of SiteRoot are as last published to %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Sent %n file(s) (%1 bytes) to %2</source>
+        <translation>
+            <numerusform>Sent %n file (%1 bytes) to %2</numerusform>
+            <numerusform>Sent %n files (%1 bytes) to %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; %n unchanged</source>
+        <translation>
+            <numerusform>; %n unchanged</numerusform>
+            <numerusform>; %n unchanged</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; %n removed</source>
+        <translation>
+            <numerusform>; %n removed</numerusform>
+            <numerusform>; %n removed</numerusform>
         </translation>
     </message>
 </context>

@@ -484,6 +484,59 @@ dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</transl
         <source>%1: %2, split into sitemap-1.xml, sitemap-2.xml, ... past 50,000 pages or 50 MB</source>
         <translation>%1: %2, dividido em sitemap-1.xml, sitemap-2.xml, ... acima de 50.000 páginas ou 50 MB</translation>
     </message>
+    <message numerus="yes">
+        <source>%1 of %2 file(s), %3 of %4</source>
+        <translation>
+            <numerusform>%1 de %2 arquivo, %3 de %4</numerusform>
+            <numerusform>%1 de %2 arquivos, %3 de %4</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>, %1/s, %2 left</source>
+        <translation>, %1/s, faltam %2</translation>
+    </message>
+    <message>
+        <source>publish takes no arguments</source>
+        <translation>publish não aceita argumentos</translation>
+    </message>
+    <message>
+        <source>waiting for another publish to the same address to finish</source>
+        <translation>aguardando outra publicação para o mesmo endereço terminar</translation>
+    </message>
+    <message>
+        <source>Send and remove nothing; print &quot;upload&quot;, &quot;unchanged&quot; or &quot;remove&quot;, a tab and the path, for each file. Connects to the server only with --verify.</source>
+        <translation>Não envia nem remove nada; mostra &quot;upload&quot;, &quot;unchanged&quot; ou &quot;remove&quot;, uma tabulação e o caminho de cada arquivo. Só se conecta ao servidor com --verify.</translation>
+    </message>
+    <message>
+        <source>Remove from the server the files this program published there whose page is gone here, while their size there is still what was sent.</source>
+        <translation>Remove do servidor os arquivos que este programa publicou lá cuja página não existe mais aqui, enquanto o tamanho deles lá ainda for o enviado.</translation>
+    </message>
+    <message>
+        <source>List the server&apos;s folders and also send every file missing there or of another size (changed on the server).</source>
+        <translation>Lista as pastas do servidor e envia também cada arquivo que falta lá ou tem outro tamanho (alterado no servidor).</translation>
+    </message>
+    <message>
+        <source>FTPS: trust the server&apos;s certificate when signed by an authority in FILE rather than the system&apos;s.</source>
+        <translation>FTPS: confia no certificado do servidor quando assinado por uma autoridade de FILE, em vez das do sistema.</translation>
+    </message>
+    <message>
+        <source>send the pages and sitemap under SiteRoot to PublishUrl</source>
+        <translation>envia as páginas e o sitemap de SiteRoot para PublishUrl</translation>
+    </message>
+    <message>
+        <source>Sends the pages of the five page folders under SiteRoot, then sitemap.xml and its
+parts, to the server folder PublishUrl (sftp://, ftps:// or ftp://user@host/path/),
+each replacing its old copy whole. Only files whose bytes differ from what was last
+published there are sent; nothing else on the server is replaced or removed.
+SFTP logs in with your SSH key or ssh-agent and checks ~/.ssh/known_hosts; FTP
+and FTPS take the password from ~/.netrc or ask for it.</source>
+        <translation>Envia as páginas das cinco pastas de páginas de SiteRoot e depois sitemap.xml e suas
+partes para a pasta do servidor PublishUrl (sftp://, ftps:// ou ftp://usuario@host/caminho/),
+cada uma substituindo inteira a cópia antiga. Só são enviados os arquivos cujos bytes
+diferem do que foi publicado lá da última vez; nada mais no servidor é substituído ou
+removido. O SFTP entra com a sua chave SSH ou o ssh-agent e confere ~/.ssh/known_hosts;
+o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -751,6 +804,410 @@ dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</transl
     </message>
 </context>
 <context>
+    <name>Publish</name>
+    <message>
+        <source>cannot read the publish record %1: %2</source>
+        <translation>não foi possível ler o registro de publicação %1: %2</translation>
+    </message>
+    <message>
+        <source>line %1 is not a record&apos;s</source>
+        <translation>a linha %1 não é de um registro</translation>
+    </message>
+    <message>
+        <source>the publish record %1 is damaged or not for %2: every file is sent again and none is pruned</source>
+        <translation>o registro de publicação %1 está danificado ou não é de %2: todos os arquivos serão enviados de novo e nenhum será removido</translation>
+    </message>
+    <message>
+        <source>cannot load the publishing module: %1</source>
+        <translation>não foi possível carregar o módulo de publicação: %1</translation>
+    </message>
+    <message>
+        <source>it is a symbolic link</source>
+        <translation>é um link simbólico</translation>
+    </message>
+    <message numerus="yes">
+        <source>Cancelled: %1 of %2 file(s) sent</source>
+        <translation>
+            <numerusform>Cancelado: %1 de %2 arquivo enviado</numerusform>
+            <numerusform>Cancelado: %1 de %2 arquivos enviados</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>PublishUrl is not set: name the server folder that stands for SiteRoot, for example
+  landing-pages config PublishUrl sftp://user@example.com/var/www/site/</source>
+        <translation>PublishUrl não está definido: informe a pasta do servidor que corresponde a SiteRoot, por exemplo
+  landing-pages config PublishUrl sftp://usuario@example.com/var/www/site/</translation>
+    </message>
+    <message>
+        <source>Dry run: %1 to send, %2 unchanged, %3 to remove; nothing was sent</source>
+        <translation>Simulação: a enviar: %1; sem alteração: %2; a remover: %3; nada foi enviado</translation>
+    </message>
+    <message numerus="yes">
+        <source>Nothing to send: the %n file(s) of SiteRoot are as last published to %1</source>
+        <translation>
+            <numerusform>Nada a enviar: o %n arquivo de SiteRoot está como foi publicado por último em %1</numerusform>
+            <numerusform>Nada a enviar: os %n arquivos de SiteRoot estão como foram publicados por último em %1</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 is plain FTP: the password crosses the network unencrypted; ftps:// or sftp:// keep it private</source>
+        <translation>%1 é FTP simples: a senha atravessa a rede sem criptografia; ftps:// ou sftp:// a mantêm protegida</translation>
+    </message>
+    <message>
+        <source>the server folder %1 does not exist: make it, or correct PublishUrl</source>
+        <translation>a pasta do servidor %1 não existe: crie-a ou corrija PublishUrl</translation>
+    </message>
+    <message>
+        <source>the server cannot rename a file over another: each changed file is moved aside first, so for a moment its page is missing (never half there)</source>
+        <translation>o servidor não consegue renomear um arquivo por cima de outro: cada arquivo alterado é primeiro posto de lado, então por um instante a página falta (mas nunca fica pela metade)</translation>
+    </message>
+    <message>
+        <source>cannot send %1: a folder holds its name on the server</source>
+        <translation>não foi possível enviar %1: uma pasta ocupa esse nome no servidor</translation>
+    </message>
+    <message>
+        <source>kept %1: it was changed on the server since it was published</source>
+        <translation>mantido %1: foi alterado no servidor depois de publicado</translation>
+    </message>
+    <message numerus="yes">
+        <source>Sent %n file(s) (%1 bytes) to %2</source>
+        <translation>
+            <numerusform>Enviado %n arquivo (%1 bytes) para %2</numerusform>
+            <numerusform>Enviados %n arquivos (%1 bytes) para %2</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; %n unchanged</source>
+        <translation>
+            <numerusform>; %n sem alteração</numerusform>
+            <numerusform>; %n sem alteração</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>; %n removed</source>
+        <translation>
+            <numerusform>; %n removido</numerusform>
+            <numerusform>; %n removidos</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>skipping folder %1: %2; its files on the server are left as they are</source>
+        <translation>pulando a pasta %1: %2; os arquivos dela no servidor ficam como estão</translation>
+    </message>
+    <message>
+        <source>skipping %1: %2</source>
+        <translation>pulando %1: %2</translation>
+    </message>
+    <message>
+        <source>no error</source>
+        <translation>sem erro</translation>
+    </message>
+    <message>
+        <source>end of file</source>
+        <translation>fim do arquivo</translation>
+    </message>
+    <message>
+        <source>no such file</source>
+        <translation>arquivo inexistente</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>permissão negada</translation>
+    </message>
+    <message>
+        <source>failure</source>
+        <translation>falha</translation>
+    </message>
+    <message>
+        <source>bad message</source>
+        <translation>mensagem inválida</translation>
+    </message>
+    <message>
+        <source>no connection</source>
+        <translation>sem conexão</translation>
+    </message>
+    <message>
+        <source>connection lost</source>
+        <translation>conexão perdida</translation>
+    </message>
+    <message>
+        <source>operation unsupported</source>
+        <translation>operação não suportada</translation>
+    </message>
+    <message>
+        <source>invalid handle</source>
+        <translation>identificador inválido</translation>
+    </message>
+    <message>
+        <source>no such path</source>
+        <translation>caminho inexistente</translation>
+    </message>
+    <message>
+        <source>file already exists</source>
+        <translation>o arquivo já existe</translation>
+    </message>
+    <message>
+        <source>write protected</source>
+        <translation>protegido contra gravação</translation>
+    </message>
+    <message>
+        <source>no media</source>
+        <translation>sem mídia</translation>
+    </message>
+    <message>
+        <source>no space left on the server&apos;s disk</source>
+        <translation>sem espaço no disco do servidor</translation>
+    </message>
+    <message>
+        <source>quota exceeded</source>
+        <translation>cota excedida</translation>
+    </message>
+    <message>
+        <source>unknown principal</source>
+        <translation>principal desconhecido</translation>
+    </message>
+    <message>
+        <source>lock conflict</source>
+        <translation>conflito de bloqueio</translation>
+    </message>
+    <message>
+        <source>folder not empty</source>
+        <translation>pasta não vazia</translation>
+    </message>
+    <message>
+        <source>not a folder</source>
+        <translation>não é uma pasta</translation>
+    </message>
+    <message>
+        <source>invalid file name</source>
+        <translation>nome de arquivo inválido</translation>
+    </message>
+    <message>
+        <source>too many levels of symbolic links</source>
+        <translation>níveis demais de links simbólicos</translation>
+    </message>
+    <message>
+        <source>SFTP status %1</source>
+        <translation>status SFTP %1</translation>
+    </message>
+    <message>
+        <source>not connected</source>
+        <translation>sem conexão com o servidor</translation>
+    </message>
+    <message>
+        <source>cannot connect to %1: %2</source>
+        <translation>não foi possível conectar a %1: %2</translation>
+    </message>
+    <message>
+        <source>the server did not answer for %1 seconds</source>
+        <translation>o servidor ficou %1 segundos sem responder</translation>
+    </message>
+    <message>
+        <source>the connection to the server was lost (%1)</source>
+        <translation>a conexão com o servidor caiu (%1)</translation>
+    </message>
+    <message>
+        <source>the server did not greet as an SSH server does (%1)</source>
+        <translation>o servidor não respondeu como um servidor SSH (%1)</translation>
+    </message>
+    <message>
+        <source>libssh2 error %1</source>
+        <translation>erro %1 da libssh2</translation>
+    </message>
+    <message>
+        <source>cannot find the server %1 of %2: %3</source>
+        <translation>não foi possível encontrar o servidor %1 de %2: %3</translation>
+    </message>
+    <message>
+        <source>the connection was refused (no SSH server listens on port %1)</source>
+        <translation>a conexão foi recusada (nenhum servidor SSH atende na porta %1)</translation>
+    </message>
+    <message>
+        <source>no answer within %1 seconds</source>
+        <translation>nenhuma resposta em %1 segundos</translation>
+    </message>
+    <message>
+        <source>the host key of %1 has CHANGED since it was recorded in %2; its fingerprint is now %3. Someone may be listening in between, or the server&apos;s key was replaced: ask the server&apos;s administrator for its fingerprint before you remove the old line from %2</source>
+        <translation>a chave do servidor %1 MUDOU desde que foi registrada em %2; sua impressão digital agora é %3. Alguém pode estar interceptando a conexão, ou a chave do servidor foi trocada: confirme a impressão digital com o administrador do servidor antes de remover a linha antiga de %2</translation>
+    </message>
+    <message>
+        <source>the server %1 is unknown: its host key is not in %2. Its fingerprint is %3; if the server&apos;s administrator confirms it, accept the key with &quot;ssh-keyscan -p %4 %5 &gt;&gt; %2&quot; or by logging in once with &quot;ssh -p %4 %6@%5&quot;, then publish again</source>
+        <translation>o servidor %1 é desconhecido: sua chave não está em %2. A impressão digital dela é %3; se o administrador do servidor a confirmar, aceite a chave com &quot;ssh-keyscan -p %4 %5 &gt;&gt; %2&quot; ou entrando uma vez com &quot;ssh -p %4 %6@%5&quot;, e publique de novo</translation>
+    </message>
+    <message>
+        <source>cannot check the host key against %1: %2</source>
+        <translation>não foi possível conferir a chave do servidor com %1: %2</translation>
+    </message>
+    <message>
+        <source>the keys of ssh-agent</source>
+        <translation>as chaves do ssh-agent</translation>
+    </message>
+    <message>
+        <source>the server %1 refused to log in %2: no key to offer (ssh-agent, or id_ed25519, id_ecdsa or id_rsa in %3)</source>
+        <translation>o servidor %1 recusou a entrada de %2: não há chave a oferecer (ssh-agent, ou id_ed25519, id_ecdsa ou id_rsa em %3)</translation>
+    </message>
+    <message>
+        <source>the server %1 refused to log in %2 with %3</source>
+        <translation>o servidor %1 recusou a entrada de %2 com %3</translation>
+    </message>
+    <message>
+        <source>the server takes no keys, only: %1</source>
+        <translation>o servidor não aceita chaves, só: %1</translation>
+    </message>
+    <message>
+        <source>skipped %1: it needs a passphrase (add it to ssh-agent with ssh-add)</source>
+        <translation>%1 ignorada: ela pede uma senha (adicione-a ao ssh-agent com ssh-add)</translation>
+    </message>
+    <message>
+        <source>cannot start SFTP on %1: %2</source>
+        <translation>não foi possível iniciar o SFTP em %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot list %1: %2</source>
+        <translation>não foi possível listar %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot create the folder %1: %2</source>
+        <translation>não foi possível criar a pasta %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot upload %1: %2</source>
+        <translation>não foi possível enviar %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot rename %1 to %2: %3</source>
+        <translation>não foi possível renomear %1 para %2: %3</translation>
+    </message>
+    <message>
+        <source>cannot remove %1: %2</source>
+        <translation>não foi possível remover %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot read &quot;%1&quot;: %2</source>
+        <translation>não foi possível ler &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>it is not a regular file of at most 1 MiB</source>
+        <translation>não é um arquivo comum de até 1 MiB</translation>
+    </message>
+    <message>
+        <source>the host name is unknown</source>
+        <translation>o nome do servidor é desconhecido</translation>
+    </message>
+    <message>
+        <source>the server refused the connection</source>
+        <translation>o servidor recusou a conexão</translation>
+    </message>
+    <message>
+        <source>the server cannot be reached</source>
+        <translation>o servidor não pode ser alcançado</translation>
+    </message>
+    <message>
+        <source>the server stopped answering</source>
+        <translation>o servidor parou de responder</translation>
+    </message>
+    <message>
+        <source>the server refused the user name or password</source>
+        <translation>o servidor recusou o usuário ou a senha</translation>
+    </message>
+    <message>
+        <source>the server&apos;s certificate is not trusted</source>
+        <translation>o certificado do servidor não é confiável</translation>
+    </message>
+    <message>
+        <source>the certificate authorities cannot be read</source>
+        <translation>as autoridades certificadoras não podem ser lidas</translation>
+    </message>
+    <message>
+        <source>the server does not offer TLS</source>
+        <translation>o servidor não oferece TLS</translation>
+    </message>
+    <message>
+        <source>the secure connection failed</source>
+        <translation>a conexão segura falhou</translation>
+    </message>
+    <message>
+        <source>the listing is too long</source>
+        <translation>a listagem é longa demais</translation>
+    </message>
+    <message>
+        <source>the server closed the connection</source>
+        <translation>o servidor encerrou a conexão</translation>
+    </message>
+    <message>
+        <source>not logged in</source>
+        <translation>sem login no servidor</translation>
+    </message>
+    <message>
+        <source>the server&apos;s disk is full</source>
+        <translation>o disco do servidor está cheio</translation>
+    </message>
+    <message>
+        <source>no such file, or permission denied</source>
+        <translation>arquivo inexistente ou permissão negada</translation>
+    </message>
+    <message>
+        <source>the connection was dropped</source>
+        <translation>a conexão caiu</translation>
+    </message>
+    <message>
+        <source>the server refused</source>
+        <translation>o servidor recusou</translation>
+    </message>
+    <message>
+        <source>%1: %2; the server replied %3 (curl: %4)</source>
+        <translation>%1: %2; o servidor respondeu %3 (curl: %4)</translation>
+    </message>
+    <message>
+        <source>%1: %2 (curl: %3)</source>
+        <translation>%1: %2 (curl: %3)</translation>
+    </message>
+    <message>
+        <source>%1: FTP cannot send a name holding control characters</source>
+        <translation>%1: o FTP não consegue enviar um nome com caracteres de controle</translation>
+    </message>
+    <message>
+        <source>cannot log in to &quot;%1&quot;</source>
+        <translation>não foi possível fazer login em &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
+        <translation>%1: %2</translation>
+    </message>
+    <message>
+        <source>Password for %1@%2:</source>
+        <translation>Senha de %1@%2:</translation>
+    </message>
+    <message>
+        <source>%1: no password for it in &quot;%2&quot;, and none could be asked for</source>
+        <translation>%1: não há senha para ele em &quot;%2&quot;, e não foi possível pedir uma</translation>
+    </message>
+    <message>
+        <source>%1: the password holds a line break or NUL, which FTP cannot send</source>
+        <translation>%1: a senha contém uma quebra de linha ou NUL, que o FTP não consegue enviar</translation>
+    </message>
+    <message>
+        <source>cannot list &quot;%1&quot;</source>
+        <translation>não foi possível listar &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>cannot create the folder &quot;%1&quot;</source>
+        <translation>não foi possível criar a pasta &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>cannot upload &quot;%1&quot;</source>
+        <translation>não foi possível enviar &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>cannot rename &quot;%1&quot; to &quot;%2&quot;</source>
+        <translation>não foi possível renomear &quot;%1&quot; para &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>cannot remove &quot;%1&quot;</source>
+        <translation>não foi possível remover &quot;%1&quot;</translation>
+    </message>
+</context>
+<context>
     <name>Settings</name>
     <message>
         <source>built-in default</source>
@@ -867,6 +1324,38 @@ dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</transl
     <message>
         <source>system settings file %1</source>
         <translation>arquivo de configurações do sistema %1</translation>
+    </message>
+    <message>
+        <source>it must not contain whitespace or control characters</source>
+        <translation>não pode conter espaços nem caracteres de controle</translation>
+    </message>
+    <message>
+        <source>it must be an sftp://, ftps:// or ftp:// address of the server folder, such as sftp://user@example.com/var/www/site/</source>
+        <translation>precisa ser um endereço sftp://, ftps:// ou ftp:// da pasta do servidor, como sftp://usuario@example.com/var/www/site/</translation>
+    </message>
+    <message>
+        <source>it must not hold a password: SFTP logs in with your SSH key, FTP and FTPS with the password in ~/.netrc or asked for when publishing</source>
+        <translation>não pode conter senha: o SFTP entra com a sua chave SSH; o FTP e o FTPS, com a senha de ~/.netrc ou pedida ao publicar</translation>
+    </message>
+    <message>
+        <source>it must name the user to log in as, such as sftp://user@example.com/site/</source>
+        <translation>precisa informar o usuário de acesso, como sftp://usuario@example.com/site/</translation>
+    </message>
+    <message>
+        <source>it must not have a query (&quot;?&quot;) or a fragment (&quot;#&quot;)</source>
+        <translation>não pode ter consulta (&quot;?&quot;) nem fragmento (&quot;#&quot;)</translation>
+    </message>
+    <message>
+        <source>it must end in the server folder and a &quot;/&quot;, such as sftp://user@example.com/var/www/site/</source>
+        <translation>precisa terminar na pasta do servidor e em &quot;/&quot;, como sftp://usuario@example.com/var/www/site/</translation>
+    </message>
+    <message>
+        <source>its folder must not contain &quot;..&quot;</source>
+        <translation>a pasta não pode conter &quot;..&quot;</translation>
+    </message>
+    <message>
+        <source>the server folder publish copies SiteRoot&apos;s pages into: sftp://, ftps:// or ftp://user@host/path/</source>
+        <translation>a pasta do servidor para onde publish copia as páginas de SiteRoot: sftp://, ftps:// ou ftp://usuario@host/caminho/</translation>
     </message>
 </context>
 <context>

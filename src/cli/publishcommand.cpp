@@ -104,11 +104,12 @@ int PublishCommand::Run(Invocation &run) const
     };
     job.Waiting = [&] {
         progress.Clear();
-        Inform({QCoreApplication::translate("CommandLine", "waiting for another publish to the same address to finish")});
+        Inform(
+            {QCoreApplication::translate("CommandLine", "waiting for another publish to the same address to finish")});
     };
     const PublishJobResult result = RunPublishJob(run.Values.Source(), job);
     progress.Stop();
-    if (StopSignal() != 0 && result.Cancelled) {
+    if (StopSignal() != 0) {
         (void)run.Out.Finish(std::nullopt);
         EndByStopSignal();
     }

@@ -93,8 +93,8 @@ ParsedPublishAddress ParsePublishUrl(const QString &value)
                                       "it must not hold a password: SFTP logs in with your SSH key, FTP and FTPS"
                                       " with the password in ~/.netrc or asked for when publishing"));
     if (url.userName().isEmpty())
-        return fail(QT_TRANSLATE_NOOP("Settings",
-                                      "it must name the user to log in as, such as sftp://user@example.com/site/"));
+        return fail(
+            QT_TRANSLATE_NOOP("Settings", "it must name the user to log in as, such as sftp://user@example.com/site/"));
     if (url.hasQuery() || url.hasFragment())
         return fail(QT_TRANSLATE_NOOP("Settings", "it must not have a query (\"?\") or a fragment (\"#\")"));
     const QString path = url.path(QUrl::FullyDecoded);

@@ -14,8 +14,8 @@
 #include "publish/serverfiles.h"
 #include "publish/transport.h"
 #include "sitemap/pagescan.h"
-#include "sitemap/siteroot.h"
 #include "sitemap/sitemaprecord.h"
+#include "sitemap/siteroot.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -36,11 +36,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QString Tr(const char *text, int n = -1)
-{
-    return QCoreApplication::translate("Publish", text, nullptr, n);
-}
-
 // A file publish sends: its path under SiteRoot, as the server gets it.
 struct LocalFile {
     QByteArray Path; // "chacaras/x.php", "sitemap.xml"
@@ -59,7 +54,7 @@ QString ReadLocal(const QByteArray &path, QByteArray &bytes)
     const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ELOOP)
-            return Tr("it is a symbolic link");
+            return QCoreApplication::translate("Publish", "it is a symbolic link");
         return SystemText(errno);
     }
     struct stat info {};
@@ -71,16 +66,27 @@ QString ReadLocal(const QByteArray &path, QByteArray &bytes)
     else if (info.st_size > DataFileLimit)
         problem = TooLargeReason(info.st_size, DataFileLimit);
     else {
-        QFile file;
-        if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-            problem = file.errorString();
-        else {
-            bytes = file.read(DataFileLimit + 1);
-            if (file.error() != QFileDevice::NoError)
-                problem = file.errorString();
-            else if (bytes.size() > DataFileLimit)
-                problem = TooLargeReason(bytes.size(), DataFileLimit);
+        // Sized by fstat, read to its end: a file that grows meanwhile is
+        // read whole all the same, up to the limit.
+        bytes.resize(qsizetype(info.st_size) + 1);
+        qsizetype got = 0;
+        for (;;) {
+            if (got == bytes.size())
+                bytes.resize(std::min<qsizetype>(got * 2, DataFileLimit + 1));
+            const ssize_t n = ::read(fd, bytes.data() + got, size_t(bytes.size() - got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0) {
+                problem = SystemText(errno);
+                break;
+            }
+            got += n;
+            if (n == 0 || got > DataFileLimit)
+                break;
         }
+        bytes.resize(got);
+        if (got > DataFileLimit)
+            problem = TooLargeReason(got, DataFileLimit);
     }
     ::close(fd);
     return problem;
@@ -119,13 +125,16 @@ QByteArray FolderOf(const QByteArray &path)
 
 const RemoteEntry *Find(const QList<RemoteEntry> &listing, const QByteArray &name)
 {
-    const auto at = std::find_if(listing.cbegin(), listing.cend(), [&](const RemoteEntry &e) { return e.Name == name; });
+    const auto at =
+        std::find_if(listing.cbegin(), listing.cend(), [&](const RemoteEntry &e) { return e.Name == name; });
     return at == listing.cend() ? nullptr : &*at;
 }
 
 Failure Cancelled(qsizetype done, qsizetype total)
 {
-    return Failure::Plain(Tr("Cancelled: %1 of %2 file(s) sent", int(total)).arg(LocaleNumber(done), LocaleNumber(total)));
+    return Failure::Plain(
+        QCoreApplication::translate("Publish", "Cancelled: %1 of %2 file(s) sent", nullptr, int(total))
+            .arg(LocaleNumber(done), LocaleNumber(total)));
 }
 
 } // namespace
@@ -164,9 +173,10 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
     }
     const Settings &values = context.Context.Values;
     if (values.PublishUrl.value.isEmpty()) {
-        result.Failure = Failure::Usage(
-            Tr("PublishUrl is not set: name the server folder that stands for SiteRoot, for example\n"
-               "  landing-pages config PublishUrl sftp://user@example.com/var/www/site/"));
+        result.Failure = Failure::Usage(QCoreApplication::translate(
+            "Publish",
+            "PublishUrl is not set: name the server folder that stands for SiteRoot, for example\n"
+            "  landing-pages config PublishUrl sftp://user@example.com/var/www/site/"));
         return result;
     }
     if (MaybeFailure problem = CheckSiteRoot(values.SiteRoot)) {
@@ -191,9 +201,19 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
     // there.
     QList<LocalFile> local;
     QList<QByteArray> folders; // the page folders, as the server names them
+    QSet<QByteArray> unread; // page folders that could not be read
     for (const PageFolder &folder : PageFolders(siteRoot)) {
         folders.append(folder.Prefix);
         const FolderScan scan = AddPhpFiles(folder.Path, folder.Prefix);
+        // A folder that is not there has no pages; one that cannot be read
+        // may have any, so none of its files is taken for gone.
+        if (scan.Error != 0 && scan.Error != ENOENT) {
+            unread.insert(folder.Prefix);
+            result.Warnings.append(QCoreApplication::translate("Publish",
+                                                              "skipping folder %1: %2; its files on the server are"
+                                                              " left as they are")
+                                       .arg(Quoted(QFile::decodeName(folder.Path)), SystemText(scan.Error)));
+        }
         for (qsizetype i = 0; i < scan.Names.size(); ++i)
             local.append(LocalFile{scan.Path(i), folder.Prefix, 0, {}, PublishAction::Unchanged});
     }
@@ -201,35 +221,46 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
         const SitemapRecord sitemapRecord(siteRoot, SitemapRecord::Access::Read);
         for (const qsizetype part : sitemapRecord.Parts()) {
             if (sitemapRecord.Owns(part, PartFileName(siteRoot, part)))
-                local.append(LocalFile{QFile::encodeName(QFileInfo(PartFileName(siteRoot, part)).fileName()), {}, 0, {},
-                                      PublishAction::Unchanged});
+                local.append(LocalFile{QFile::encodeName(QFileInfo(PartFileName(siteRoot, part)).fileName()),
+                                       {},
+                                       0,
+                                       {},
+                                       PublishAction::Unchanged});
         }
     }
     if (QFileInfo::exists(QDir(siteRoot).filePath(u"sitemap.xml"_s)))
         local.append(LocalFile{"sitemap.xml", {}, 0, {}, PublishAction::Unchanged});
 
     // The plan: each file's bytes against what was last published.
+    // A file that cannot be read (a link, a FIFO, no permission) is neither
+    // sent nor taken for gone: said, and left as it is on the server.
     const QByteArray root = QFile::encodeName(siteRoot) + (siteRoot.endsWith(u'/') ? "" : "/");
-    for (LocalFile &file : local) {
+    QSet<QByteArray> here;
+    const auto skipping = [&](const QByteArray &path, const QString &problem) {
+        result.Warnings.append(QCoreApplication::translate("Publish", "skipping %1: %2")
+                                   .arg(Quoted(LocalName(siteRoot, path)), problem));
+    };
+    for (const LocalFile &file : std::as_const(local))
+        here.insert(file.Path);
+    for (auto at = local.begin(); at != local.end();) {
+        LocalFile &file = *at;
         QByteArray bytes;
         if (const QString problem = ReadLocal(root + file.Path, bytes); !problem.isEmpty()) {
-            result.Failure = Failure::Plain(
-                Tr("cannot read %1: %2").arg(Quoted(LocalName(siteRoot, file.Path)), problem));
-            return result;
+            skipping(file.Path, problem);
+            at = local.erase(at);
+            continue;
         }
+        ++at;
         file.Size = bytes.size();
         file.Digest = PageDigest(bytes);
         const auto known = record.Files().find(file.Path);
-        const bool same = known != record.Files().end() && known->second.Size == file.Size
-            && known->second.Digest == file.Digest;
+        const bool same =
+            known != record.Files().end() && known->second.Size == file.Size && known->second.Digest == file.Digest;
         file.Action = same ? PublishAction::Unchanged : PublishAction::Upload;
     }
-    QSet<QByteArray> here;
-    for (const LocalFile &file : std::as_const(local))
-        here.insert(file.Path);
     std::map<QByteArray, PublishedFile> gone; // published there once, gone here: --prune removes them
     for (const auto &[path, file] : record.Files()) {
-        if (IsPublishable(path) && !here.contains(path))
+        if (IsPublishable(path) && !here.contains(path) && !unread.contains(FolderOf(path)))
             gone.emplace(path, file);
     }
     const auto tell = [&job](PublishAction action, const QByteArray &path) {
@@ -249,9 +280,9 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
         result.Uploaded = count(PublishAction::Upload);
         result.Unchanged = count(PublishAction::Unchanged);
         result.Removed = job.Prune ? qsizetype(gone.size()) : 0;
-        result.Summary = Tr("Dry run: %1 to send, %2 unchanged, %3 to remove; nothing was sent")
-                             .arg(LocaleNumber(result.Uploaded), LocaleNumber(result.Unchanged),
-                                  LocaleNumber(result.Removed));
+        result.Summary =
+            QCoreApplication::translate("Publish", "Dry run: %1 to send, %2 unchanged, %3 to remove; nothing was sent")
+                .arg(LocaleNumber(result.Uploaded), LocaleNumber(result.Unchanged), LocaleNumber(result.Removed));
     };
 
     // A dry run without --verify tells the plan and connects to nothing; a
@@ -262,14 +293,18 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
     }
     if (!job.Verify && count(PublishAction::Upload) == 0 && (!job.Prune || gone.empty())) {
         result.Unchanged = local.size();
-        result.Summary = Tr("Nothing to send: the %n file(s) of SiteRoot are as last published to %1", int(local.size()))
+        result.Summary = QCoreApplication::translate(
+                             "Publish", "Nothing to send: the %n file(s) of SiteRoot are as last published to %1",
+                             nullptr, int(local.size()))
                              .arg(result.Address);
         return result;
     }
     if (address.Kind == PublishAddress::Protocol::Ftp)
-        result.Warnings.append(Tr("%1 is plain FTP: the password crosses the network unencrypted; ftps:// or"
-                                  " sftp:// keep it private")
-                                   .arg(result.Address));
+        result.Warnings.append(
+            QCoreApplication::translate("Publish",
+                                        "%1 is plain FTP: the password crosses the network unencrypted; ftps:// or"
+                                        " sftp:// keep it private")
+                .arg(result.Address));
 
     // The server: connected, checked and logged in before anything is sent.
     const TransportLogin login{QDir::homePath(), job.CaFile, job.AskPassword};
@@ -298,8 +333,10 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
     if (top.Failure)
         return finish(top.Failure);
     if (top.Missing)
-        return finish(Failure::Plain(
-            Tr("the server folder %1 does not exist: make it, or correct PublishUrl").arg(result.Address)));
+        return finish(
+            Failure::Plain(QCoreApplication::translate(
+                               "Publish", "the server folder %1 does not exist: make it, or correct PublishUrl")
+                               .arg(result.Address)));
     listings[{}] = top.Entries;
     for (const QByteArray &folder : std::as_const(folders)) {
         const RemoteEntry *entry = Find(top.Entries, folder);
@@ -325,8 +362,10 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
             return finish(problem);
     }
     if (!server.RenameReplaces())
-        result.Warnings.append(Tr("the server cannot rename a file over another: each changed file is moved aside"
-                                  " first, so for a moment its page is missing (never half there)"));
+        result.Warnings.append(
+            QCoreApplication::translate("Publish",
+                                        "the server cannot rename a file over another: each changed file is moved aside"
+                                        " first, so for a moment its page is missing (never half there)"));
 
     // --verify: what is missing on the server, or of another size, goes too.
     if (job.Verify) {
@@ -377,15 +416,18 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
         }
         // Read again: what is sent is what the record says was sent.
         QByteArray bytes;
-        if (const QString problem = ReadLocal(root + file.Path, bytes); !problem.isEmpty())
-            return finish(Failure::Plain(Tr("cannot read %1: %2").arg(Quoted(LocalName(siteRoot, file.Path)), problem)));
+        if (const QString problem = ReadLocal(root + file.Path, bytes); !problem.isEmpty()) {
+            skipping(file.Path, problem); // gone or changed since the plan
+            continue;
+        }
         const RemoteEntry *old = Find(listings[file.Folder], NameOf(file.Path));
         if (old != nullptr && old->Folder)
-            return finish(Failure::Plain(Tr("cannot send %1: a folder holds its name on the server")
-                                             .arg(address.TextOf(file.Path))));
+            return finish(Failure::Plain(
+                QCoreApplication::translate("Publish", "cannot send %1: a folder holds its name on the server")
+                    .arg(address.TextOf(file.Path))));
         const qint64 before = progress.Bytes;
-        if (MaybeFailure problem = PutWhole(server, file.Path, bytes, old != nullptr,
-                                            [&](qint64 sent) { hear(sent, before); }))
+        if (MaybeFailure problem =
+                PutWhole(server, file.Path, bytes, old != nullptr, [&](qint64 sent) { hear(sent, before); }))
             return finish(problem);
         if (MaybeFailure problem = record.Put(file.Path, {bytes.size(), PageDigest(bytes)}))
             return finish(problem);
@@ -416,18 +458,20 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
             } else if (entry != nullptr) {
                 ++result.Kept;
                 tell(PublishAction::Kept, path);
-                result.Warnings.append(Tr("kept %1: it was changed on the server since it was published")
+                result.Warnings.append(QCoreApplication::translate(
+                                           "Publish", "kept %1: it was changed on the server since it was published")
                                            .arg(address.TextOf(path)));
             }
             if (MaybeFailure problem = record.Forget(path))
                 return finish(problem);
         }
     }
-    result.Summary = Tr("Sent %n file(s) (%1 bytes) to %2", int(result.Uploaded))
-                         .arg(LocaleNumber(result.BytesSent), result.Address);
+    result.Summary =
+        QCoreApplication::translate("Publish", "Sent %n file(s) (%1 bytes) to %2", nullptr, int(result.Uploaded))
+            .arg(LocaleNumber(result.BytesSent), result.Address);
     if (result.Unchanged > 0)
-        result.Summary += Tr("; %n unchanged", int(result.Unchanged));
+        result.Summary += QCoreApplication::translate("Publish", "; %n unchanged", nullptr, int(result.Unchanged));
     if (result.Removed > 0)
-        result.Summary += Tr("; %n removed", int(result.Removed));
+        result.Summary += QCoreApplication::translate("Publish", "; %n removed", nullptr, int(result.Removed));
     return finish(std::nullopt);
 }

@@ -30,8 +30,9 @@ QByteArray Key(const QByteArray &path)
 
 bool IsKey(QByteArrayView text)
 {
-    return text.size() == KeyLength
-        && std::all_of(text.begin(), text.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+    return text.size() == KeyLength && std::all_of(text.begin(), text.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+           });
 }
 
 QByteArray Joined(const QByteArray &folder, const QByteArray &name)
@@ -95,8 +96,8 @@ MaybeFailure ClearInFlight(Transport &transport, const QByteArray &folder, QList
         const QByteArray path = Joined(folder, entry.Name);
         if (entry.Name.startsWith(AsidePrefix.toByteArray())) {
             const QByteArray key = entry.Name.sliced(AsidePrefix.size());
-            const auto own = std::find_if(names.cbegin(), names.cend(),
-                                          [&](const QByteArray &name) { return Key(name) == key; });
+            const auto own =
+                std::find_if(names.cbegin(), names.cend(), [&](const QByteArray &name) { return Key(name) == key; });
             if (own != names.cend() && !has(NameOf(*own))) {
                 if (MaybeFailure problem = transport.Rename(path, Joined(folder, NameOf(*own))))
                     return problem;

@@ -46,8 +46,9 @@ OpenedTransport OpenTransport(const PublishAddress &address, const TransportLogi
     static QString problem;
     static const LandingPagesPublishEntry entry = LoadEntry(problem);
     if (entry == nullptr)
-        return {Failure::Plain(QCoreApplication::translate("Publish", "cannot load the publishing module: %1")
-                                   .arg(Escaped(problem))),
-                nullptr};
+        return {
+            Failure::Plain(
+                QCoreApplication::translate("Publish", "cannot load the publishing module: %1").arg(Escaped(problem))),
+            nullptr};
     return {std::nullopt, std::unique_ptr<Transport>(entry(&address, &login))};
 }

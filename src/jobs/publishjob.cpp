@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <map>
+#include <set>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -285,6 +286,8 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
         const bool same =
             known != record.Files().end() && known->second.Size == file.Size && known->second.Digest == file.Digest;
         file.Action = same ? PublishAction::Unchanged : PublishAction::Upload;
+        if (same && !file.Stamp.isEmpty())
+            record.Restamp(file.Path, file.Stamp);
     }
     std::map<QByteArray, PublishedFile> gone; // published there once, gone here: --prune removes them
     for (const auto &[path, file] : record.Files()) {
@@ -319,12 +322,15 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
         tellPlan();
         return result;
     }
-    if (!job.Verify && count(PublishAction::Upload) == 0 && (!job.Prune || gone.empty())) {
+    if (!job.Verify && !record.Unfinished() && count(PublishAction::Upload) == 0 && (!job.Prune || gone.empty())) {
         result.Unchanged = local.size();
         result.Summary = QCoreApplication::translate(
                              "Publish", "Nothing to send: the %n file(s) of SiteRoot are as last published to %1",
                              nullptr, int(local.size()))
                              .arg(result.Address);
+        // The stamps of files read this time, so that the next run need not.
+        if (!job.DryRun && record.Restamped())
+            result.Failure = record.Save(true);
         return result;
     }
     if (address.Kind == PublishAddress::Protocol::Ftp)
@@ -373,8 +379,14 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
         for (const QByteArray &folder : std::as_const(folders))
             want(folder);
     }
+    // A folder this program never sent a file to is listed, to be made
+    // when missing; the others are not: a rename tells whether the name
+    // was taken, and a listing of a big folder costs more than a file.
+    std::set<QByteArray> known;
+    for (const auto &entry : record.Files())
+        known.insert(FolderOf(entry.first));
     for (const LocalFile &file : std::as_const(local)) {
-        if (file.Action == PublishAction::Upload)
+        if (file.Action == PublishAction::Upload && !known.count(file.Folder))
             want(file.Folder);
     }
     if (job.Prune) {
@@ -460,7 +472,8 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
             result.Cancelled = true;
             return finish(Cancelled(progress.Files, progress.FilesTotal));
         }
-        if (!file.Folder.isEmpty() && !onServer[file.Folder]) {
+        const bool listed = listings.count(file.Folder) > 0;
+        if (!file.Folder.isEmpty() && listed && !onServer[file.Folder]) {
             if (MaybeFailure problem = server.MakeFolder(file.Folder))
                 return finish(problem);
             onServer[file.Folder] = true;
@@ -472,7 +485,7 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
             skipping(file.Path, problem); // gone or changed since the plan
             continue;
         }
-        const RemoteEntry *old = Find(listings[file.Folder], NameOf(file.Path));
+        const RemoteEntry *old = listed ? Find(listings.at(file.Folder), NameOf(file.Path)) : nullptr;
         if (old != nullptr && old->Folder)
             return finish(Failure::Plain(
                 QCoreApplication::translate("Publish", "cannot send %1: a folder holds its name on the server")
@@ -487,7 +500,10 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
         }
         const qint64 before = progress.Bytes;
         if (MaybeFailure problem =
-                PutWhole(server, file.Path, bytes, old != nullptr, [&](qint64 sent) { hear(sent, before); }))
+                PutWhole(server, file.Path, bytes,
+                                            !listed ? ServerName::Unknown
+                                                    : (old != nullptr ? ServerName::Taken : ServerName::Free),
+                                            [&](qint64 sent) { hear(sent, before); }))
             return finish(problem);
         if (MaybeFailure problem = record.Put(file.Path, {bytes.size(), PageDigest(bytes), stamp}))
             return finish(problem);

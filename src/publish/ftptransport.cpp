@@ -370,7 +370,7 @@ CURLcode FtpTransport::Perform()
         // it is called again at once while it gets anywhere, and waited on
         // only when a call did nothing.
         if (running > 0 && m_events == before)
-            curl_multi_poll(m_multi, nullptr, 0, 100, nullptr);
+            curl_multi_poll(m_multi, nullptr, 0, 10, nullptr);
     }
     CURLcode result = CURLE_OUT_OF_MEMORY;
     int left = 0;

@@ -198,6 +198,15 @@ MaybeFailure PublishRecord::Put(const QByteArray &name, const PublishedFile &fil
     return Append(PutLine(name, file));
 }
 
+void PublishRecord::Restamp(const QByteArray &path, const QByteArray &stamp)
+{
+    const auto at = files.find(path);
+    if (at == files.end() || at->second.Stamp == stamp)
+        return;
+    at->second.Stamp = stamp;
+    restamped = true;
+}
+
 MaybeFailure PublishRecord::Begin()
 {
     if (begun)

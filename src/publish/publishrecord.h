@@ -72,6 +72,11 @@ public:
 
     // path now holds these bytes on the server: noted at once.
     [[nodiscard]] MaybeFailure Put(const QByteArray &path, const PublishedFile &file);
+    // path's local file was read and found as published: its new stamp is
+    // kept at the next Save (nothing is noted at once: a stamp lost only
+    // costs a read).
+    void Restamp(const QByteArray &path, const QByteArray &stamp);
+    bool Restamped() const { return restamped; }
     // path is no longer the program's on the server: noted at once.
     [[nodiscard]] MaybeFailure Forget(const QByteArray &path);
     // Writes the record anew, compact (removes it when it holds nothing);
@@ -89,6 +94,7 @@ private:
     bool startOver = false; // the file holds no record of this address yet
     bool unfinished = false;
     bool begun = false;
+    bool restamped = false;
     std::map<QByteArray, PublishedFile> files;
     QStringList warnings;
     MaybeFailure failure;

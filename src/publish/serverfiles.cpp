@@ -61,17 +61,23 @@ bool IsInFlightName(QByteArrayView name)
     return false;
 }
 
-MaybeFailure PutWhole(Transport &transport, const QByteArray &path, QByteArrayView bytes, bool exists,
+MaybeFailure PutWhole(Transport &transport, const QByteArray &path, QByteArrayView bytes, ServerName name,
                       const std::function<void(qint64 sent)> &sent)
 {
     const QByteArray upload = UploadName(path);
     if (MaybeFailure problem = transport.Upload(upload, bytes, sent))
         return problem;
-    if (!exists || transport.RenameReplaces())
-        return transport.Rename(upload, path);
+    MaybeFailure renamed;
+    if (name != ServerName::Taken || transport.RenameReplaces()) {
+        renamed = transport.Rename(upload, path);
+        if (!renamed || name == ServerName::Free || transport.RenameReplaces())
+            return renamed;
+    }
+    // The name is taken (or the rename said so) and the server renames over
+    // nothing: the old file aside, the new one in, the old one gone.
     const QByteArray aside = AsideName(path);
     if (MaybeFailure problem = transport.Rename(path, aside))
-        return problem;
+        return renamed ? renamed : problem; // nothing held the name: the first refusal is the reason
     if (MaybeFailure problem = transport.Rename(upload, path)) {
         // The old bytes back where they were; the failure is the rename's.
         (void)transport.Rename(aside, path);

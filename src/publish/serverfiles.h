@@ -29,9 +29,16 @@ QByteArray AsideName(const QByteArray &path);
 // Whether name (alone) is one of those, of any file.
 bool IsInFlightName(QByteArrayView name);
 
-// Puts bytes at path (exists: whether the server holds something there,
-// from its listing), replacing it whole. sent hears the bytes sent so far.
-[[nodiscard]] MaybeFailure PutWhole(Transport &transport, const QByteArray &path, QByteArrayView bytes, bool exists,
+// What the caller knows of the name on the server.
+enum class ServerName {
+    Free,
+    Taken,
+    Unknown, // the folder was not listed: a rename that fails is taken for Taken
+};
+
+// Puts bytes at path, replacing what holds the name whole. sent hears the
+// bytes sent so far.
+[[nodiscard]] MaybeFailure PutWhole(Transport &transport, const QByteArray &path, QByteArrayView bytes, ServerName name,
                                     const std::function<void(qint64 sent)> &sent = {});
 
 // Removes from folder (as listed: listing) what an interrupted publish left:

@@ -12,6 +12,7 @@
 #include "testsupport.h"
 
 #include <QAction>
+#include <QMenu>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
@@ -191,7 +192,8 @@ private Q_SLOTS:
         QCOMPARE(list2->count(), 0);
         QCOMPARE(list1->selectionMode(), QAbstractItemView::SingleSelection);
 
-        // Focus moves among the enabled controls in creation order.
+        // Focus moves among the enabled controls in creation order; the
+        // menu button, added, comes after them.
         QList<QWidget *> chain;
         QWidget *widget = list1;
         do {
@@ -203,7 +205,7 @@ private Q_SLOTS:
             if (w->isEnabled() && w->focusPolicy() & Qt::TabFocus && w->parentWidget() == form.get())
                 enabledChain << w;
         }
-        QCOMPARE(enabledChain, (QList<QWidget *>{list1, form->Button4, list2, form->Button5}));
+        QCOMPARE(enabledChain, (QList<QWidget *>{list1, form->Button4, list2, form->Button5, form->MenuButton}));
 
         // No layout: resizing moves no control.
         form->resize(400, 300);
@@ -993,22 +995,28 @@ private Q_SLOTS:
         QCOMPARE(QDir().entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
-    // The background menu offers publish and its dry run, after the status
-    // and before About; neither has a shortcut, so no stray key sends a file.
-    void publishEntriesInTheMenu()
+    // The background menu and the menu button offer the same entries, each
+    // with its shortcut; publishing takes two keys held with Ctrl, so no
+    // stray key sends a file.
+    void menuEntries()
     {
         QStringList names, captions;
         for (const QAction *action : form->actions()) {
+            if (action->isSeparator())
+                continue;
             names << action->objectName();
             captions << action->text();
+            QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->objectName()));
         }
-        QCOMPARE(names,
-                 (QStringList{u"SettingsAction"_s, u"StatusAction"_s, u"PublishSiteAction"_s, u"PublishDryRunAction"_s,
-                              u"AboutAction"_s}));
-        QCOMPARE(captions.mid(2, 2), (QStringList{u"Publish Site"_s, u"Publish Site (Dry Run)"_s}));
-        for (const char *name : {"PublishSiteAction", "PublishDryRunAction"})
-            QVERIFY(form->findChild<QAction *>(QLatin1StringView(name))->shortcut().isEmpty());
+        QCOMPARE(names.mid(names.size() - 5),
+                 (QStringList{u"StatusAction"_s, u"PublishDryRunAction"_s, u"PublishSiteAction"_s,
+                              u"SettingsAction"_s, u"AboutAction"_s}));
+        QCOMPARE(captions.mid(captions.size() - 4, 2), (QStringList{u"Publish Site (Dry Run)"_s, u"Publish Site"_s}));
+        QCOMPARE(form->findChild<QAction *>(u"PublishSiteAction"_s)->shortcut(),
+                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
         QCOMPARE(form->contextMenuPolicy(), Qt::ActionsContextMenu);
+        QCOMPARE(form->MenuButton->geometry(), QRect(638, 432, 75, 25));
+        QCOMPARE(form->MenuButton->menu()->actions(), form->actions());
     }
 
     void publishDryRunListsSiteRoot_data()

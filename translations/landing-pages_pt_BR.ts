@@ -1764,5 +1764,9 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
         <source>Set PublishUrl in the settings (%1)</source>
         <translation>Defina PublishUrl nas configurações (%1)</translation>
     </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
 </context>
 </TS>

@@ -15,6 +15,7 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -54,6 +55,27 @@ QListWidget *MakeList(QWidget *parent, const QString &name, QRect geometry)
     return list;
 }
 
+// The window's menu, in the order it shows: the background's right-click
+// menu and the Menu button offer the same entries, each with its shortcut.
+struct WindowAction {
+    const char *name; // the action's object name; none: a separator
+    const char *caption;
+    const char *keys; // as QKeySequence reads it, in its portable form
+    void (TForm1::*slot)();
+};
+
+const WindowAction WindowActions[] = {
+    {"StatusAction", QT_TRANSLATE_NOOP("TForm1", "Page Folder Status"), "Ctrl+I", &TForm1::ShowStatus},
+    {},
+    {"PublishDryRunAction", QT_TRANSLATE_NOOP("TForm1", "Publish Site (Dry Run)"), "Ctrl+Shift+D",
+     &TForm1::PublishSiteDryRun},
+    // Two keys held together: never sent by a stray key.
+    {"PublishSiteAction", QT_TRANSLATE_NOOP("TForm1", "Publish Site"), "Ctrl+Shift+P", &TForm1::PublishSite},
+    {},
+    {"SettingsAction", QT_TRANSLATE_NOOP("TForm1", "Settings…"), "Ctrl+,", &TForm1::ShowSettings},
+    {"AboutAction", QT_TRANSLATE_NOOP("TForm1", "About landing-pages"), "F1", &TForm1::ShowAbout},
+};
+
 } // namespace
 
 TForm1::TForm1(const Settings &settings, const QString &directory, QWidget *parent)
@@ -85,34 +107,7 @@ TForm1::TForm1(const Settings &settings, const QString &directory, QWidget *pare
     StatusLine->setGeometry(24, 459, 689, 14);
 
     source.ConfigPath = Settings::DefaultConfigPath();
-    auto *settingsAction = new QAction(tr("Settings…"), this);
-    settingsAction->setObjectName(u"SettingsAction"_s);
-    settingsAction->setShortcut(SettingsKeys());
-    connect(settingsAction, &QAction::triggered, this, &TForm1::ShowSettings);
-    addAction(settingsAction);
-
-    auto *status = new QAction(tr("Page Folder Status"), this);
-    status->setObjectName(u"StatusAction"_s);
-    connect(status, &QAction::triggered, this, &TForm1::ShowStatus);
-    addAction(status);
-
-    // No shortcut: a stray key sends nothing to the server.
-    auto *publish = new QAction(tr("Publish Site"), this);
-    publish->setObjectName(u"PublishSiteAction"_s);
-    connect(publish, &QAction::triggered, this, &TForm1::PublishSite);
-    addAction(publish);
-
-    auto *dryRun = new QAction(tr("Publish Site (Dry Run)"), this);
-    dryRun->setObjectName(u"PublishDryRunAction"_s);
-    connect(dryRun, &QAction::triggered, this, &TForm1::PublishSiteDryRun);
-    addAction(dryRun);
-
-    auto *about = new QAction(tr("About landing-pages"), this);
-    about->setObjectName(u"AboutAction"_s);
-    about->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(about, &QAction::triggered, this, &TForm1::ShowAbout);
-    addAction(about);
-    setContextMenuPolicy(Qt::ActionsContextMenu);
+    AddMenu();
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -123,6 +118,36 @@ TForm1::TForm1(const Settings &settings, const QString &directory, QWidget *pare
     // Until a window manager tells the frame's size, the client area takes
     // the designed geometry.
     setGeometry(DesignedFrame);
+}
+
+void TForm1::AddMenu()
+{
+    for (const WindowAction &entry : WindowActions) {
+        auto *action = new QAction(this);
+        if (!entry.name) {
+            action->setSeparator(true);
+        } else {
+            action->setObjectName(QLatin1StringView(entry.name));
+            action->setText(QCoreApplication::translate("TForm1", entry.caption));
+            action->setShortcut(QKeySequence(QLatin1StringView(entry.keys), QKeySequence::PortableText));
+            connect(action, &QAction::triggered, this, entry.slot);
+        }
+        // Added to the window, its shortcut works wherever the focus is.
+        addAction(action);
+    }
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+
+    // In the free end of the button row, beside Button5, where the Cancel
+    // button of a long batch takes its place; made last, it comes last in
+    // the tab order.
+    auto *menu = new QMenu(this);
+    menu->setObjectName(u"WindowMenu"_s);
+    menu->addActions(actions());
+    MenuButton = new QPushButton(tr("Menu"), this);
+    MenuButton->setObjectName(u"MenuButton"_s);
+    MenuButton->setGeometry(638, 432, 75, 25);
+    MenuButton->setAutoDefault(false);
+    MenuButton->setMenu(menu);
 }
 
 void TForm1::SetSettingsSource(const CommonValues &values)

@@ -37,6 +37,9 @@ public:
     // Added below the buttons: what the last press did, in words; a long
     // text is elided in the middle, whole in its tooltip.
     StatusLabel *StatusLine;
+    // Added beside Button5: the menu of every job the window runs, the same
+    // as the background's right-click menu.
+    QPushButton *MenuButton;
 
 public Q_SLOTS:
     void Button1Click();
@@ -78,6 +81,9 @@ private:
     // with the application's title; the window stays usable.
     void Report(const MaybeFailure &failure);
     void FitOuterFrame();
+    // The actions of the menu, from its table, on the window (for their
+    // shortcuts), its background menu and MenuButton.
+    void AddMenu();
     void RunPublish(bool dryRun);
     // FTP's password when ~/.netrc has none, asked in a modal box without
     // echo; nothing when the box is cancelled or left empty.

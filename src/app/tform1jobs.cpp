@@ -202,8 +202,9 @@ void TForm1::BeginLongBatch()
     // A menu of disabled entries would only hold the batch up while open.
     batchMenuPolicy = contextMenuPolicy();
     setContextMenuPolicy(Qt::NoContextMenu);
-    // In the free end of the button row, beside Button5: it covers nothing
-    // and, made last, comes last in the tab order.
+    // In MenuButton's place, whose entries are all disabled now; made last,
+    // it comes last in the tab order.
+    MenuButton->hide();
     CancelButton = new QPushButton(tr("Cancel"), this);
     CancelButton->setObjectName(u"CancelButton"_s);
     CancelButton->setGeometry(638, 432, 75, 25);
@@ -226,6 +227,7 @@ bool TForm1::EndBatch()
         }
         batchDisabled.clear();
         setContextMenuPolicy(batchMenuPolicy);
+        MenuButton->show();
         if (batchFocus && batchFocus->isEnabled())
             batchFocus->setFocus();
         CancelButton->hide();

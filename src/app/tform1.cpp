@@ -14,6 +14,8 @@
 
 #include <QAction>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileDialog>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -65,6 +67,19 @@ struct WindowAction {
 };
 
 const WindowAction WindowActions[] = {
+    {"WritePageAction", QT_TRANSLATE_NOOP("TForm1", "Write One Page…"), "Ctrl+N", &TForm1::WriteOnePage},
+    {},
+    {"TextSitemapAction", QT_TRANSLATE_NOOP("TForm1", "Write Sitemap (sitemap.txt)"), "Ctrl+M", &TForm1::Button4Click},
+    {"XmlSitemapAction", QT_TRANSLATE_NOOP("TForm1", "Write XML Sitemap into SiteRoot"), "Ctrl+Shift+M",
+     &TForm1::WriteXmlSitemap},
+    {"XmlSitemapDryRunAction", QT_TRANSLATE_NOOP("TForm1", "XML Sitemap (Dry Run)"), "Ctrl+Alt+M",
+     &TForm1::WriteXmlSitemapDryRun},
+    {},
+    {"PageFolderAction", QT_TRANSLATE_NOOP("TForm1", "Choose Page Folder…"), "Ctrl+O", &TForm1::ChoosePageFolder},
+    {"DataFolderAction", QT_TRANSLATE_NOOP("TForm1", "Choose Data Folder…"), "Ctrl+Shift+O",
+     &TForm1::ChooseDataFolder},
+    {"ExportDataAction", QT_TRANSLATE_NOOP("TForm1", "Export Built-in Data…"), "Ctrl+E", &TForm1::ExportBuiltInData},
+    {},
     {"StatusAction", QT_TRANSLATE_NOOP("TForm1", "Page Folder Status"), "Ctrl+I", &TForm1::ShowStatus},
     {},
     {"PublishDryRunAction", QT_TRANSLATE_NOOP("TForm1", "Publish Site (Dry Run)"), "Ctrl+Shift+D",
@@ -108,6 +123,9 @@ TForm1::TForm1(const Settings &settings, const QString &directory, QWidget *pare
 
     source.ConfigPath = Settings::DefaultConfigPath();
     AddMenu();
+    AskFolder = [this](const QString &title, const QString &start) {
+        return QFileDialog::getExistingDirectory(this, title, start);
+    };
 
     connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
     connect(Button2, &QPushButton::clicked, this, &TForm1::Button2Click);
@@ -212,4 +230,84 @@ void TForm1::ShowSettings()
     // Reload closes the dialog on a file put right in an editor.
     StatusLine->SetStatus(dialog.Saved() ? tr("Settings saved in %1").arg(file.Path())
                                          : tr("Settings read from %1").arg(file.Path()));
+}
+
+std::optional<QString> TForm1::CommandLineSetting(const QString &name) const
+{
+    std::optional<QString> value;
+    for (const SettingOverride &given : source.Overrides) {
+        if (given.name == name)
+            value = given.value; // the last one given wins, as when read
+    }
+    return value;
+}
+
+bool TForm1::SaveFolderSetting(const QString &name, const QString &folder)
+{
+    SettingsFile file(source.ConfigPath);
+    if (const MaybeFailure failure = file.Save(name, folder, tr("folder chooser"))) {
+        Report(failure);
+        return false;
+    }
+    // The file as saved, under the command line's own values as at start.
+    const CheckedSettings reloaded = LoadJobSettings(source.Source());
+    if (reloaded.Failure) {
+        Report(reloaded.Failure);
+        return false;
+    }
+    settings = reloaded.Value;
+    if (commandLineDirectory.isEmpty())
+        directory = settings.PageFolder.value;
+    return true;
+}
+
+void TForm1::ChoosePageFolder()
+{
+    if (batchRunning)
+        return;
+    const QString folder = AskFolder(tr("Page Folder"), OutputFolder());
+    if (folder.isEmpty() || !SaveFolderSetting(u"PageFolder"_s, folder))
+        return;
+    const QString path = SettingsFile(source.ConfigPath).Path();
+    if (!commandLineDirectory.isEmpty())
+        StatusLine->SetStatus(tr("PageFolder set to %1 in %2; until the window is closed, pages go to %3, as -C says")
+                                  .arg(Escaped(folder), Escaped(path), Escaped(OutputFolder())));
+    else
+        StatusLine->SetStatus(
+            tr("Pages now go to %1 (PageFolder, saved in %2)").arg(Escaped(OutputFolder()), Escaped(path)));
+}
+
+void TForm1::ChooseDataFolder()
+{
+    if (batchRunning)
+        return;
+    const QString current = settings.DataFolder.value;
+    const QString folder = AskFolder(tr("Data Folder"), current.isEmpty() ? OutputFolder() : current);
+    if (folder.isEmpty())
+        return;
+    // A folder whose files would stop every press is refused here, while
+    // the settings still name one that works; its first problem says why.
+    Settings trial = settings;
+    trial.DataFolder.value = folder;
+    const JobContextResult loaded = LoadJobContext(trial, u"generate");
+    if (loaded.Failure) {
+        QMessageBox::critical(this, QCoreApplication::applicationName(),
+                              WithFullStop(loaded.Failure->Window) + u"\n\n"_s
+                                  + tr("DataFolder was left as it was. Export Built-in Data (%1) writes a set of "
+                                       "files to start from.")
+                                        .arg(findChild<QAction *>(u"ExportDataAction"_s)
+                                                 ->shortcut()
+                                                 .toString(QKeySequence::NativeText)));
+        return;
+    }
+    if (!SaveFolderSetting(u"DataFolder"_s, folder))
+        return;
+    const QString path = SettingsFile(source.ConfigPath).Path();
+    if (const std::optional<QString> given = CommandLineSetting(u"DataFolder"_s))
+        StatusLine->SetStatus(
+            tr("DataFolder set to %1 in %2; until the window is closed, the data comes from %3, as --data says")
+                .arg(Escaped(folder), Escaped(path), Escaped(*given)));
+    else
+        StatusLine->SetStatus(
+            tr("The data now comes from %1 (DataFolder, saved in %2)").arg(Escaped(folder), Escaped(path)));
 }

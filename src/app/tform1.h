@@ -11,6 +11,7 @@
 class QListWidget;
 class StatusLabel;
 class QPushButton;
+struct SitemapJob;
 
 #include <functional>
 #include <optional>
@@ -41,6 +42,10 @@ public:
     // as the background's right-click menu.
     QPushButton *MenuButton;
 
+    // Asks for an existing folder: the chooser's title and the folder it
+    // opens in; empty when cancelled. Tests put their own answer here.
+    std::function<QString(const QString &title, const QString &start)> AskFolder;
+
 public Q_SLOTS:
     void Button1Click();
     void Button2Click();
@@ -55,6 +60,23 @@ public Q_SLOTS:
     // and Cancel; the dry run shows in a box what would go, sending nothing.
     void PublishSite();
     void PublishSiteDryRun();
+    // The sitemap publish sends: sitemap.xml (split past 50,000 pages) into
+    // SiteRoot, as sitemap --format xml writes it there; the dry run shows in
+    // a box the files it would write, writing nothing.
+    void WriteXmlSitemap();
+    void WriteXmlSitemapDryRun();
+    // One page, as the page command writes it, from a dialog that keeps
+    // the check's message until the texts are put right; into the window's
+    // folder.
+    void WriteOnePage();
+    // The PageFolder and DataFolder settings from a folder chooser, saved
+    // into the settings file as the settings dialog saves them and used at
+    // once (unless -C or --data named another for this session).
+    void ChoosePageFolder();
+    void ChooseDataFolder();
+    // The built-in site data as files to edit, into a folder chosen (data
+    // export DIR); asks before replacing files of the same names.
+    void ExportBuiltInData();
 
 public:
     // Where the settings came from, so that the settings dialog saves to
@@ -85,6 +107,15 @@ private:
     // shortcuts), its background menu and MenuButton.
     void AddMenu();
     void RunPublish(bool dryRun);
+    // Button4's press and the menu's sitemaps: the pages found go to both
+    // lists, the outcome to the status line, a failure into a box.
+    void RunSitemapPress(const SitemapJob &job);
+    // Saves folder as setting name into the settings file, then reads the
+    // settings again; false, after saying why in a box, when it could not.
+    bool SaveFolderSetting(const QString &name, const QString &folder);
+    // The value of setting name that the command line gave for this
+    // session, if any: it wins over the file's.
+    std::optional<QString> CommandLineSetting(const QString &name) const;
     // FTP's password when ~/.netrc has none, asked in a modal box without
     // echo; nothing when the box is cancelled or left empty.
     std::optional<QString> AskPassword(const QString &prompt);

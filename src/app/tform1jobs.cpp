@@ -1,10 +1,12 @@
 // What the window's buttons and its background menu run: the batch presses
 // (Button1, 2, 3 and 5), with the Cancel button and progress of a long
-// batch, the sitemap (Button4), the page folder's status and publish. Each
+// batch, the sitemaps (Button4's and the XML one), one page, the data
+// export, the page folder's status and publish. Each
 // turns the press into a job and shows its result; the controls are in
 // tform1.cpp.
 #include "app/tform1.h"
 
+#include "app/pagedialog.h"
 #include "app/statuslabel.h"
 #include "app/tform1_p.h"
 #include "core/escaping.h"
@@ -12,6 +14,7 @@
 #include "core/fullpath.h"
 #include "core/publishurl.h"
 #include "core/translation.h"
+#include "jobs/datajob.h"
 #include "jobs/pagejobs.h"
 #include "jobs/publishjob.h"
 #include "jobs/sitemapjob.h"
@@ -22,10 +25,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QLocale>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -288,6 +293,34 @@ void TForm1::Button3Click()
 
 void TForm1::Button4Click()
 {
+    SitemapJob job;
+    job.Directory = directory;
+    RunSitemapPress(job);
+}
+
+void TForm1::WriteXmlSitemap()
+{
+    // Where publish takes it from. A missing folder is a site without that
+    // kind of page, as for Button4, so the file always says what is there.
+    SitemapJob job;
+    job.Directory = settings.SiteRoot.value;
+    job.Format = SitemapFormat::Xml;
+    RunSitemapPress(job);
+}
+
+void TForm1::WriteXmlSitemapDryRun()
+{
+    SitemapJob job;
+    job.Directory = settings.SiteRoot.value;
+    job.Format = SitemapFormat::Xml;
+    job.DryRun = true;
+    RunSitemapPress(job);
+}
+
+void TForm1::RunSitemapPress(const SitemapJob &job)
+{
+    if (batchRunning)
+        return;
     // ListBox2 keeps every press's finds; the sitemap covers this press only,
     // so pressing twice never lists a page twice. A missing folder is a site
     // without that kind of page, not a fault worth a box. ListBox1 hears of
@@ -295,12 +328,12 @@ void TForm1::Button4Click()
     // next to the box that says why it was not written. A mistyped SiteRoot
     // stops the press before any folder is read. A name holding a line break
     // or another control character is shown escaped, so each row stays one
-    // line of one page.
+    // line of one page. A dry run lists no page: it tells of the files.
     const int firstFound = ListBox2->count();
     const int firstShown = ListBox1->count();
-    SitemapJob job;
-    job.Directory = directory;
-    const SitemapJobResult result = RunSitemapJob(settings, job, [this](const PageFolder &, const FolderScan &scan) {
+    const SitemapJobResult result = RunSitemapJob(settings, job, [this, &job](const PageFolder &, const FolderScan &scan) {
+        if (job.DryRun)
+            return;
         QStringList names;
         names.reserve(scan.Names.size());
         for (qsizetype i = 0; i < scan.Names.size(); ++i)
@@ -311,11 +344,12 @@ void TForm1::Button4Click()
     ShowFrom(ListBox2, firstFound);
     ShowFrom(ListBox1, firstShown);
     const int listed = static_cast<int>(result.Pages); // picks the plural form
-    if (result.Failure)
-        StatusLine->SetStatus(tr("Sitemap not written: %1").arg(WithFullStop(result.Failure->Window)));
-    else
-        StatusLine->SetStatus(
-            tr("Sitemap: %1 listed in %2", nullptr, listed).arg(PagesText(listed), FullPath(result.FileName)));
+    const QString done = result.Failure
+        ? tr("Sitemap not written: %1").arg(WithFullStop(result.Failure->Window))
+        : job.DryRun ? tr("Dry run: the sitemap in %1 would list %2; nothing was written", nullptr, listed)
+                           .arg(Escaped(FullPath(job.Directory)), PagesText(listed))
+                     : tr("Sitemap: %1 listed in %2", nullptr, listed).arg(PagesText(listed), FullPath(result.FileName));
+    StatusLine->SetStatus(done);
     // The built-in SiteRoot names a folder of another machine, so this is
     // what a first press says: the box says where to put it right.
     if (result.SiteRootRefused)
@@ -325,10 +359,95 @@ void TForm1::Button4Click()
                 + tr("Set SiteRoot in the settings (%1)").arg(SettingsKeys().toString(QKeySequence::NativeText)));
     else
         Report(result.Failure);
+    if (job.DryRun && !result.Failure) {
+        // The command line's words for each file: a contract, never translated.
+        QStringList lines;
+        for (const auto &[name, forecast] : result.Forecasts)
+            lines << QLatin1StringView(DryRunWord(forecast)) + u"  "_s + EscapedName(name);
+        QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(),
+                        done + u"\n\n"_s + lines.join(u'\n'), QMessageBox::Ok, this);
+        box.setObjectName(u"SitemapDryRunBox"_s);
+        box.exec();
+    }
     // Addresses too long for search engines: the file is written all the
     // same, so a box that warns, as the command line does on standard error.
     if (!result.Failure && !result.Warnings.isEmpty())
         ShowWarnings(this, result.Warnings);
+}
+
+void TForm1::WriteOnePage()
+{
+    if (batchRunning)
+        return;
+    const int first = ListBox1->count();
+    pressWritten = 0;
+    pressUnchanged = 0;
+    // The last attempt's: a data file read as Windows-1252 may explain its
+    // failure, so they are shown even when the dialog is then cancelled.
+    QStringList warnings;
+    PageDialog dialog(
+        OutputFolder(),
+        [this, &warnings](const PageJob &job) -> MaybeFailure {
+            PageJobOutput output = Output();
+            output.Progress = {}; // one page: nothing to wait for
+            const JobResult result = RunPageJob(settings, job, output);
+            warnings = result.Warnings;
+            return result.Failure;
+        },
+        this);
+    const bool written = dialog.exec() == QDialog::Accepted;
+    ShowFrom(ListBox1, first);
+    if (written)
+        StatusLine->SetStatus(pressUnchanged > 0
+                                  ? tr("%1 in %2 was left as it was: it holds this page already")
+                                        .arg(Escaped(dialog.FileName()), Escaped(OutputFolder()))
+                                  : tr("%1 written to %2").arg(Escaped(dialog.FileName()), Escaped(OutputFolder())));
+    if (!warnings.isEmpty())
+        ShowWarnings(this, warnings);
+}
+
+void TForm1::ExportBuiltInData()
+{
+    if (batchRunning)
+        return;
+    const QString folder = AskFolder(tr("Export Built-in Data"), QDir::homePath());
+    if (folder.isEmpty())
+        return;
+    // The command writes over them, as a script asks; here they may be the
+    // operator's edited files, so the box asks first, Cancel its default.
+    QStringList present;
+    for (const QString &name : DataExportFiles()) {
+        const QFileInfo file(QDir(folder).filePath(name));
+        if (file.exists() || file.isSymLink())
+            present << name;
+    }
+    if (!present.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(),
+                        tr("%1 already holds %2. Replace them with the built-in data? Whatever was changed in them "
+                           "is lost.")
+                            .arg(Escaped(folder), QLocale().createSeparatedList(present)),
+                        QMessageBox::Cancel, this);
+        box.setObjectName(u"ReplaceDataBox"_s);
+        QPushButton *replace = box.addButton(tr("Replace"), QMessageBox::DestructiveRole);
+        box.setDefaultButton(QMessageBox::Cancel);
+        box.exec();
+        if (box.clickedButton() != replace) {
+            StatusLine->SetStatus(tr("Nothing was exported; %1 was left as it was").arg(Escaped(folder)));
+            return;
+        }
+    }
+    QStringList written;
+    const JobResult result = RunDataExportJob(folder, [&written](const QString &name) { written << name; });
+    const QString files = QLocale().createSeparatedList(written);
+    if (result.Failure) {
+        StatusLine->SetStatus(written.isEmpty()
+                                  ? tr("Nothing was exported: %1").arg(WithFullStop(result.Failure->Window))
+                                  : tr("Stopped after writing %1 to %2: %3")
+                                        .arg(files, Escaped(folder), WithFullStop(result.Failure->Window)));
+        Report(result.Failure);
+        return;
+    }
+    StatusLine->SetStatus(tr("The built-in data written to %1: %2").arg(Escaped(folder), files));
 }
 
 void TForm1::Button5Click()

@@ -11,6 +11,7 @@
 #include "sitefixture.h"
 #include "testsupport.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QMenu>
 #include <QApplication>
@@ -1245,12 +1246,354 @@ private Q_SLOTS:
             QVERIFY(!text.contains(server.Password()));
     }
 
+    // Each menu entry that runs a job, driven as the operator would: the
+    // folder chooser's answer, the page dialog's texts, then the files the
+    // job leaves and the status line. A folder setting is used at once: the
+    // press after it (follow) writes where it says.
+    void menuActionsRunTheirJobs_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("folder"); // the chooser's answer, under the test's folder
+        QTest::addColumn<QString>("follow"); // run next: an action, or Button2
+        QTest::addColumn<QStringList>("files"); // added under the test's folder
+        QTest::addColumn<QString>("status"); // %1: the test's folder, as are the rest
+        QTest::addColumn<QStringList>("boxes");
+        QTest::addColumn<QString>("config"); // the settings file afterwards
+        const QString config = u"%1/config/landing-pages.ini"_s;
+        QTest::newRow("text sitemap") << u"TextSitemapAction"_s << QString() << QString()
+                                      << QStringList{u"sitemap.txt"_s} << u"Sitemap: 2 pages listed in %1/sitemap.txt"_s
+                                      << QStringList() << QString();
+        QTest::newRow("XML sitemap into SiteRoot")
+            << u"XmlSitemapAction"_s << QString() << QString()
+            << QStringList{u"site/sitemap.xml"_s}
+            << u"Sitemap: 2 pages listed in %1/site/sitemap.xml"_s << QStringList() << QString();
+        QTest::newRow("XML sitemap dry run")
+            << u"XmlSitemapDryRunAction"_s << QString() << QString() << QStringList()
+            << u"Dry run: the sitemap in %1/site would list 2 pages; nothing was written"_s
+            << QStringList{u"Dry run: the sitemap in %1/site would list 2 pages; nothing was written\n\n"
+                           "new  sitemap.xml"_s}
+            << QString();
+        QTest::newRow("one page") << u"WritePageAction"_s << QString() << QString()
+                                  << QStringList{u"chacara-em-itu.php"_s}
+                                  << u"chacara-em-itu.php written to %1"_s << QStringList() << QString();
+        QTest::newRow("page folder") << u"PageFolderAction"_s << u"out"_s << u"WritePageAction"_s
+                                     << QStringList{u"config/landing-pages.ini"_s, u"out/chacara-em-itu.php"_s}
+                                     << u"Pages now go to %1/out (PageFolder, saved in %2)"_s.arg(u"%1"_s, config)
+                                     << QStringList() << u"[General]\nPageFolder=%1/out\n"_s;
+        QTest::newRow("data folder") << u"DataFolderAction"_s << u"data"_s << u"Button2"_s
+                                     << QStringList{u".landing-pages-record"_s, u"config/landing-pages.ini"_s,
+                                                    u"my-keyword.php"_s}
+                                     << u"The data now comes from %1/data (DataFolder, saved in %2)"_s.arg(u"%1"_s,
+                                                                                                           config)
+                                     << QStringList() << u"[General]\nDataFolder=%1/data\n"_s;
+        QTest::newRow("data export")
+            << u"ExportDataAction"_s << u"exported"_s << QString()
+            << QStringList{u"exported/keywords.csv"_s, u"exported/page.php"_s, u"exported/places.csv"_s,
+                           u"exported/town-road.csv"_s, u"exported/towns.csv"_s}
+            << u"The built-in data written to %1/exported: places.csv, town-road.csv, towns.csv, keywords.csv, "
+               "page.php"_s
+            << QStringList() << QString();
+    }
+
+    void menuActionsRunTheirJobs()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, folder);
+        QFETCH(QString, follow);
+        QFETCH(QStringList, files);
+        QFETCH(QString, status);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, config);
+        SetPageCount(2);
+        QVERIFY(QDir().mkdir(u"out"_s));
+        MakeDataFolder(u"data"_s, "My Keyword,Itu,my-keyword");
+        const QMap<QString, QByteArray> before = FilesUnder(dir->path());
+        CommonValues source;
+        source.ConfigPath = dir->filePath(u"config/landing-pages.ini"_s);
+        source.ConfigNamed = true;
+        TForm1 window(SiteSettings(dir->filePath(u"site"_s)));
+        window.SetSettingsSource(source);
+        window.AskFolder = [&](const QString &, const QString &) { return dir->filePath(folder); };
+        MessageBoxCatcher caught;
+        QStringList pageErrors;
+        const auto run = [&](const QString &name) {
+            if (name == u"Button2"_s)
+                return void(QMetaObject::invokeMethod(window.Button2, "clicked"));
+            if (name == u"WritePageAction"_s)
+                AnswerPageDialog({{u"Chácara em Itu"_s, u"Itu"_s, u"chacara-em-itu"_s}}, pageErrors);
+            auto *entry = window.findChild<QAction *>(name);
+            QVERIFY2(entry, qPrintable(name));
+            entry->trigger();
+        };
+        run(action);
+        const QString shownStatus = window.StatusLine->text();
+        if (!follow.isEmpty())
+            run(follow);
+
+        QStringList added;
+        const QMap<QString, QByteArray> after = FilesUnder(dir->path());
+        for (auto file = after.cbegin(); file != after.cend(); ++file) {
+            if (!before.contains(file.key()))
+                added << file.key();
+        }
+        QCOMPARE(added, files);
+        QCOMPARE(shownStatus, status.arg(dir->path()));
+        QStringList expectedBoxes;
+        for (const QString &box : std::as_const(boxes))
+            expectedBoxes << box.arg(dir->path());
+        QCOMPARE(caught.texts, expectedBoxes);
+        QCOMPARE(pageErrors, QStringList());
+        if (!config.isEmpty())
+            QCOMPARE(QString::fromUtf8(ReadBytes(source.ConfigPath)), config.arg(dir->path()));
+        if (added.contains(u"site/sitemap.xml"_s))
+            QVERIFY(ReadBytes(dir->filePath(u"site/sitemap.xml"_s)).contains("/chacaras/p2.php</loc>"));
+        if (added.contains(u"exported/places.csv"_s))
+            QCOMPARE(FilesUnder(dir->filePath(u"exported"_s)), BuiltInDataFiles());
+    }
+
+    // A SiteRoot that is no folder here: the XML sitemap and its dry run
+    // fail as Button4 does, with the box that says where to set it, and
+    // nothing is written anywhere.
+    void xmlSitemapRefusesABadSiteRoot_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::newRow("written") << u"XmlSitemapAction"_s;
+        QTest::newRow("dry run") << u"XmlSitemapDryRunAction"_s;
+    }
+
+    void xmlSitemapRefusesABadSiteRoot()
+    {
+        QFETCH(QString, action);
+        Settings settings = SiteSettings(u"missing"_s);
+        settings.SiteRoot.source = u"settings file /etc/x.ini"_s;
+        TForm1 window(settings);
+        MessageBoxCatcher boxes;
+        window.findChild<QAction *>(action)->trigger();
+        const QString problem = u"Invalid SiteRoot \"missing\" (settings file /etc/x.ini): it must name an existing "
+                                "folder: No such file or directory."_s;
+        QCOMPARE(boxes.texts, QStringList{problem + u"\n\nSet SiteRoot in the settings (Ctrl+,)"_s});
+        QCOMPARE(boxes.icons, QList{QMessageBox::Critical});
+        QCOMPARE(window.StatusLine->text(), u"Sitemap not written: "_s + problem);
+        QCOMPARE(FilesUnder(dir->path()), (QMap<QString, QByteArray>{}));
+    }
+
+    // Texts the page command refuses: the dialog shows the check's message
+    // whole (wrapped, the dialog grown to hold it) and stays open with the
+    // texts as typed; put right, the page is written and the dialog closes.
+    void pageDialogShowsTheCheckWhole_data()
+    {
+        QTest::addColumn<QStringList>("texts");
+        QTest::addColumn<QString>("error"); // %1: the test's folder
+        const QString plainName = u" must be a plain file name: not empty, not \".\" or \"..\", with no \"/\" and no "
+                                  "control characters."_s;
+        QTest::newRow("no file name") << QStringList{u"T"_s, u"k"_s, QString()} << u"BASENAME \"\""_s + plainName;
+        QTest::newRow("out of the folder")
+            << QStringList{u"T"_s, u"k"_s, u"../x"_s} << u"BASENAME \"../x\""_s + plainName;
+        QTest::newRow("tab in the title")
+            << QStringList{u"a\tb"_s, u"k"_s, u"x"_s}
+            << u"TITLE \"a\\tb\" must not contain control characters, such as a tab, a line break or an escape."_s;
+        QTest::newRow("half a character")
+            << QStringList{u"a"_s + QChar(0xD800), u"k"_s, u"x"_s} << u"TITLE is not valid UTF-8."_s;
+        QTest::newRow("a folder in the way")
+            << QStringList{u"T"_s, u"k"_s, u"blocked"_s} << u"Cannot create file \"%1/blocked.php\". Is a directory."_s;
+    }
+
+    void pageDialogShowsTheCheckWhole()
+    {
+        QFETCH(QStringList, texts);
+        QFETCH(QString, error);
+        QVERIFY(QDir().mkdir(u"blocked.php"_s));
+        QStringList errors;
+        bool wrapped = false;
+        AnswerPageDialog({texts, {u"T"_s, u"k"_s, u"good"_s}}, errors, [&](QDialog *dialog) {
+            auto *label = dialog->findChild<QLabel *>(u"PageError"_s);
+            wrapped = label->wordWrap() && label->height() >= label->heightForWidth(label->width())
+                && dialog->geometry().contains(label->geometry().translated(dialog->geometry().topLeft()));
+        });
+        MessageBoxCatcher boxes;
+        form->findChild<QAction *>(u"WritePageAction"_s)->trigger();
+        QCOMPARE(errors, QStringList{error.arg(dir->path())});
+        QVERIFY(wrapped);
+        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(EntriesButRecord(dir->path()), (QStringList{u"blocked.php"_s, u"good.php"_s}));
+        QCOMPARE(Items(form->ListBox1), QStringList{u"good.php"_s});
+        QCOMPARE(form->StatusLine->text(), u"good.php written to %1"_s.arg(dir->path()));
+    }
+
+    // The export writes over nothing unasked: a box names the files the
+    // folder holds already, and only Replace puts the built-in ones there.
+    void exportAsksBeforeReplacingFiles_data()
+    {
+        QTest::addColumn<bool>("replace");
+        QTest::newRow("cancelled") << false;
+        QTest::newRow("replaced") << true;
+    }
+
+    void exportAsksBeforeReplacingFiles()
+    {
+        QFETCH(bool, replace);
+        MakeDataFolder(u"data"_s, "My Keyword,Itu,my-keyword");
+        QVERIFY(QFile::remove(u"data/towns.csv"_s));
+        const QMap<QString, QByteArray> before = FilesUnder(dir->filePath(u"data"_s));
+        form->AskFolder = [this](const QString &, const QString &) { return dir->filePath(u"data"_s); };
+        QString question;
+        QTimer::singleShot(0, this, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            question = box->text();
+            for (QAbstractButton *button : box->buttons()) {
+                if ((button->text() == u"Replace"_s) == replace) {
+                    QTest::mouseClick(button, Qt::LeftButton);
+                    return;
+                }
+            }
+        });
+        form->findChild<QAction *>(u"ExportDataAction"_s)->trigger();
+        QCOMPARE(question, u"%1/data already holds places.csv, town-road.csv, keywords.csv, page.php. Replace them "
+                           "with the built-in data? Whatever was changed in them is lost."_s.arg(dir->path()));
+        QCOMPARE(FilesUnder(dir->filePath(u"data"_s)), replace ? BuiltInDataFiles() : before);
+        QCOMPARE(form->StatusLine->text(),
+                 (replace ? u"The built-in data written to %1/data: places.csv, town-road.csv, towns.csv, "
+                            "keywords.csv, page.php"_s
+                          : u"Nothing was exported; %1/data was left as it was"_s)
+                     .arg(dir->path()));
+    }
+
+    // A data folder whose files would stop every press is not set: the box
+    // says why and where files to start from come from.
+    void dataFolderWithoutDataIsRefused()
+    {
+        QVERIFY(QDir().mkdir(u"empty"_s));
+        CommonValues source;
+        source.ConfigPath = dir->filePath(u"landing-pages.ini"_s);
+        source.ConfigNamed = true;
+        form->SetSettingsSource(source);
+        form->AskFolder = [this](const QString &, const QString &) { return dir->filePath(u"empty"_s); };
+        const QString status = form->StatusLine->text();
+        MessageBoxCatcher boxes;
+        form->findChild<QAction *>(u"DataFolderAction"_s)->trigger();
+        QCOMPARE(boxes.texts.size(), 1);
+        QVERIFY2(boxes.texts.first().startsWith(dir->filePath(u"empty/"_s)), qPrintable(boxes.texts.first()));
+        QVERIFY2(boxes.texts.first().endsWith(
+                     u"\n\nDataFolder was left as it was; the window's Export Built-in Data (Ctrl+E) runs data export."_s),
+                 qPrintable(boxes.texts.first()));
+        QVERIFY(!QFileInfo::exists(source.ConfigPath));
+        QCOMPARE(form->StatusLine->text(), status);
+        // The next press still uses the built-in data.
+        QMetaObject::invokeMethod(form->Button2, "clicked");
+        QCOMPARE(form->ListBox1->count(), 380);
+    }
+
+    // -C and --data name the folder for this session: the folder chosen is
+    // saved for the next, and the status line says which one is used now.
+    void commandLineFolderWinsForTheSession_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("page"); // Button2's page, under the test's folder
+        QTest::newRow("-C") << u"PageFolderAction"_s
+                            << u"PageFolder set to %1/chosen in %1/l.ini; until the window is closed, pages go to "
+                               "%1/given, as -C says"_s
+                            << u"given/one.php"_s;
+        QTest::newRow("--data") << u"DataFolderAction"_s
+                                << u"DataFolder set to %1/chosen in %1/l.ini; until the window is closed, the data "
+                                   "comes from %1/given, as --data says"_s
+                                << u"one.php"_s;
+    }
+
+    void commandLineFolderWinsForTheSession()
+    {
+        QFETCH(QString, action);
+        QFETCH(QString, status);
+        QFETCH(QString, page);
+        const bool pages = action == u"PageFolderAction"_s;
+        MakeDataFolder(u"given"_s, "One,Itu,one");
+        MakeDataFolder(u"chosen"_s, "Two,Itu,two");
+        CommonValues source;
+        source.ConfigPath = dir->filePath(u"l.ini"_s);
+        source.ConfigNamed = true;
+        // The data from --data in both, so that Button2 writes one page.
+        source.Overrides = {{u"DataFolder"_s, dir->filePath(u"given"_s), u"command line --data"_s}};
+        if (pages)
+            source.Directory = dir->filePath(u"given"_s);
+        Settings settings = Settings::Defaults();
+        settings.DataFolder.value = dir->filePath(u"given"_s);
+        TForm1 window(settings, source.Directory);
+        window.SetSettingsSource(source);
+        window.AskFolder = [this](const QString &, const QString &) { return dir->filePath(u"chosen"_s); };
+        window.findChild<QAction *>(action)->trigger();
+        QCOMPARE(window.StatusLine->text(), status.arg(dir->path()));
+        QCOMPARE(QString::fromUtf8(ReadBytes(source.ConfigPath)),
+                 u"[General]\n%1=%2/chosen\n"_s.arg(pages ? u"PageFolder"_s : u"DataFolder"_s, dir->path()));
+        QMetaObject::invokeMethod(window.Button2, "clicked");
+        QVERIFY2(QFileInfo::exists(dir->filePath(page)), qPrintable(window.StatusLine->text()));
+        QCOMPARE(Items(window.ListBox1), QStringList{QFileInfo(page).fileName()});
+    }
+
+    // Every entry's keys do one thing: two entries on one shortcut would
+    // leave Qt to run neither.
+    void menuShortcutsAreDistinct()
+    {
+        QMap<QKeySequence, QString> taken;
+        for (const QAction *action : form->actions()) {
+            if (action->isSeparator())
+                continue;
+            QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->objectName()));
+            QVERIFY2(!taken.contains(action->shortcut()),
+                     qPrintable(action->objectName() + u" and "_s + taken.value(action->shortcut())));
+            taken.insert(action->shortcut(), action->objectName());
+        }
+    }
+
 private:
     static Settings SiteSettings(const QString &siteRoot)
     {
         Settings settings = Settings::Defaults();
         settings.SiteRoot.value = siteRoot;
         return settings;
+    }
+
+    // The built-in data's files with keywords.csv of one keyword page (a
+    // line of title, sql_key, base_name), in folder.
+    static void MakeDataFolder(const QString &folder, const QByteArray &keyword)
+    {
+        QVERIFY(!ExportSiteData(folder, SiteData::BuiltIn(), {}));
+        QVERIFY(WriteBytes(folder + u"/keywords.csv"_s, "\xEF\xBB\xBFtitle,sql_key,base_name\n" + keyword + '\n'));
+    }
+
+    static QMap<QString, QByteArray> BuiltInDataFiles()
+    {
+        QTemporaryDir folder;
+        if (ExportSiteData(folder.path(), SiteData::BuiltIn(), {}))
+            return {};
+        return FilesUnder(folder.path());
+    }
+
+    // Answers the page dialog when it opens: each set of texts in turn, Write
+    // pressed after each, and the error it then shows noted (shown tells of
+    // the dialog with the error); Cancel once no set is left.
+    void AnswerPageDialog(const QList<QStringList> &attempts, QStringList &errors,
+                          const std::function<void(QDialog *)> &shown = {})
+    {
+        QTimer::singleShot(0, this, [attempts, &errors, shown] {
+            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            QCOMPARE(dialog->objectName(), u"PageDialog"_s);
+            auto *buttons = dialog->findChild<QDialogButtonBox *>(u"PageButtons"_s);
+            QVERIFY(buttons);
+            for (const QStringList &texts : attempts) {
+                dialog->findChild<QLineEdit *>(u"PageTitle"_s)->setText(texts[0]);
+                dialog->findChild<QLineEdit *>(u"PageSqlKey"_s)->setText(texts[1]);
+                dialog->findChild<QLineEdit *>(u"PageBaseName"_s)->setText(texts[2]);
+                QTest::mouseClick(buttons->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                if (!dialog->isVisible())
+                    return;
+                errors << dialog->findChild<QLabel *>(u"PageError"_s)->text();
+                if (shown)
+                    shown(dialog);
+            }
+            QTest::mouseClick(buttons->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+        });
     }
 
     static void Press(TForm1 &form)

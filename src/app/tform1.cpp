@@ -293,8 +293,8 @@ void TForm1::ChooseDataFolder()
     if (loaded.Failure) {
         QMessageBox::critical(this, QCoreApplication::applicationName(),
                               WithFullStop(loaded.Failure->Window) + u"\n\n"_s
-                                  + tr("DataFolder was left as it was. Export Built-in Data (%1) writes a set of "
-                                       "files to start from.")
+                                  + tr("DataFolder was left as it was; the window's Export Built-in Data (%1) runs "
+                                       "data export.")
                                         .arg(findChild<QAction *>(u"ExportDataAction"_s)
                                                  ->shortcut()
                                                  .toString(QKeySequence::NativeText)));

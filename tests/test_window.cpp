@@ -1275,7 +1275,7 @@ private Q_SLOTS:
             << QString();
         QTest::newRow("one page") << u"WritePageAction"_s << QString() << QString()
                                   << QStringList{u"chacara-em-itu.php"_s}
-                                  << u"chacara-em-itu.php written to %1"_s << QStringList() << QString();
+                                  << u"Page chacara-em-itu.php written to %1"_s << QStringList() << QString();
         QTest::newRow("page folder") << u"PageFolderAction"_s << u"out"_s << u"WritePageAction"_s
                                      << QStringList{u"config/landing-pages.ini"_s, u"out/chacara-em-itu.php"_s}
                                      << u"Pages now go to %1/out (PageFolder, saved in %2)"_s.arg(u"%1"_s, config)
@@ -1417,7 +1417,7 @@ private Q_SLOTS:
         QCOMPARE(boxes.texts, QStringList());
         QCOMPARE(EntriesButRecord(dir->path()), (QStringList{u"blocked.php"_s, u"good.php"_s}));
         QCOMPARE(Items(form->ListBox1), QStringList{u"good.php"_s});
-        QCOMPARE(form->StatusLine->text(), u"good.php written to %1"_s.arg(dir->path()));
+        QCOMPARE(form->StatusLine->text(), u"Page good.php written to %1"_s.arg(dir->path()));
     }
 
     // The export writes over nothing unasked: a box names the files the

@@ -636,6 +636,33 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     </message>
 </context>
 <context>
+    <name>PageDialog</name>
+    <message>
+        <source>Write One Page</source>
+        <translation>Gravar uma página</translation>
+    </message>
+    <message>
+        <source>Writes one page into %1, as the page command does.</source>
+        <translation>Grava uma página em %1, como o comando page faz.</translation>
+    </message>
+    <message>
+        <source>Page title:</source>
+        <translation>Título da página:</translation>
+    </message>
+    <message>
+        <source>Key of its listings in the database:</source>
+        <translation>Chave dos seus anúncios no banco de dados:</translation>
+    </message>
+    <message>
+        <source>File name, without .php:</source>
+        <translation>Nome do arquivo, sem .php:</translation>
+    </message>
+    <message>
+        <source>Write</source>
+        <translation>Gravar</translation>
+    </message>
+</context>
+<context>
     <name>Pages</name>
     <message>
         <source> with </source>
@@ -1767,6 +1794,106 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
     <message>
         <source>Menu</source>
         <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Write One Page…</source>
+        <translation>Gravar uma página…</translation>
+    </message>
+    <message>
+        <source>Write Sitemap (sitemap.txt)</source>
+        <translation>Gravar o sitemap (sitemap.txt)</translation>
+    </message>
+    <message>
+        <source>Write XML Sitemap into SiteRoot</source>
+        <translation>Gravar o sitemap XML em SiteRoot</translation>
+    </message>
+    <message>
+        <source>XML Sitemap (Dry Run)</source>
+        <translation>Sitemap XML (simulação)</translation>
+    </message>
+    <message>
+        <source>Choose Page Folder…</source>
+        <translation>Escolher a pasta de páginas…</translation>
+    </message>
+    <message>
+        <source>Choose Data Folder…</source>
+        <translation>Escolher a pasta de dados…</translation>
+    </message>
+    <message>
+        <source>Export Built-in Data…</source>
+        <translation>Exportar os dados embutidos…</translation>
+    </message>
+    <message>
+        <source>folder chooser</source>
+        <translation>seletor de pastas</translation>
+    </message>
+    <message>
+        <source>Page Folder</source>
+        <translation>Pasta de páginas</translation>
+    </message>
+    <message>
+        <source>PageFolder set to %1 in %2; until the window is closed, pages go to %3, as -C says</source>
+        <translation>PageFolder definida como %1 em %2; até a janela ser fechada, as páginas vão para %3, como diz o -C</translation>
+    </message>
+    <message>
+        <source>Pages now go to %1 (PageFolder, saved in %2)</source>
+        <translation>Agora as páginas vão para %1 (PageFolder, salva em %2)</translation>
+    </message>
+    <message>
+        <source>Data Folder</source>
+        <translation>Pasta de dados</translation>
+    </message>
+    <message>
+        <source>DataFolder was left as it was; the window&apos;s Export Built-in Data (%1) runs data export.</source>
+        <translation>DataFolder não foi alterada; na janela, Exportar os dados embutidos (%1) faz o mesmo que data export.</translation>
+    </message>
+    <message>
+        <source>DataFolder set to %1 in %2; until the window is closed, the data comes from %3, as --data says</source>
+        <translation>DataFolder definida como %1 em %2; até a janela ser fechada, os dados vêm de %3, como diz o --data</translation>
+    </message>
+    <message>
+        <source>The data now comes from %1 (DataFolder, saved in %2)</source>
+        <translation>Agora os dados vêm de %1 (DataFolder, salva em %2)</translation>
+    </message>
+    <message>
+        <source>Dry run: the sitemap in %1 would list %2; nothing was written</source>
+        <translation>Simulação: o sitemap em %1 listaria %2; nada foi gravado</translation>
+    </message>
+    <message>
+        <source>Page %1 in %2 was left as it was: it holds this page already</source>
+        <translation>A página %1 em %2 foi mantida: ela já tem este conteúdo</translation>
+    </message>
+    <message>
+        <source>Page %1 written to %2</source>
+        <translation>Página %1 gravada em %2</translation>
+    </message>
+    <message>
+        <source>Export Built-in Data</source>
+        <translation>Exportar os dados embutidos</translation>
+    </message>
+    <message>
+        <source>%1 already holds %2. Replace them with the built-in data? Whatever was changed in them is lost.</source>
+        <translation>%1 já tem %2. Substituí-los pelos dados embutidos? O que foi alterado neles será perdido.</translation>
+    </message>
+    <message>
+        <source>Replace</source>
+        <translation>Substituir</translation>
+    </message>
+    <message>
+        <source>Nothing was exported; %1 was left as it was</source>
+        <translation>Nada foi exportado; %1 ficou como estava</translation>
+    </message>
+    <message>
+        <source>Nothing was exported: %1</source>
+        <translation>Nada foi exportado: %1</translation>
+    </message>
+    <message>
+        <source>Stopped after writing %1 to %2: %3</source>
+        <translation>Parou depois de gravar %1 em %2: %3</translation>
+    </message>
+    <message>
+        <source>The built-in data written to %1: %2</source>
+        <translation>Dados embutidos gravados em %1: %2</translation>
     </message>
 </context>
 </TS>

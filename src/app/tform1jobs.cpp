@@ -346,7 +346,7 @@ void TForm1::RunSitemapPress(const SitemapJob &job)
     const int listed = static_cast<int>(result.Pages); // picks the plural form
     const QString done = result.Failure
         ? tr("Sitemap not written: %1").arg(WithFullStop(result.Failure->Window))
-        : job.DryRun ? tr("Dry run: the sitemap in %1 would list %2; nothing was written", nullptr, listed)
+        : job.DryRun ? tr("Dry run: the sitemap in %1 would list %2; nothing was written")
                            .arg(Escaped(FullPath(job.Directory)), PagesText(listed))
                      : tr("Sitemap: %1 listed in %2", nullptr, listed).arg(PagesText(listed), FullPath(result.FileName));
     StatusLine->SetStatus(done);
@@ -399,9 +399,9 @@ void TForm1::WriteOnePage()
     ShowFrom(ListBox1, first);
     if (written)
         StatusLine->SetStatus(pressUnchanged > 0
-                                  ? tr("%1 in %2 was left as it was: it holds this page already")
+                                  ? tr("Page %1 in %2 was left as it was: it holds this page already")
                                         .arg(Escaped(dialog.FileName()), Escaped(OutputFolder()))
-                                  : tr("%1 written to %2").arg(Escaped(dialog.FileName()), Escaped(OutputFolder())));
+                                  : tr("Page %1 written to %2").arg(Escaped(dialog.FileName()), Escaped(OutputFolder())));
     if (!warnings.isEmpty())
         ShowWarnings(this, warnings);
 }

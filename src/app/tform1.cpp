@@ -268,7 +268,7 @@ void TForm1::ChoosePageFolder()
     const QString folder = AskFolder(tr("Page Folder"), OutputFolder());
     if (folder.isEmpty() || !SaveFolderSetting(u"PageFolder"_s, folder))
         return;
-    const QString path = SettingsFile(source.ConfigPath).Path();
+    const QString &path = source.ConfigPath;
     if (!commandLineDirectory.isEmpty())
         StatusLine->SetStatus(tr("PageFolder set to %1 in %2; until the window is closed, pages go to %3, as -C says")
                                   .arg(Escaped(folder), Escaped(path), Escaped(OutputFolder())));
@@ -302,7 +302,7 @@ void TForm1::ChooseDataFolder()
     }
     if (!SaveFolderSetting(u"DataFolder"_s, folder))
         return;
-    const QString path = SettingsFile(source.ConfigPath).Path();
+    const QString &path = source.ConfigPath;
     if (const std::optional<QString> given = CommandLineSetting(u"DataFolder"_s))
         StatusLine->SetStatus(
             tr("DataFolder set to %1 in %2; until the window is closed, the data comes from %3, as --data says")

@@ -1360,8 +1360,8 @@ private Q_SLOTS:
                 expected << u"SettingsDialog"_s;
             QCOMPARE(steps.names, expected);
             QCOMPARE(steps.texts.at(entry ? 1 : 0),
-                     u"The pages will go to %1 and carry the credit link \"https://www.example.com\", the built-in "
-                     "example, not your site's.\n\nSet your site's link first?"_s.arg(QDir::currentPath()));
+                     u"The pages will go to the folder\n%1\nand carry the credit link\n\"https://www.example.com\"\n"
+                     "which is the built-in example, not your site's.\n\nSet your site's link first?"_s.arg(QDir::currentPath()));
         }
         QCOMPARE(EntriesButRecord(dir->path()).size(), pages);
         QCOMPARE(form->ListBox1->count(), pages);

@@ -1844,20 +1844,28 @@ Parar agora e fechar a janela? O que já foi feito é mantido.</translation>
         <translation>%1, faltam %2</translation>
     </message>
     <message>
-        <source>The pages will go to %1 and carry the credit link %2, the built-in example, not your site&apos;s.
+        <source>The pages will go to the folder
+%1
+and carry the credit link
+%2
+which is the built-in example, not your site&apos;s.
 
 Set your site&apos;s link first?</source>
-        <translation>As páginas serão gravadas em %1 e levarão o link de créditos %2, que é o exemplo embutido, e não o do seu site.
+        <translation>As páginas serão gravadas na pasta
+%1
+e levarão o link de créditos
+%2
+que é o exemplo embutido, e não o do seu site.
 
 Definir antes o link do seu site?</translation>
     </message>
     <message>
-        <source>Set It Now…</source>
-        <translation>Definir agora…</translation>
+        <source>&amp;Set It Now…</source>
+        <translation>&amp;Definir agora…</translation>
     </message>
     <message>
-        <source>Write Anyway</source>
-        <translation>Gravar mesmo assim</translation>
+        <source>&amp;Write Anyway</source>
+        <translation>&amp;Gravar mesmo assim</translation>
     </message>
     <message>
         <source>Nothing was written: the credit link is still the built-in example.</source>

@@ -522,14 +522,14 @@ bool TForm1::CreditLinkSettled()
     if (exampleCreditAccepted || settings.CreditSiteUrl.value != Settings::Defaults().CreditSiteUrl.value)
         return true;
     QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
-                    tr("The pages will go to %1 and carry the credit link %2, the built-in example, not your "
-                       "site's.\n\nSet your site's link first?")
+                    tr("The pages will go to the folder\n%1\nand carry the credit link\n%2\nwhich is the built-in "
+                       "example, not your site's.\n\nSet your site's link first?")
                         .arg(Escaped(OutputFolder()), Quoted(settings.CreditSiteUrl.value)),
                     QMessageBox::NoButton, this);
     box.setObjectName(u"ExampleCreditBox"_s);
-    QPushButton *set = box.addButton(tr("Set It Now…"), QMessageBox::AcceptRole);
+    QPushButton *set = box.addButton(tr("&Set It Now…"), QMessageBox::AcceptRole);
     set->setObjectName(u"SetCreditNowButton"_s);
-    QPushButton *anyway = box.addButton(tr("Write Anyway"), QMessageBox::DestructiveRole);
+    QPushButton *anyway = box.addButton(tr("&Write Anyway"), QMessageBox::DestructiveRole);
     anyway->setObjectName(u"WriteAnywayButton"_s);
     QPushButton *cancel = box.addButton(QMessageBox::Cancel);
     cancel->setObjectName(u"CancelWriteButton"_s);

@@ -1,7 +1,6 @@
 // The dialog of one batch: its choices, in words, and Preview or Write.
 #include "app/batchdialog.h"
 
-
 #include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QFormLayout>

@@ -185,6 +185,7 @@ void TForm1::closeEvent(QCloseEvent *event)
                             .arg(StatusLine->text()),
                         QMessageBox::NoButton, this);
         box.setObjectName(u"CloseDuringBatchBox"_s);
+        box.setTextFormat(Qt::PlainText); // folder and file names are text, never markup
         QPushButton *keep = box.addButton(tr("Keep Working"), QMessageBox::RejectRole);
         keep->setObjectName(u"KeepWorkingButton"_s);
         QPushButton *stop = box.addButton(tr("Stop and Close"), QMessageBox::DestructiveRole);
@@ -234,7 +235,8 @@ bool TForm1::BatchProgress(qsizetype done, qsizetype total)
         }
         StatusLine->SetStatus(text);
         // Every control that could start anything is disabled, and a close
-        // only asks the batch to stop, so nothing here can re-enter it.
+        // only asks, in a modal box, whether to stop the batch, so nothing
+        // here can re-enter it.
         QCoreApplication::processEvents();
     }
     return BatchGoesOn();
@@ -527,6 +529,7 @@ bool TForm1::CreditLinkSettled()
                         .arg(Escaped(OutputFolder()), Quoted(settings.CreditSiteUrl.value)),
                     QMessageBox::NoButton, this);
     box.setObjectName(u"ExampleCreditBox"_s);
+    box.setTextFormat(Qt::PlainText); // folder and file names are text, never markup
     QPushButton *set = box.addButton(tr("&Set It Now…"), QMessageBox::AcceptRole);
     set->setObjectName(u"SetCreditNowButton"_s);
     QPushButton *anyway = box.addButton(tr("&Write Anyway"), QMessageBox::DestructiveRole);
@@ -678,6 +681,7 @@ void TForm1::ShowForecast(const BatchJob &job, const Forecast &forecast)
 
     QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), QString(), QMessageBox::Ok, this);
     box.setObjectName(u"BatchDryRunBox"_s);
+    box.setTextFormat(Qt::PlainText); // folder and file names are text, never markup
     const QString text = tr("Preview of batch %1 in %2. Nothing was written.").arg(batch, Escaped(OutputFolder()))
         + u"\n\n"_s + counts.join(u'\n');
     constexpr qsizetype Shown = 12;
@@ -699,6 +703,7 @@ bool TForm1::ConfirmPrune(const BatchJob &job, const Forecast &forecast)
     const int removed = static_cast<int>(forecast.Remove.size());
     QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), QString(), QMessageBox::NoButton, this);
     box.setObjectName(u"PruneConfirmBox"_s);
+    box.setTextFormat(Qt::PlainText); // folder and file names are text, never markup
     QString text = tr("Batch %1 will remove %Ln page(s) from %2 that it no longer makes:", "", removed)
                        .arg(job.Batch, Escaped(OutputFolder()));
     ListInBox(box, text, EscapedNames(forecast.Remove), 10);

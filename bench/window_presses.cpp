@@ -42,7 +42,9 @@ struct Round {
 Round Run(const QString &folder, bool freshFolder)
 {
     QDir::setCurrent(folder);
-    TForm1 form(Settings::Defaults());
+    Settings settings = Settings::Defaults();
+    settings.CreditSiteUrl.value = u"https://www.chacaras.example"_s; // so that no box asks first
+    TForm1 form(settings);
     form.show();
     QApplication::processEvents();
 

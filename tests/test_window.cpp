@@ -15,6 +15,8 @@
 #include <QAction>
 #include <QMenu>
 #include <QApplication>
+#include <QCheckBox>
+#include <QSpinBox>
 #include <QDesktopServices>
 #include <QDialogButtonBox>
 #include <QDirIterator>
@@ -24,6 +26,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
@@ -115,6 +118,92 @@ private:
     QByteArray oldAgent;
 };
 
+// Answers the window's modal dialogs and boxes as they open, one step each
+// in order, through their real buttons; it keeps each one's object name and,
+// for a box, its text and details. One more than the steps is closed
+// unanswered, and named all the same, so the test sees it.
+class ModalSteps : public QObject
+{
+public:
+    using Step = std::function<void(QWidget *)>;
+
+    explicit ModalSteps(QList<Step> steps)
+        : steps(std::move(steps))
+    {
+        timer.setInterval(5);
+        connect(&timer, &QTimer::timeout, this, &ModalSteps::Tick);
+        timer.start();
+    }
+
+    QStringList names;
+    QStringList texts; // a box's text, "" for a dialog
+    QStringList details;
+
+private:
+    void Tick()
+    {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal || modal->property("answered").toBool())
+            return;
+        modal->setProperty("answered", true);
+        names << modal->objectName();
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        texts << (box ? box->text() : QString());
+        details << (box ? box->detailedText() : QString());
+        if (next < steps.size())
+            steps[next++](modal);
+        else if (auto *dialog = qobject_cast<QDialog *>(modal))
+            dialog->reject();
+    }
+
+    QList<Step> steps;
+    qsizetype next = 0;
+    QTimer timer;
+};
+
+// Presses the button of that object name in the dialog or box.
+ModalSteps::Step Click(const QString &button)
+{
+    return [button](QWidget *modal) {
+        auto *pressed = modal->findChild<QAbstractButton *>(button);
+        QVERIFY2(pressed, qPrintable(button));
+        QTest::mouseClick(pressed, Qt::LeftButton);
+    };
+}
+
+// A box's OK.
+ModalSteps::Step Ok()
+{
+    return [](QWidget *modal) {
+        auto *box = qobject_cast<QMessageBox *>(modal);
+        QVERIFY(box);
+        QTest::mouseClick(box->button(QMessageBox::Ok), Qt::LeftButton);
+    };
+}
+
+// A batch's dialog: places (0: every place; -1: the batch takes none) and
+// the removal choice, then the button called button.
+ModalSteps::Step InBatchDialog(int places, bool prune, const QString &button)
+{
+    return [=](QWidget *modal) {
+        QCOMPARE(modal->objectName(), u"BatchDialog"_s);
+        auto *spin = modal->findChild<QSpinBox *>(u"BatchPlaces"_s);
+        QCOMPARE(spin != nullptr, places >= 0);
+        if (spin)
+            spin->setValue(places);
+        modal->findChild<QCheckBox *>(u"BatchPrune"_s)->setChecked(prune);
+        Click(button)(modal);
+    };
+}
+
+// Settings that name the site's own credit link, so a batch writes at once.
+Settings OwnSettings()
+{
+    Settings settings = Settings::Defaults();
+    settings.CreditSiteUrl.value = u"https://www.chacaras.example"_s;
+    return settings;
+}
+
 // Every regular file under folder, by its path there, with its bytes.
 QMap<QString, QByteArray> FilesUnder(const QString &folder)
 {
@@ -147,7 +236,7 @@ private Q_SLOTS:
         // The window writes into the current directory, as the operator's tool does.
         dir = std::make_unique<QTemporaryDir>();
         QVERIFY(QDir::setCurrent(dir->path()));
-        form = std::make_unique<TForm1>(Settings::Defaults());
+        form = std::make_unique<TForm1>(OwnSettings());
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
     }
@@ -349,20 +438,24 @@ private Q_SLOTS:
 
     void longBatchCancels_data()
     {
-        QTest::addColumn<bool>("byClosing");
-        QTest::newRow("Cancel button") << false;
-        QTest::newRow("closing the window") << true;
+        QTest::addColumn<QString>("closeAnswer"); // the close box's button; "": no close
+        QTest::newRow("Cancel button") << QString();
+        QTest::newRow("closing the window, stop") << u"StopAndCloseButton"_s;
+        QTest::newRow("closing the window, keep working, then Cancel") << u"KeepWorkingButton"_s;
     }
 
     // A batch too long to wait for (2,000 more places by town-road's 64
-    // patterns) shows a Cancel button and its progress, with every button
-    // and action disabled; Cancel, or closing the window, stops it after the
-    // page being written, without a box: the pages written stay, no record
-    // is written, and the status line says how far it got. The controls are
-    // then as before; a close goes ahead once the batch has stopped.
+    // patterns) shows a Cancel button and its progress with the time left,
+    // with every button and action disabled; Cancel, or closing the window
+    // once the box asked has been answered "stop", stops it after the page
+    // being written: the pages written stay, no record is written, and the
+    // status line says how far it got. The controls are then as before; a
+    // close goes ahead once the batch has stopped. "Keep working" leaves
+    // the batch going and the window open.
     void longBatchCancels()
     {
-        QFETCH(bool, byClosing);
+        QFETCH(QString, closeAnswer);
+        const bool byClosing = closeAnswer == u"StopAndCloseButton"_s;
         constexpr int Places = 2000 + 22;
         constexpr int Pages = Places * 64;
         const QString data = dir->filePath(u"data"_s);
@@ -377,7 +470,7 @@ private Q_SLOTS:
                 + "\r\n";
         QByteArray places = ReadBytes(data + u"/places.csv"_s);
         QVERIFY(WriteBytes(data + u"/places.csv"_s, places.insert(places.indexOf('\n') + 1, rows)));
-        Settings settings = Settings::Defaults();
+        Settings settings = OwnSettings();
         settings.DataFolder.value = data;
         const QString out = dir->filePath(u"out"_s);
         QVERIFY(QDir().mkdir(out));
@@ -385,15 +478,17 @@ private Q_SLOTS:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
 
-        MessageBoxCatcher boxes;
+        ModalSteps boxes(closeAnswer.isEmpty() ? QList<ModalSteps::Step>() : QList{Click(closeAnswer)});
         QStringList during; // what the window showed once the Cancel button was up
+        QString status; // the status line then
         QTimer watch;
         watch.setInterval(10);
         connect(&watch, &QTimer::timeout, this, [&] {
             auto *cancel = form->findChild<QPushButton *>(u"CancelButton"_s);
-            if (!cancel || !cancel->isVisible())
+            if (!cancel || !cancel->isVisible() || !form->StatusLine->text().endsWith(u" left"_s))
                 return;
             watch.stop();
+            status = form->StatusLine->text();
             for (QPushButton *button : {form->Button1, form->Button2, form->Button3, form->Button4, form->Button5})
                 during << (button->isEnabled() ? u"enabled"_s : u"disabled"_s);
             for (QAction *action : form->actions())
@@ -401,15 +496,27 @@ private Q_SLOTS:
             during << (form->contextMenuPolicy() == Qt::NoContextMenu ? u"disabled"_s : u"enabled"_s);
             during.removeDuplicates();
             during << form->StatusLine->text().section(u':', 0, 0);
-            if (byClosing)
+            // The box waits for its answer within close().
+            if (!closeAnswer.isEmpty())
                 form->close();
-            else
+            if (!byClosing)
                 QTest::mouseClick(cancel, Qt::LeftButton);
         });
         watch.start();
         QTest::mouseClick(form->Button5, Qt::LeftButton);
 
         QCOMPARE(during, (QStringList{u"disabled"_s, u"Writing pages to %1"_s.arg(out)}));
+        // "Writing pages to OUT: 1,234 of 129,408, 0:07 left"
+        const QRegularExpression progress(u"^Writing pages to %1: [0-9,]+ of 129,408, [0-9]+:[0-9]{2} left$"_s.arg(
+            QRegularExpression::escape(out)));
+        QVERIFY2(progress.match(status).hasMatch(), qPrintable(status));
+        if (closeAnswer.isEmpty()) {
+            QCOMPARE(boxes.names, QStringList());
+        } else {
+            QCOMPARE(boxes.names, QStringList{u"CloseDuringBatchBox"_s});
+            QVERIFY2(boxes.texts.first().startsWith(u"Still at work: Writing pages to %1: "_s.arg(out)),
+                     qPrintable(boxes.texts.first()));
+        }
         const int written = form->ListBox1->count();
         QVERIFY2(written > 0 && written < Pages, qPrintable(QString::number(written)));
         QCOMPARE(form->StatusLine->text(),
@@ -424,7 +531,6 @@ private Q_SLOTS:
             QCOMPARE(recorded.value(name), PageDigest(ReadBytes(out + u'/' + name)));
         }
         QVERIFY(!QFile::exists(out + u"/.landing-pages-record.journal"_s));
-        QCOMPARE(boxes.texts, QStringList());
         QVERIFY(!form->Button1->isEnabled() && !form->Button2->isEnabled() && !form->Button3->isEnabled());
         QVERIFY(form->Button4->isEnabled() && form->Button5->isEnabled());
         for (QAction *action : form->actions())
@@ -1018,6 +1124,260 @@ private Q_SLOTS:
         QCOMPARE(form->contextMenuPolicy(), Qt::ActionsContextMenu);
         QCOMPARE(form->MenuButton->geometry(), QRect(638, 432, 75, 25));
         QCOMPARE(form->MenuButton->menu()->actions(), form->actions());
+        // One entry per batch, from the batch table, at the top.
+        QCOMPARE(names.mid(0, 3),
+                 (QStringList{u"TownRoadBatchAction"_s, u"TownsBatchAction"_s, u"KeywordsBatchAction"_s}));
+        QCOMPARE(captions.mid(0, 3), (QStringList{u"Batch town-road…"_s, u"Batch towns…"_s, u"Batch keywords…"_s}));
+        QCOMPARE(form->findChild<QAction *>(u"KeywordsBatchAction"_s)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_3));
+    }
+
+    // Each batch's menu entry opens its dialog, whose places range is the
+    // batch's own (none for keywords); Write writes the batch at once, the
+    // credit link being set, as a button press does.
+    void batchEntriesWrite_data()
+    {
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<int>("places"); // 0: every place; -1: the batch takes none
+        QTest::addColumn<int>("maximum"); // the dialog's top of the places range
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("last");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("town-road, every place")
+            << u"TownRoadBatchAction"_s << 0 << 22 << 1408 << u"chacara-a-venda-Ibiuna-a1-a3.php"_s
+            << u"imobiliarias-Vargem-Grande-Paulista.php"_s << u"1,408 pages written to %1"_s;
+        QTest::newRow("town-road, 19 places")
+            << u"TownRoadBatchAction"_s << 19 << 22 << 1216 << u"chacara-a-venda-Ibiuna-a1-a3.php"_s
+            << u"imobiliarias-Elias-Fausto.php"_s << u"1,216 pages written to %1"_s;
+        QTest::newRow("towns, every place")
+            << u"TownsBatchAction"_s << 0 << 16 << 832 << u"chacara-a-venda-em-Ibiuna-a1-a3.php"_s
+            << u"casas-de-campo-tatui.php"_s << u"832 pages written to %1"_s;
+        QTest::newRow("towns, 1 place") << u"TownsBatchAction"_s << 1 << 16 << 52
+                                        << u"chacara-a-venda-em-Ibiuna-a1-a3.php"_s << QString()
+                                        << u"52 pages written to %1"_s;
+        QTest::newRow("keywords") << u"KeywordsBatchAction"_s << -1 << -1 << 380 << u"chacara_a1.php"_s
+                                  << u"areas-industriais-a-venda.php"_s << u"380 pages written to %1"_s;
+    }
+
+    void batchEntriesWrite()
+    {
+        QFETCH(QString, action);
+        QFETCH(int, places);
+        QFETCH(int, maximum);
+        QFETCH(int, pages);
+        QFETCH(QString, first);
+        QFETCH(QString, last);
+        QFETCH(QString, status);
+        int shownMaximum = -1;
+        ModalSteps steps({[&](QWidget *dialog) {
+            if (auto *spin = dialog->findChild<QSpinBox *>(u"BatchPlaces"_s))
+                shownMaximum = spin->maximum();
+            InBatchDialog(places, false, u"BatchWrite"_s)(dialog);
+        }});
+        form->findChild<QAction *>(action)->trigger();
+
+        QCOMPARE(steps.names, QStringList{u"BatchDialog"_s});
+        QCOMPARE(shownMaximum, maximum);
+        QCOMPARE(form->ListBox1->count(), pages);
+        QCOMPARE(form->ListBox1->item(0)->text(), first);
+        if (!last.isEmpty())
+            QCOMPARE(form->ListBox1->item(pages - 1)->text(), last);
+        QCOMPARE(EntriesButRecord(dir->path()).size(), pages);
+        const QString batch = action == u"TownRoadBatchAction"_s ? u"town-road"_s
+            : action == u"TownsBatchAction"_s                    ? u"towns"_s
+                                                                 : u"keywords"_s;
+        QCOMPARE(Recorded(dir->path()).value(batch).size(), pages);
+        QVERIFY(ReadBytes(dir->filePath(first)).contains("https://www.chacaras.example"));
+        QCOMPARE(form->StatusLine->text(), status.arg(QDir::currentPath()));
+    }
+
+    // A preview counts what the batch would do, pruning or not, in a box,
+    // names behind Show Details; nothing on disk changes, and the dialog
+    // comes back with the same choices.
+    void batchPreviewCountsAndWritesNothing_data()
+    {
+        QTest::addColumn<bool>("prune");
+        QTest::addColumn<QString>("gone");
+        QTest::newRow("keeping") << false << u"No longer made, left in place: 191"_s;
+        QTest::newRow("removing") << true << u"To be removed: 191"_s;
+    }
+
+    void batchPreviewCountsAndWritesNothing()
+    {
+        QFETCH(bool, prune);
+        QFETCH(QString, gone);
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+        const QStringList made = Items(form->ListBox1);
+        QCOMPARE(made.size(), 1408);
+        // 19 places keep pages 0 to 1,215: one edited, one gone; of the
+        // other 192, one edited is left in place whatever is chosen.
+        QVERIFY(WriteBytes(dir->filePath(made.at(0)), "<?php // edited\n"));
+        QVERIFY(QFile::remove(dir->filePath(made.at(1))));
+        QVERIFY(WriteBytes(dir->filePath(made.at(1407)), "<?php // edited\n"));
+        const QMap<QString, QByteArray> before = FilesUnder(dir->path());
+
+        bool sameChoices = false;
+        ModalSteps steps({InBatchDialog(19, prune, u"BatchPreview"_s), Ok(), [&](QWidget *dialog) {
+                              sameChoices = dialog->findChild<QSpinBox *>(u"BatchPlaces"_s)->value() == 19
+                                  && dialog->findChild<QCheckBox *>(u"BatchPrune"_s)->isChecked() == prune;
+                              Click(u"BatchClose"_s)(dialog);
+                          }});
+        form->findChild<QAction *>(u"TownRoadBatchAction"_s)->trigger();
+
+        QCOMPARE(steps.names, (QStringList{u"BatchDialog"_s, u"BatchDryRunBox"_s, u"BatchDialog"_s}));
+        const QString counts = u"New: 1\nChanged: 1\nUnchanged: 1,214\n%1\nEdited since written, left in place: 1"_s.arg(gone);
+        QCOMPARE(steps.texts.at(1), u"Preview of batch town-road, first 19 places in %1. Nothing was written.\n\n%2\n\n"
+                                    "The pages' names are under Show Details."_s.arg(QDir::currentPath(), counts));
+        const QStringList details = steps.details.at(1).split(u'\n');
+        QCOMPARE(details.mid(0, 4), (QStringList{u"New: 1"_s, u"    "_s + made.at(1), u"Changed: 1"_s,
+                                                 u"    "_s + made.at(0)}));
+        QCOMPARE(details.at(4), gone);
+        QStringList removed = made.mid(1216, 191); // by name, as the record keeps them
+        removed.sort();
+        QCOMPARE(details.at(5), u"    "_s + removed.first());
+        QCOMPARE(details.mid(details.size() - 2),
+                 (QStringList{u"Edited since written, left in place: 1"_s, u"    "_s + made.at(1407)}));
+        QVERIFY(sameChoices);
+        QCOMPARE(FilesUnder(dir->path()), before);
+        QCOMPARE(form->ListBox1->count(), 1408);
+        QCOMPARE(form->StatusLine->text(),
+                 u"Preview of town-road, first 19 places in %1: 1 new, 1 changed, 1,214 unchanged, 191 %2. Nothing "
+                 "was written."_s.arg(QDir::currentPath(), prune ? u"to remove"_s : u"no longer made"_s));
+    }
+
+    // Writing with removal lists what goes first, from a preview; declined,
+    // nothing changes; accepted, the pages go, except one edited since.
+    void pruneAsksFirst_data()
+    {
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("accepted") << true;
+        QTest::newRow("declined") << false;
+    }
+
+    void pruneAsksFirst()
+    {
+        QFETCH(bool, accepted);
+        QTest::mouseClick(form->Button5, Qt::LeftButton);
+        const QStringList made = Items(form->ListBox1);
+        QVERIFY(WriteBytes(dir->filePath(made.at(1407)), "<?php // edited\n"));
+        const QMap<QString, QByteArray> before = FilesUnder(dir->path());
+
+        ModalSteps steps({InBatchDialog(19, true, u"BatchWrite"_s),
+                          Click(accepted ? u"RemoveAndWriteButton"_s : u"KeepPagesButton"_s)});
+        form->findChild<QAction *>(u"TownRoadBatchAction"_s)->trigger();
+
+        QCOMPARE(steps.names, (QStringList{u"BatchDialog"_s, u"PruneConfirmBox"_s}));
+        QStringList removed = made.mid(1216, 191); // by name, as the record keeps them
+        removed.sort();
+        QCOMPARE(steps.texts.at(1),
+                 u"Batch town-road will remove 191 pages from %1 that it no longer makes:\n\n%2\n"
+                 "and 181 more, under Show Details"_s.arg(QDir::currentPath(), removed.mid(0, 10).join(u'\n')));
+        QCOMPARE(steps.details.at(1), removed.join(u'\n'));
+        if (!accepted) {
+            QCOMPARE(FilesUnder(dir->path()), before);
+            QCOMPARE(form->ListBox1->count(), 1408);
+            QCOMPARE(form->StatusLine->text(), u"Cancelled: nothing was written or removed."_s);
+            return;
+        }
+        QStringList left = made.mid(0, 1216);
+        left << made.at(1407);
+        left.sort();
+        QCOMPARE(EntriesButRecord(dir->path()), left);
+        QCOMPARE(form->StatusLine->text(),
+                 u"1,216 pages to %1: 0 written, 1,216 unchanged; removed 191 pages that town-road no longer makes; "
+                 "kept 1 page edited since town-road wrote it"_s.arg(QDir::currentPath()));
+    }
+
+    // While the credit link is the built-in example, a batch press asks
+    // first, naming the folder and the link; each answer does what it says,
+    // and "write anyway" is not asked again.
+    void firstPressAsks_data()
+    {
+        QTest::addColumn<QString>("press"); // Button5 or a menu entry
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("link"); // set in the settings dialog; "": the dialog is cancelled
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("set it now") << u"Button5"_s << u"SetCreditNowButton"_s << u"https://saved.example"_s << 1408
+                                    << u"1,408 pages written to %1"_s;
+        QTest::newRow("set it now, settings cancelled")
+            << u"Button5"_s << u"SetCreditNowButton"_s << QString() << 0
+            << u"Nothing was written: the credit link is still the built-in example."_s;
+        QTest::newRow("write anyway") << u"Button5"_s << u"WriteAnywayButton"_s << QString() << 1408
+                                      << u"1,408 pages written to %1"_s;
+        QTest::newRow("cancel") << u"Button5"_s << u"CancelWriteButton"_s << QString() << 0
+                                << u"Cancelled: nothing was written."_s;
+        QTest::newRow("menu entry, write anyway") << u"KeywordsBatchAction"_s << u"WriteAnywayButton"_s << QString()
+                                                  << 380 << u"380 pages written to %1"_s;
+        QTest::newRow("menu entry, cancel") << u"KeywordsBatchAction"_s << u"CancelWriteButton"_s << QString() << 0
+                                            << u"Cancelled: nothing was written."_s;
+    }
+
+    void firstPressAsks()
+    {
+        QFETCH(QString, press);
+        QFETCH(QString, answer);
+        QFETCH(QString, link);
+        QFETCH(int, pages);
+        QFETCH(QString, status);
+        const QTemporaryDir config; // not in the page folder, whose entries are counted
+        const ConfigFolders folders(config);
+        form = std::make_unique<TForm1>(Settings::Defaults());
+        form->SetSettingsSource(DefaultCommonValues());
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const bool entry = press != u"Button5"_s;
+        QList<ModalSteps::Step> answers;
+        if (entry)
+            answers << InBatchDialog(-1, false, u"BatchWrite"_s);
+        answers << Click(answer);
+        if (answer == u"SetCreditNowButton"_s) {
+            answers << [link](QWidget *modal) {
+                auto *dialog = qobject_cast<SettingsDialog *>(modal);
+                QVERIFY(dialog);
+                if (link.isEmpty()) {
+                    dialog->reject();
+                    return;
+                }
+                dialog->findChild<QLineEdit *>(u"CreditSiteUrl"_s)->setText(link);
+                QTest::mouseClick(dialog->findChild<QDialogButtonBox *>(u"SettingsButtons"_s)->button(QDialogButtonBox::Save),
+                                  Qt::LeftButton);
+            };
+        }
+        const auto pressIt = [&] {
+            if (entry)
+                form->findChild<QAction *>(press)->trigger();
+            else
+                QTest::mouseClick(form->Button5, Qt::LeftButton);
+        };
+        {
+            ModalSteps steps(answers);
+            pressIt();
+            QStringList expected;
+            if (entry)
+                expected << u"BatchDialog"_s;
+            expected << u"ExampleCreditBox"_s;
+            if (answer == u"SetCreditNowButton"_s)
+                expected << u"SettingsDialog"_s;
+            QCOMPARE(steps.names, expected);
+            QCOMPARE(steps.texts.at(entry ? 1 : 0),
+                     u"The pages will go to the folder\n%1\nand carry the credit link\n\"https://www.example.com\"\n"
+                     "which is the built-in example, not your site's.\n\nSet your site's link first?"_s.arg(QDir::currentPath()));
+        }
+        QCOMPARE(EntriesButRecord(dir->path()).size(), pages);
+        QCOMPARE(form->ListBox1->count(), pages);
+        QCOMPARE(form->StatusLine->text(), pages > 0 ? status.arg(QDir::currentPath()) : status);
+        if (pages > 0) {
+            const QString carried = link.isEmpty() ? u"https://www.example.com"_s : link;
+            QVERIFY(ReadBytes(dir->filePath(form->ListBox1->item(0)->text())).contains(carried.toUtf8()));
+        }
+        if (answer != u"WriteAnywayButton"_s)
+            return;
+        // Answered once: the next press writes at once.
+        ModalSteps again(entry ? QList{InBatchDialog(-1, false, u"BatchWrite"_s)} : QList<ModalSteps::Step>());
+        pressIt();
+        QCOMPARE(again.names, entry ? QStringList{u"BatchDialog"_s} : QStringList());
+        QCOMPARE(form->ListBox1->count(), 2 * pages);
     }
 
     void publishDryRunListsSiteRoot_data()

@@ -231,5 +231,33 @@
             <numerusform>Publishing to %1: %2 of %3 files sent</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1; removed %Ln page(s) that %2 no longer makes</source>
+        <translation>
+            <numerusform>%1; removed %Ln page that %2 no longer makes</numerusform>
+            <numerusform>%1; removed %Ln pages that %2 no longer makes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1; kept %Ln page(s) edited since %2 wrote them</source>
+        <translation>
+            <numerusform>%1; kept %Ln page edited since %2 wrote it</numerusform>
+            <numerusform>%1; kept %Ln pages edited since %2 wrote them</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Batch %1 will remove %Ln page(s) from %2 that it no longer makes:</source>
+        <translation>
+            <numerusform>Batch %1 will remove %Ln page from %2 that it no longer makes:</numerusform>
+            <numerusform>Batch %1 will remove %Ln pages from %2 that it no longer makes:</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, first %Ln place(s)</source>
+        <translation>
+            <numerusform>%1, first %Ln place</numerusform>
+            <numerusform>%1, first %Ln places</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

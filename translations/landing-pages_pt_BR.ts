@@ -2,6 +2,53 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="pt_BR">
 <context>
+    <name>BatchDialog</name>
+    <message>
+        <source>Batch %1</source>
+        <translation>Lote %1</translation>
+    </message>
+    <message>
+        <source>All places</source>
+        <translation>Todos os lugares</translation>
+    </message>
+    <message>
+        <source>The first places of the place table, nearest the site&apos;s own town first</source>
+        <translation>Os primeiros lugares da tabela de lugares, começando pelos mais próximos da cidade do site</translation>
+    </message>
+    <message>
+        <source>&amp;Places:</source>
+        <translation>&amp;Lugares:</translation>
+    </message>
+    <message>
+        <source>Pages go to:</source>
+        <translation>Pasta das páginas:</translation>
+    </message>
+    <message>
+        <source>Credit link:</source>
+        <translation>Link de créditos:</translation>
+    </message>
+    <message>
+        <source>&amp;Remove pages this batch no longer makes</source>
+        <translation>&amp;Remover as páginas que este lote não gera mais</translation>
+    </message>
+    <message>
+        <source>Only pages this batch wrote before and nobody has edited since; you see the list and confirm before any is removed</source>
+        <translation>Só as páginas que este lote gravou antes e que ninguém editou desde então; você vê a lista e confirma antes de qualquer remoção</translation>
+    </message>
+    <message>
+        <source>Pre&amp;view (Dry Run)</source>
+        <translation>&amp;Simular (prévia)</translation>
+    </message>
+    <message>
+        <source>Shows which pages would be new, changed, unchanged or removed; writes nothing</source>
+        <translation>Mostra quais páginas seriam novas, alteradas, sem alteração ou removidas; não grava nada</translation>
+    </message>
+    <message>
+        <source>&amp;Write</source>
+        <translation>&amp;Gravar</translation>
+    </message>
+</context>
+<context>
     <name>CommandLine</name>
     <message>
         <source>run &apos;landing-pages --help&apos; for the list of commands</source>
@@ -1894,6 +1941,150 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
     <message>
         <source>The built-in data written to %1: %2</source>
         <translation>Dados embutidos gravados em %1: %2</translation>
+    </message>
+    <message>
+        <source>Batch %1…</source>
+        <translation>Lote %1…</translation>
+    </message>
+    <message>
+        <source>Still at work: %1
+
+Stop now and close the window? What is done so far is kept.</source>
+        <translation>Ainda trabalhando: %1
+
+Parar agora e fechar a janela? O que já foi feito é mantido.</translation>
+    </message>
+    <message>
+        <source>Keep Working</source>
+        <translation>Continuar</translation>
+    </message>
+    <message>
+        <source>Stop and Close</source>
+        <translation>Parar e fechar</translation>
+    </message>
+    <message>
+        <source>Previewing pages in %1: %2 of %3</source>
+        <translation>Simulando páginas em %1: %2 de %3</translation>
+    </message>
+    <message>
+        <source>%1, %2 left</source>
+        <translation>%1, faltam %2</translation>
+    </message>
+    <message>
+        <source>The pages will go to the folder
+%1
+and carry the credit link
+%2
+which is the built-in example, not your site&apos;s.
+
+Set your site&apos;s link first?</source>
+        <translation>As páginas serão gravadas na pasta
+%1
+e levarão o link de créditos
+%2
+que é o exemplo embutido, e não o do seu site.
+
+Definir antes o link do seu site?</translation>
+    </message>
+    <message>
+        <source>&amp;Set It Now…</source>
+        <translation>&amp;Definir agora…</translation>
+    </message>
+    <message>
+        <source>&amp;Write Anyway</source>
+        <translation>&amp;Gravar mesmo assim</translation>
+    </message>
+    <message>
+        <source>Nothing was written: the credit link is still the built-in example.</source>
+        <translation>Nada foi gravado: o link de créditos ainda é o exemplo embutido.</translation>
+    </message>
+    <message>
+        <source>Cancelled: nothing was written.</source>
+        <translation>Cancelado: nada foi gravado.</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1; removed %Ln page(s) that %2 no longer makes</source>
+        <translation>
+            <numerusform>%1; %Ln página que o lote %2 não gera mais foi removida</numerusform>
+            <numerusform>%1; %Ln páginas que o lote %2 não gera mais foram removidas</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1; kept %Ln page(s) edited since %2 wrote them</source>
+        <translation>
+            <numerusform>%1; %Ln página editada depois que o lote %2 a gravou foi mantida</numerusform>
+            <numerusform>%1; %Ln páginas editadas depois que o lote %2 as gravou foram mantidas</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Preview cancelled: nothing was written.</source>
+        <translation>Simulação cancelada: nada foi gravado.</translation>
+    </message>
+    <message>
+        <source>No preview: %1</source>
+        <translation>Simulação não feita: %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1, first %Ln place(s)</source>
+        <translation>
+            <numerusform>%1, primeiro %Ln lugar</numerusform>
+            <numerusform>%1, primeiros %Ln lugares</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>To be removed: %1</source>
+        <translation>A remover: %1</translation>
+    </message>
+    <message>
+        <source>No longer made, left in place: %1</source>
+        <translation>Não geradas mais, mantidas: %1</translation>
+    </message>
+    <message>
+        <source>New: %1</source>
+        <translation>Novas: %1</translation>
+    </message>
+    <message>
+        <source>Changed: %1</source>
+        <translation>Alteradas: %1</translation>
+    </message>
+    <message>
+        <source>Unchanged: %1</source>
+        <translation>Sem alteração: %1</translation>
+    </message>
+    <message>
+        <source>Edited since written, left in place: %1</source>
+        <translation>Editadas depois de gravadas, mantidas: %1</translation>
+    </message>
+    <message>
+        <source>Preview of %1 in %2: %3 new, %4 changed, %5 unchanged, %6 to remove. Nothing was written.</source>
+        <translation>Simulação de %1 em %2 (novas: %3; alteradas: %4; sem alteração: %5; a remover: %6). Nada foi gravado.</translation>
+    </message>
+    <message>
+        <source>Preview of %1 in %2: %3 new, %4 changed, %5 unchanged, %6 no longer made. Nothing was written.</source>
+        <translation>Simulação de %1 em %2 (novas: %3; alteradas: %4; sem alteração: %5; não geradas mais: %6). Nada foi gravado.</translation>
+    </message>
+    <message>
+        <source>Preview of batch %1 in %2. Nothing was written.</source>
+        <translation>Simulação do lote %1 em %2. Nada foi gravado.</translation>
+    </message>
+    <message>
+        <source>The pages&apos; names are under Show Details.</source>
+        <translation>Os nomes das páginas estão em Mostrar detalhes.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Batch %1 will remove %Ln page(s) from %2 that it no longer makes:</source>
+        <translation>
+            <numerusform>O lote %1 vai remover de %2 %Ln página que ele não gera mais:</numerusform>
+            <numerusform>O lote %1 vai remover de %2 %Ln páginas que ele não gera mais:</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Remove and Write</source>
+        <translation>Remover e gravar</translation>
+    </message>
+    <message>
+        <source>Cancelled: nothing was written or removed.</source>
+        <translation>Cancelado: nada foi gravado nem removido.</translation>
     </message>
 </context>
 </TS>

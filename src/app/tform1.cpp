@@ -64,9 +64,15 @@ struct WindowAction {
     const char *caption;
     const char *keys; // as QKeySequence reads it, in its portable form
     void (TForm1::*slot)();
+    // One entry per batch of the batch table, in its order: caption and
+    // keys take the batch's name and its place in the table (from 1), the
+    // object name is the name in words run together, then the row's name.
+    bool perBatch = false;
 };
 
 const WindowAction WindowActions[] = {
+    {"BatchAction", QT_TRANSLATE_NOOP("TForm1", "Batch %1…"), "Ctrl+%1", nullptr, true},
+    {},
     {"WritePageAction", QT_TRANSLATE_NOOP("TForm1", "Write One Page…"), "Ctrl+N", &TForm1::WriteOnePage},
     {},
     {"TextSitemapAction", QT_TRANSLATE_NOOP("TForm1", "Write Sitemap (sitemap.txt)"), "Ctrl+M", &TForm1::Button4Click},
@@ -90,6 +96,15 @@ const WindowAction WindowActions[] = {
     {"SettingsAction", QT_TRANSLATE_NOOP("TForm1", "Settings…"), "Ctrl+,", &TForm1::ShowSettings},
     {"AboutAction", QT_TRANSLATE_NOOP("TForm1", "About landing-pages"), "F1", &TForm1::ShowAbout},
 };
+
+// "town-road" gives "TownRoad", for an object name.
+QString CamelCase(const QString &name)
+{
+    QString words;
+    for (const QString &word : name.split(u'-', Qt::SkipEmptyParts))
+        words += word.left(1).toUpper() + word.mid(1);
+    return words;
+}
 
 } // namespace
 
@@ -141,6 +156,20 @@ TForm1::TForm1(const Settings &settings, const QString &directory, QWidget *pare
 void TForm1::AddMenu()
 {
     for (const WindowAction &entry : WindowActions) {
+        if (entry.perBatch) {
+            const QStringList batches = BatchJobNames();
+            for (qsizetype i = 0; i < batches.size(); ++i) {
+                const QString batch = batches.at(i);
+                auto *action = new QAction(this);
+                action->setObjectName(CamelCase(batch) + QLatin1StringView(entry.name));
+                action->setText(QCoreApplication::translate("TForm1", entry.caption).arg(batch));
+                action->setShortcut(
+                    QKeySequence(QString::fromLatin1(entry.keys).arg(i + 1), QKeySequence::PortableText));
+                connect(action, &QAction::triggered, this, [this, batch] { RunBatchEntry(batch); });
+                addAction(action);
+            }
+            continue;
+        }
         auto *action = new QAction(this);
         if (!entry.name) {
             action->setSeparator(true);

@@ -1,15 +1,18 @@
 #pragma once
 
+#include "app/batchdialog.h"
 #include "core/settings.h"
 #include "jobs/pagejobs.h"
 #include "options/commonoptions.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QPointer>
 #include <QWidget>
 
 class QListWidget;
 class StatusLabel;
+
 class QPushButton;
 struct SitemapJob;
 
@@ -88,11 +91,28 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    // During a batch: cancels it, and closes once it has stopped.
+    // During a batch: asks whether to stop it; if so, cancels it and closes
+    // once it has stopped.
     void closeEvent(QCloseEvent *event) override;
 
 private:
     PageJobOutput Output();
+    // A batch's menu entry: its dialog, then a preview or the batch itself.
+    void RunBatchEntry(const QString &batch);
+    // While CreditSiteUrl is the built-in example, asks before a batch
+    // writes: set it now, write anyway, or cancel. True to go on.
+    bool CreditLinkSettled();
+    // What a dry run of job forecasts, pruning always, so that the pages the
+    // batch no longer makes are known; false when it failed or was
+    // cancelled (the status line or a box has said so).
+    struct Forecast {
+        QStringList New, Changed, Unchanged, Remove, Kept;
+        QStringList Warnings; // shown with a preview; a run tells its own
+    };
+    bool RunForecast(const BatchJob &job, Forecast &forecast);
+    void ShowForecast(const BatchJob &job, const Forecast &forecast);
+    // Lists what a pruning run will remove and asks; true to go on.
+    bool ConfirmPrune(const BatchJob &job, const Forecast &forecast);
     // Runs one batch press: the pages it adds to ListBox1 are counted for the
     // status line, and the list shows the first of them.
     void RunPagePress(const std::function<JobResult()> &batch);
@@ -143,6 +163,11 @@ private:
     // The outcomes of the running press's pages.
     int pressWritten = 0;
     int pressUnchanged = 0;
+    int pressRemoved = 0; // pruned
+    int pressKept = 0; // due for pruning, but edited since
+    // The operator chose to write with the example credit link anyway.
+    bool exampleCreditAccepted = false;
+    QHash<QString, BatchChoice> batchChoices; // each batch's last dialog choice
     // The running batch press, if any.
     bool batchRunning = false;
     QElapsedTimer batchClock;
@@ -150,6 +175,11 @@ private:
     bool cancelAsked = false; // by Cancel or a close
     bool cancelled = false; // the batch stopped because of it
     bool closeAfterBatch = false;
+    bool closeAsking = false; // the box of a close during a batch is open
+    bool batchDryRun = false; // the running batch is a preview
+    // The first page's time and count, for the rate that gives the time left.
+    qint64 batchFirstAt = -1;
+    qsizetype batchFirstDone = 0;
     // Shown only during a long batch, with the controls it disabled and
     // whether each was enabled, the control that had the focus and the
     // context menu's policy.

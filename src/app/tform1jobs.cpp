@@ -68,6 +68,38 @@ QString PagesText(int count)
     return QCoreApplication::translate("TForm1", "%1 page(s)", nullptr, count).arg(GroupedNumber(count));
 }
 
+// "0:07", "12:30", "1:02:03", as the terminal's progress line writes it.
+QString Duration(qint64 seconds)
+{
+    const auto two = [](qint64 value) { return u"%1"_s.arg(value, 2, 10, QChar(u'0')); };
+    if (seconds < 3600)
+        return u"%1:%2"_s.arg(seconds / 60).arg(two(seconds % 60));
+    return u"%1:%2:%3"_s.arg(seconds / 3600).arg(two(seconds / 60 % 60), two(seconds % 60));
+}
+
+// The lines of a box: the first few in its text, all of them behind Show
+// Details when there are more.
+void ListInBox(QMessageBox &box, const QString &text, const QStringList &lines, qsizetype shown)
+{
+    if (lines.size() <= shown) {
+        box.setText(lines.isEmpty() ? text : text + u"\n\n"_s + lines.join(u'\n'));
+        return;
+    }
+    const int more = static_cast<int>(lines.size() - shown);
+    box.setText(text + u"\n\n"_s + lines.mid(0, shown).join(u'\n') + QChar(u'\n')
+                + QCoreApplication::translate("TForm1", "and %Ln more, under Show Details", "", more));
+    box.setDetailedText(lines.join(u'\n'));
+}
+
+QStringList EscapedNames(const QStringList &names)
+{
+    QStringList escaped;
+    escaped.reserve(names.size());
+    for (const QString &name : names)
+        escaped << Escaped(name);
+    return escaped;
+}
+
 void ShowFrom(QListWidget *list, int row)
 {
     if (row < list->count())
@@ -84,8 +116,14 @@ PageJobOutput TForm1::Output()
                                  ++pressWritten;
                              else if (outcome == PageOutcome::Unchanged)
                                  ++pressUnchanged;
-                             else
+                             else {
+                                 // A prune's, told on the status line after the run.
+                                 if (outcome == PageOutcome::Removed)
+                                     ++pressRemoved;
+                                 else if (outcome == PageOutcome::Kept)
+                                     ++pressKept;
                                  return;
+                             }
                              ListBox1->addItem(Escaped(fileName));
                          }};
     // The press blocks until the other run is done; the status line says why.
@@ -141,9 +179,30 @@ void TForm1::RunPagePress(const std::function<JobResult()> &batch)
 void TForm1::closeEvent(QCloseEvent *event)
 {
     if (batchRunning) {
-        cancelAsked = true;
-        closeAfterBatch = true;
         event->ignore();
+        if (closeAsking || closeAfterBatch)
+            return;
+        // Asked from within the batch's own event handling: the batch waits
+        // for the answer, so the box tells where it stands.
+        closeAsking = true;
+        QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                        tr("Still at work: %1\n\nStop now and close the window? What is done so far is kept.")
+                            .arg(StatusLine->text()),
+                        QMessageBox::NoButton, this);
+        box.setObjectName(u"CloseDuringBatchBox"_s);
+        box.setTextFormat(Qt::PlainText); // folder and file names are text, never markup
+        QPushButton *keep = box.addButton(tr("Keep Working"), QMessageBox::RejectRole);
+        keep->setObjectName(u"KeepWorkingButton"_s);
+        QPushButton *stop = box.addButton(tr("Stop and Close"), QMessageBox::DestructiveRole);
+        stop->setObjectName(u"StopAndCloseButton"_s);
+        box.setDefaultButton(keep);
+        box.setEscapeButton(keep);
+        box.exec();
+        closeAsking = false;
+        if (box.clickedButton() == stop && batchRunning) {
+            cancelAsked = true;
+            closeAfterBatch = true;
+        }
         return;
     }
     QWidget::closeEvent(event);
@@ -156,16 +215,33 @@ void TForm1::StartBatch()
     cancelled = false;
     closeAfterBatch = false;
     batchEventsAt = 0;
+    batchFirstAt = -1;
+    batchFirstDone = 0;
     batchClock.start();
 }
 
 bool TForm1::BatchProgress(qsizetype done, qsizetype total)
 {
+    // The rate is counted from the first page on, as the terminal's progress
+    // line counts it, so the reading of the data is left out.
+    if (batchFirstAt < 0) {
+        batchFirstAt = batchClock.elapsed();
+        batchFirstDone = done;
+    }
     if (BatchEventsDue()) {
-        StatusLine->SetStatus(
-            tr("Writing pages to %1: %2 of %3").arg(OutputFolder(), GroupedNumber(done), GroupedNumber(total)));
+        QString text = batchDryRun
+            ? tr("Previewing pages in %1: %2 of %3").arg(OutputFolder(), GroupedNumber(done), GroupedNumber(total))
+            : tr("Writing pages to %1: %2 of %3").arg(OutputFolder(), GroupedNumber(done), GroupedNumber(total));
+        const qint64 span = batchClock.elapsed() - batchFirstAt;
+        const qint64 since = done - batchFirstDone;
+        if (span >= 200 && since > 0) {
+            const qint64 left = ((total - done) * span + since * 1000 - 1) / (since * 1000); // seconds, rounded up
+            text = tr("%1, %2 left").arg(text, Duration(left));
+        }
+        StatusLine->SetStatus(text);
         // Every control that could start anything is disabled, and a close
-        // only asks the batch to stop, so nothing here can re-enter it.
+        // only asks, in a modal box, whether to stop the batch, so nothing
+        // here can re-enter it.
         QCoreApplication::processEvents();
     }
     return BatchGoesOn();
@@ -452,6 +528,8 @@ void TForm1::ExportBuiltInData()
 
 void TForm1::Button5Click()
 {
+    if (!CreditLinkSettled())
+        return;
     RunPagePress([this] { return RunBatch(Button5Job); });
 }
 
@@ -558,4 +636,206 @@ std::optional<QString> TForm1::AskPassword(const QString &prompt)
         password = dialog.textValue();
     dialog.setTextValue(QString());
     return password;
+}
+
+bool TForm1::CreditLinkSettled()
+{
+    if (exampleCreditAccepted || settings.CreditSiteUrl.value != Settings::Defaults().CreditSiteUrl.value)
+        return true;
+    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
+                    tr("The pages will go to the folder\n%1\nand carry the credit link\n%2\nwhich is the built-in "
+                       "example, not your site's.\n\nSet your site's link first?")
+                        .arg(Escaped(OutputFolder()), Quoted(settings.CreditSiteUrl.value)),
+                    QMessageBox::NoButton, this);
+    box.setObjectName(u"ExampleCreditBox"_s);
+    box.setTextFormat(Qt::PlainText); // folder and file names are text, never markup
+    QPushButton *set = box.addButton(tr("&Set It Now…"), QMessageBox::AcceptRole);
+    set->setObjectName(u"SetCreditNowButton"_s);
+    QPushButton *anyway = box.addButton(tr("&Write Anyway"), QMessageBox::DestructiveRole);
+    anyway->setObjectName(u"WriteAnywayButton"_s);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    cancel->setObjectName(u"CancelWriteButton"_s);
+    box.setDefaultButton(set);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == anyway) {
+        // Asked once: the operator knows, and the next press writes at once.
+        exampleCreditAccepted = true;
+        return true;
+    }
+    if (box.clickedButton() == set) {
+        ShowSettings();
+        if (settings.CreditSiteUrl.value != Settings::Defaults().CreditSiteUrl.value)
+            return true;
+        StatusLine->SetStatus(tr("Nothing was written: the credit link is still the built-in example."));
+        return false;
+    }
+    StatusLine->SetStatus(tr("Cancelled: nothing was written."));
+    return false;
+}
+
+void TForm1::RunBatchEntry(const QString &batch)
+{
+    if (batchRunning)
+        return;
+    BatchChoice choice = batchChoices.value(batch);
+    // After a preview the dialog comes back with the same choices, so the
+    // next step (Write, or another preview) is one press away.
+    for (;;) {
+        BatchDialog dialog(batch, OutputFolder(), settings.CreditSiteUrl.value, choice, this);
+        const int asked = dialog.exec();
+        if (asked != BatchDialog::WriteAsked && asked != BatchDialog::PreviewAsked)
+            return;
+        choice = dialog.Choice();
+        batchChoices.insert(batch, choice);
+        const BatchJob job = dialog.Job();
+        if (asked == BatchDialog::PreviewAsked) {
+            Forecast forecast;
+            if (!RunForecast(job, forecast))
+                return;
+            ShowForecast(job, forecast);
+            continue;
+        }
+        if (!CreditLinkSettled())
+            return;
+        if (job.Prune) {
+            Forecast forecast;
+            if (!RunForecast(job, forecast) || !ConfirmPrune(job, forecast))
+                return;
+        }
+        pressRemoved = 0;
+        pressKept = 0;
+        RunPagePress([this, job] { return RunBatch(job); });
+        QString status = StatusLine->text();
+        if (pressRemoved > 0)
+            status = tr("%1; removed %Ln page(s) that %2 no longer makes", "", pressRemoved).arg(status, batch);
+        if (pressKept > 0)
+            status = tr("%1; kept %Ln page(s) edited since %2 wrote them", "", pressKept).arg(status, batch);
+        StatusLine->SetStatus(status);
+        return;
+    }
+}
+
+bool TForm1::RunForecast(const BatchJob &job, Forecast &forecast)
+{
+    PageJobOutput output = Output();
+    output.DryRun = true;
+    output.Sink = [&forecast](const QString &fileName, PageOutcome outcome) {
+        switch (outcome) {
+        case PageOutcome::New:
+            forecast.New << fileName;
+            break;
+        case PageOutcome::Changed:
+            forecast.Changed << fileName;
+            break;
+        case PageOutcome::Unchanged:
+            forecast.Unchanged << fileName;
+            break;
+        case PageOutcome::Remove:
+            forecast.Remove << fileName;
+            break;
+        case PageOutcome::Kept:
+            forecast.Kept << fileName;
+            break;
+        default:
+            break;
+        }
+    };
+    BatchJob dry = job;
+    dry.Prune = true;
+    batchDryRun = true;
+    StartBatch();
+    const JobResult result = RunBatchJob(settings, dry, output);
+    const bool stopped = EndBatch();
+    batchDryRun = false;
+    forecast.Warnings = result.Warnings;
+    if (stopped && result.Failure) {
+        StatusLine->SetStatus(tr("Preview cancelled: nothing was written."));
+        return false;
+    }
+    if (result.Failure) {
+        StatusLine->SetStatus(tr("No preview: %1").arg(WithFullStop(result.Failure->Window)));
+        Report(result.Failure);
+        if (!result.Warnings.isEmpty())
+            ShowWarnings(this, result.Warnings);
+        return false;
+    }
+    return true;
+}
+
+void TForm1::ShowForecast(const BatchJob &job, const Forecast &forecast)
+{
+    const QString batch = job.Places ? tr("%1, first %Ln place(s)", "", job.Places->toInt()).arg(job.Batch)
+                                     : job.Batch;
+    const auto count = [](const QStringList &names) { return GroupedNumber(names.size()); };
+    // Pruning forecast always: without it the pages no longer made stay.
+    const QString gone = job.Prune ? tr("To be removed: %1").arg(count(forecast.Remove))
+                                   : tr("No longer made, left in place: %1").arg(count(forecast.Remove));
+    QStringList counts{tr("New: %1").arg(count(forecast.New)), tr("Changed: %1").arg(count(forecast.Changed)),
+                       tr("Unchanged: %1").arg(count(forecast.Unchanged)), gone};
+    if (!forecast.Kept.isEmpty())
+        counts << tr("Edited since written, left in place: %1").arg(count(forecast.Kept));
+    const QString numbers[] = {count(forecast.New), count(forecast.Changed), count(forecast.Unchanged),
+                               count(forecast.Remove)};
+    StatusLine->SetStatus(
+        (job.Prune ? tr("Preview of %1 in %2: %3 new, %4 changed, %5 unchanged, %6 to remove. Nothing was written.")
+                   : tr("Preview of %1 in %2: %3 new, %4 changed, %5 unchanged, %6 no longer made. Nothing was "
+                        "written."))
+            .arg(batch, OutputFolder(), numbers[0], numbers[1], numbers[2], numbers[3]));
+
+    // Each page that would change something, by its count's words.
+    QStringList names;
+    const auto section = [&names](const QString &heading, const QStringList &pages) {
+        if (pages.isEmpty())
+            return;
+        names << heading;
+        for (const QString &page : pages)
+            names << u"    "_s + Escaped(page);
+    };
+    section(counts.at(0), forecast.New);
+    section(counts.at(1), forecast.Changed);
+    section(gone, forecast.Remove);
+    if (!forecast.Kept.isEmpty())
+        section(counts.last(), forecast.Kept);
+
+    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), QString(), QMessageBox::Ok, this);
+    box.setObjectName(u"BatchDryRunBox"_s);
+    box.setTextFormat(Qt::PlainText); // folder and file names are text, never markup
+    const QString text = tr("Preview of batch %1 in %2. Nothing was written.").arg(batch, Escaped(OutputFolder()))
+        + u"\n\n"_s + counts.join(u'\n');
+    constexpr qsizetype Shown = 12;
+    if (names.size() <= Shown) {
+        ListInBox(box, text, names, Shown);
+    } else {
+        box.setText(text + u"\n\n"_s + tr("The pages' names are under Show Details."));
+        box.setDetailedText(names.join(u'\n'));
+    }
+    box.exec();
+    if (!forecast.Warnings.isEmpty())
+        ShowWarnings(this, forecast.Warnings);
+}
+
+bool TForm1::ConfirmPrune(const BatchJob &job, const Forecast &forecast)
+{
+    if (forecast.Remove.isEmpty())
+        return true;
+    const int removed = static_cast<int>(forecast.Remove.size());
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), QString(), QMessageBox::NoButton, this);
+    box.setObjectName(u"PruneConfirmBox"_s);
+    box.setTextFormat(Qt::PlainText); // folder and file names are text, never markup
+    QString text = tr("Batch %1 will remove %Ln page(s) from %2 that it no longer makes:", "", removed)
+                       .arg(job.Batch, Escaped(OutputFolder()));
+    ListInBox(box, text, EscapedNames(forecast.Remove), 10);
+    QPushButton *remove = box.addButton(tr("Remove and Write"), QMessageBox::DestructiveRole);
+    remove->setObjectName(u"RemoveAndWriteButton"_s);
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    cancel->setObjectName(u"KeepPagesButton"_s);
+    // Removing is never the default: Enter keeps the pages.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    if (box.clickedButton() == remove)
+        return true;
+    StatusLine->SetStatus(tr("Cancelled: nothing was written or removed."));
+    return false;
 }

@@ -192,6 +192,12 @@ QStringList BatchPlaceRanges()
     return ranges;
 }
 
+int BatchBuiltInPlaces(QStringView name)
+{
+    const Batch *batch = FindBatch(name);
+    return batch != nullptr && batch->TakesPlaces() ? static_cast<int>(batch->BuiltInPlaces) : 0;
+}
+
 JobResult RunBatchJob(const JobSettings &settings, const BatchJob &job, const PageJobOutput &jobOutput)
 {
     const Batch *batch = FindBatch(job.Batch);

@@ -61,6 +61,10 @@ QStringList BatchHelpLines();
 // "towns: 1 to 16".
 QStringList BatchPlaceRanges();
 
+// The top of one batch's range above: 16 for towns; 0 for a batch that takes
+// no places (keywords) or no batch at all.
+int BatchBuiltInPlaces(QStringView name);
+
 struct BatchJob {
     QString Batch; // its name
     // The number of places to take, as typed (--places); none: every place.

@@ -462,7 +462,7 @@ private Q_SLOTS:
         });
         form->findChild<QAction *>(u"SettingsAction"_s)->trigger();
 
-        QVERIFY2(refusal.startsWith(u"Invalid CreditSiteUrl \"javascript:alert(1)\" (settings dialog): "_s),
+        QVERIFY2(refusal.startsWith(u"Invalid CreditSiteUrl \"javascript:alert(1)\": "_s),
                  qPrintable(refusal));
         QVERIFY(stayedOpen);
         const QByteArray file = ReadBytes(source.ConfigPath);
@@ -579,7 +579,8 @@ private Q_SLOTS:
         QVERIFY2(mistake->text().contains(reason), qPrintable(mistake->text()));
         if (line > 0) {
             QVERIFY2(mistake->text().contains(u"on line %1: "_s.arg(line)), qPrintable(mistake->text()));
-            QCOMPARE(shownLine->text(), text);
+            // Without the breaks that let a long line wrap.
+            QCOMPARE(shownLine->text().remove(QChar(0x200B)), text);
         }
         QCOMPARE(shownLine->isVisible(), line > 0);
         QVERIFY(!save->isEnabled());
@@ -679,7 +680,7 @@ private Q_SLOTS:
         QTest::newRow("in the file") << QByteArray("[General]\nSiteBaseUrl=ftp://e.org/\n") << QString()
                                      << u"Invalid SiteBaseUrl \"ftp://e.org/\" (settings file %1): "_s;
         QTest::newRow("typed") << QByteArray("[General]\n") << u"https://e.org"_s
-                               << u"Invalid SiteBaseUrl \"https://e.org\" (settings dialog): "_s;
+                               << u"Invalid SiteBaseUrl \"https://e.org\": "_s;
     }
 
     void settingsDialogNamesABadValuesFieldOnce()

@@ -462,8 +462,7 @@ private Q_SLOTS:
         });
         form->findChild<QAction *>(u"SettingsAction"_s)->trigger();
 
-        QVERIFY2(refusal.startsWith(u"Invalid CreditSiteUrl \"javascript:alert(1)\": "_s),
-                 qPrintable(refusal));
+        QVERIFY2(refusal.startsWith(u"Invalid CreditSiteUrl \"javascript:alert(1)\": "_s), qPrintable(refusal));
         QVERIFY(stayedOpen);
         const QByteArray file = ReadBytes(source.ConfigPath);
         QCOMPARE(file, QByteArray("[General]\nCreditSiteUrl=https://saved.example\n"));
@@ -641,6 +640,39 @@ private Q_SLOTS:
         QCOMPARE(form->StatusLine->text(), u"Settings read from %1"_s.arg(source.ConfigPath));
         QMetaObject::invokeMethod(form->Button2, "clicked");
         QVERIFY(ReadBytes(dir->filePath(u"chacara.php"_s)).contains("href=\"https://reloaded.example\""));
+    }
+
+    // SiteRoot "~/site" typed in the dialog is saved as typed, and Button4
+    // then lists the site in the home folder.
+    void siteRootUnderTheHomeFolder()
+    {
+        const QByteArray oldHome = qgetenv("HOME");
+        const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+        const QString home = dir->filePath(u"home"_s);
+        qputenv("HOME", QFile::encodeName(home));
+        QByteArrayList expected;
+        QVERIFY(QDir().mkpath(home));
+        MakeSite(home + u"/site"_s, expected);
+        CommonValues source;
+        source.ConfigPath = dir->filePath(u"landing-pages.ini"_s);
+        source.ConfigNamed = true;
+        form->SetSettingsSource(source);
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<SettingsDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit *>(u"SiteRoot"_s)->setText(u"~/site"_s);
+            QTest::mouseClick(
+                dialog->findChild<QDialogButtonBox *>(u"SettingsButtons"_s)->button(QDialogButtonBox::Save),
+                Qt::LeftButton);
+        });
+        form->findChild<QAction *>(u"SettingsAction"_s)->trigger();
+        QCOMPARE(ReadBytes(source.ConfigPath), QByteArray("[General]\nSiteRoot=~/site\n"));
+
+        MessageBoxCatcher boxes;
+        Press(*form);
+        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(Items(form->ListBox1), Shown(expected));
+        QVERIFY(QFileInfo::exists(dir->filePath(u"sitemap.txt"_s)));
     }
 
     // The label says where the settings live in words that are true before

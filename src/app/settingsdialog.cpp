@@ -340,7 +340,8 @@ void SettingsDialog::OpenFile()
 
 void SettingsDialog::ChooseFolder(QLineEdit *field)
 {
-    const QString chosen = QFileDialog::getExistingDirectory(this, tr("Choose a folder"), field->text());
+    // Opened where the field points, "~" and all.
+    const QString chosen = QFileDialog::getExistingDirectory(this, tr("Choose a folder"), HomeExpanded(field->text()));
     if (!chosen.isEmpty())
         field->setText(chosen);
 }

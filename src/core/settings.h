@@ -157,7 +157,8 @@ struct Settings {
 
 // The message for one value as every command checks it (the setting's own
 // check, and text that did not come from bytes that are not UTF-8): nothing
-// when sound, else a usage failure "Invalid NAME "value" (source): reason".
+// when sound, else a usage failure "Invalid NAME "value" (source): reason",
+// or "Invalid NAME "value": reason" for an empty source.
 [[nodiscard]] MaybeFailure CheckSetting(const SettingDescription &setting, const SettingValue &value);
 
 // A folder as typed, with "~" alone or a leading "~/" standing for the home

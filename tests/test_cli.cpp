@@ -577,6 +577,82 @@ private Q_SLOTS:
         QCOMPARE(get.out, value.toUtf8() + '\n');
     }
 
+    // "~" and "~/..." in a folder setting stand for the home folder, however
+    // the folder is set; the settings file and config keep it as typed.
+    // "~user" and a "~" further on are names like any other, and without a
+    // HOME "~" is too.
+    void homeFolderInAFolderSetting_data()
+    {
+        QTest::addColumn<QString>("via"); // "file", "config" or "option"
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("homeSet");
+        QTest::addColumn<QString>("siteRoot"); // under "home/" or the working folder "work/"; empty: none
+        for (const QString &via : {u"file"_s, u"config"_s, u"option"_s}) {
+            const QByteArray v = via.toUtf8();
+            QTest::addRow("%s: ~", v.constData()) << via << u"~"_s << true << u"home"_s;
+            QTest::addRow("%s: ~/site", v.constData()) << via << u"~/site"_s << true << u"home/site"_s;
+            QTest::addRow("%s: ~user/x", v.constData()) << via << u"~user/x"_s << true << u"work/~user/x"_s;
+            QTest::addRow("%s: a/~/b", v.constData()) << via << u"a/~/b"_s << true << u"work/a/~/b"_s;
+            QTest::addRow("%s: ~/site, HOME empty", v.constData()) << via << u"~/site"_s << false << QString();
+        }
+    }
+
+    void homeFolderInAFolderSetting()
+    {
+        QFETCH(QString, via);
+        QFETCH(QString, typed);
+        QFETCH(bool, homeSet);
+        QFETCH(QString, siteRoot);
+        const QString home = dir->filePath(u"home"_s);
+        const QString work = dir->filePath(u"work"_s);
+        // A page in every folder a SiteRoot could be taken for, named after it.
+        for (const QString &root : {u"home"_s, u"home/site"_s, u"work/~user/x"_s, u"work/a/~/b"_s}) {
+            QVERIFY(QDir().mkpath(dir->filePath(root + u"/chacaras"_s)));
+            QVERIFY(WriteBytes(dir->filePath(root + u"/chacaras/"_s + QString(root).replace(u'/', u'_') + u".php"_s),
+                               "<?php"));
+        }
+        QProcessEnvironment environment = ProgramEnvironment(dir->path());
+        environment.insert(u"HOME"_s, homeSet ? home : QString());
+        const auto run = [&](const QStringList &arguments) {
+            return RunProcess(QStringLiteral(LANDING_PAGES_EXE), arguments, environment, work);
+        };
+        const QString config = dir->filePath(u"my.ini"_s);
+        QVERIFY(WriteBytes(config, via == u"file"_s ? "[General]\nSiteRoot=" + typed.toUtf8() + '\n' : "[General]\n"));
+        QStringList options{u"--config"_s, config};
+        if (via == u"config"_s) {
+            const ProgramRun set = run({u"config"_s, u"SiteRoot"_s, typed, u"--config"_s, config});
+            QVERIFY2(set.status == 0, set.err.constData());
+            QCOMPARE(ReadBytes(config), "[General]\nSiteRoot=" + typed.toUtf8() + '\n');
+        } else if (via == u"option"_s) {
+            options << u"--site-root"_s << typed;
+        }
+        const ProgramRun shown = run(QStringList{u"config"_s, u"SiteRoot"_s} + options);
+        QCOMPARE(shown.out, typed.toUtf8() + '\n');
+
+        const ProgramRun sitemap = run(QStringList{u"sitemap"_s} + options);
+        if (siteRoot.isEmpty()) {
+            QCOMPARE(sitemap.status, 2);
+            QVERIFY2(sitemap.err.contains('"' + typed.toUtf8() + '"'), sitemap.err.constData());
+            return;
+        }
+        QVERIFY2(sitemap.status == 0, sitemap.err.constData());
+        QCOMPARE(sitemap.out, "chacaras/" + QString(siteRoot).replace(u'/', u'_').toUtf8() + ".php\n");
+    }
+
+    // -C takes "~" as the settings' folders do.
+    void homeFolderInDashC()
+    {
+        const QString home = dir->filePath(u"home"_s);
+        QVERIFY(QDir().mkpath(home + u"/pages"_s));
+        QProcessEnvironment environment = ProgramEnvironment(dir->path());
+        environment.insert(u"HOME"_s, home);
+        const ProgramRun run =
+            RunProcess(QStringLiteral(LANDING_PAGES_EXE), {u"page"_s, u"t"_s, u"k"_s, u"a"_s, u"-C"_s, u"~/pages"_s},
+                       environment, dir->path());
+        QVERIFY2(run.status == 0, run.err.constData());
+        QVERIFY(QFileInfo::exists(home + u"/pages/a.php"_s));
+    }
+
     void configCreatesTheFileAndFolder()
     {
         // The default file, under XDG_CONFIG_HOME, which RunProgram points at dir.

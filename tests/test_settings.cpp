@@ -162,6 +162,40 @@ private Q_SLOTS:
         QCOMPARE(settings.SiteRoot.value, u"d:/ubo/zelvora/site/"_s);
     }
 
+    // "~" alone or before "/" is the home folder, as the shell has it; HOME
+    // "/" gives no "//", and with HOME unset or empty nothing changes.
+    void homeExpanded_data()
+    {
+        QTest::addColumn<QByteArray>("home");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("expanded");
+        QTest::newRow("~") << QByteArray("/home/me") << u"~"_s << u"/home/me"_s;
+        QTest::newRow("~/site") << QByteArray("/home/me") << u"~/site"_s << u"/home/me/site"_s;
+        QTest::newRow("~/") << QByteArray("/home/me/") << u"~/"_s << u"/home/me/"_s;
+        QTest::newRow("HOME /") << QByteArray("/") << u"~/site"_s << u"/site"_s;
+        QTest::newRow("~user/x") << QByteArray("/home/me") << u"~user/x"_s << u"~user/x"_s;
+        QTest::newRow("a/~/b") << QByteArray("/home/me") << u"a/~/b"_s << u"a/~/b"_s;
+        QTest::newRow("HOME empty") << QByteArray() << u"~/site"_s << u"~/site"_s;
+    }
+
+    void homeExpanded()
+    {
+        QFETCH(QByteArray, home);
+        QFETCH(QString, folder);
+        QFETCH(QString, expanded);
+        const QByteArray oldHome = qgetenv("HOME");
+        qputenv("HOME", home);
+        QCOMPARE(HomeExpanded(folder), expanded);
+        // Folders alone: an address is no folder.
+        Settings settings = Settings::Defaults();
+        settings.DataFolder.value = folder;
+        settings.SiteBaseUrl.value = folder;
+        const Settings used = settings.HomeExpanded();
+        qputenv("HOME", oldHome);
+        QCOMPARE(used.DataFolder.value, expanded);
+        QCOMPARE(used.SiteBaseUrl.value, folder);
+    }
+
     // Each command checks the settings it uses and no other; a name that is
     // no command checks them all rather than none.
     void validateForChecksTheCommandsSettings_data()

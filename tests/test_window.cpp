@@ -571,8 +571,7 @@ private Q_SLOTS:
         });
         form->findChild<QAction *>(u"SettingsAction"_s)->trigger();
 
-        QVERIFY2(refusal.startsWith(u"Invalid CreditSiteUrl \"javascript:alert(1)\" (settings dialog): "_s),
-                 qPrintable(refusal));
+        QVERIFY2(refusal.startsWith(u"Invalid CreditSiteUrl \"javascript:alert(1)\": "_s), qPrintable(refusal));
         QVERIFY(stayedOpen);
         const QByteArray file = ReadBytes(source.ConfigPath);
         QCOMPARE(file, QByteArray("[General]\nCreditSiteUrl=https://saved.example\n"));
@@ -688,7 +687,8 @@ private Q_SLOTS:
         QVERIFY2(mistake->text().contains(reason), qPrintable(mistake->text()));
         if (line > 0) {
             QVERIFY2(mistake->text().contains(u"on line %1: "_s.arg(line)), qPrintable(mistake->text()));
-            QCOMPARE(shownLine->text(), text);
+            // Without the breaks that let a long line wrap.
+            QCOMPARE(shownLine->text().remove(QChar(0x200B)), text);
         }
         QCOMPARE(shownLine->isVisible(), line > 0);
         QVERIFY(!save->isEnabled());
@@ -751,6 +751,39 @@ private Q_SLOTS:
         QVERIFY(ReadBytes(dir->filePath(u"chacara.php"_s)).contains("href=\"https://reloaded.example\""));
     }
 
+    // SiteRoot "~/site" typed in the dialog is saved as typed, and Button4
+    // then lists the site in the home folder.
+    void siteRootUnderTheHomeFolder()
+    {
+        const QByteArray oldHome = qgetenv("HOME");
+        const auto restore = qScopeGuard([&] { qputenv("HOME", oldHome); });
+        const QString home = dir->filePath(u"home"_s);
+        qputenv("HOME", QFile::encodeName(home));
+        QByteArrayList expected;
+        QVERIFY(QDir().mkpath(home));
+        MakeSite(home + u"/site"_s, expected);
+        CommonValues source;
+        source.ConfigPath = dir->filePath(u"landing-pages.ini"_s);
+        source.ConfigNamed = true;
+        form->SetSettingsSource(source);
+        QTimer::singleShot(0, this, [&] {
+            auto *dialog = qobject_cast<SettingsDialog *>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            dialog->findChild<QLineEdit *>(u"SiteRoot"_s)->setText(u"~/site"_s);
+            QTest::mouseClick(
+                dialog->findChild<QDialogButtonBox *>(u"SettingsButtons"_s)->button(QDialogButtonBox::Save),
+                Qt::LeftButton);
+        });
+        form->findChild<QAction *>(u"SettingsAction"_s)->trigger();
+        QCOMPARE(ReadBytes(source.ConfigPath), QByteArray("[General]\nSiteRoot=~/site\n"));
+
+        MessageBoxCatcher boxes;
+        Press(*form);
+        QCOMPARE(boxes.texts, QStringList());
+        QCOMPARE(Items(form->ListBox1), Shown(expected));
+        QVERIFY(QFileInfo::exists(dir->filePath(u"sitemap.txt"_s)));
+    }
+
     // The label says where the settings live in words that are true before
     // the file exists.
     void settingsDialogSaysWhereTheFileIs_data()
@@ -788,7 +821,7 @@ private Q_SLOTS:
         QTest::newRow("in the file") << QByteArray("[General]\nSiteBaseUrl=ftp://e.org/\n") << QString()
                                      << u"Invalid SiteBaseUrl \"ftp://e.org/\" (settings file %1): "_s;
         QTest::newRow("typed") << QByteArray("[General]\n") << u"https://e.org"_s
-                               << u"Invalid SiteBaseUrl \"https://e.org\" (settings dialog): "_s;
+                               << u"Invalid SiteBaseUrl \"https://e.org\": "_s;
     }
 
     void settingsDialogNamesABadValuesFieldOnce()

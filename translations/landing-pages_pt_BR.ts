@@ -1431,6 +1431,34 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <source>the server folder publish copies SiteRoot&apos;s pages into: sftp://, ftps:// or ftp://user@host/path/</source>
         <translation>a pasta do servidor para onde publish copia as páginas de SiteRoot: sftp://, ftps:// ou ftp://usuario@host/caminho/</translation>
     </message>
+    <message>
+        <source>Site address</source>
+        <translation>Endereço do site</translation>
+    </message>
+    <message>
+        <source>Credits link</source>
+        <translation>Link de créditos</translation>
+    </message>
+    <message>
+        <source>Site folder</source>
+        <translation>Pasta do site</translation>
+    </message>
+    <message>
+        <source>Page folder</source>
+        <translation>Pasta das páginas</translation>
+    </message>
+    <message>
+        <source>Data folder</source>
+        <translation>Pasta dos dados</translation>
+    </message>
+    <message>
+        <source>Publish address</source>
+        <translation>Endereço de publicação</translation>
+    </message>
+    <message>
+        <source>Invalid %1 %2: %3</source>
+        <translation>%1 inválido %2: %3</translation>
+    </message>
 </context>
 <context>
     <name>SettingsDialog</name>
@@ -1441,10 +1469,6 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     <message>
         <source>Choose a folder</source>
         <translation>Escolher uma pasta</translation>
-    </message>
-    <message>
-        <source>settings dialog</source>
-        <translation>janela de configurações</translation>
     </message>
     <message>
         <source>Save is off until the file reads cleanly: correct it in a text editor, then press Reload.</source>

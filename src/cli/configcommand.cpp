@@ -38,11 +38,12 @@ int RunConfig(Invocation &run)
         return Success;
     }
 
-    // config uses no setting: nothing is checked but the file itself.
-    const CheckedSettings loaded = LoadJobSettings(run.Values.Source(), run.Command);
-    if (loaded.Failure)
-        return run.Out.Finish(loaded.Failure);
-    const Settings &settings = loaded.Value;
+    // config uses no setting: nothing is checked but the file itself. The
+    // values are shown as typed, "~" and all; the jobs expand it.
+    Settings settings;
+    const SettingsSource source = run.Values.Source();
+    if (const MaybeFailure failure = settings.Load(source.NamedFile, source.Overrides))
+        return run.Out.Finish(failure);
     if (values.size() == 1) {
         run.Out.Line(settings[*FindSetting(values[0])].value);
     } else {

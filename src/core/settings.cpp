@@ -31,28 +31,34 @@ QString BuiltInSource()
 // (and a field of Settings for the code that uses it).
 const auto descriptions = std::to_array<SettingDescription>({
     {"SiteBaseUrl", "https://www.example.com/", CheckSiteBaseUrl,
-     QT_TRANSLATE_NOOP("Settings", "the site's public root address, ending in \"/\""), "base-url", "URL",
-     SettingUse::Sitemap, false, &Settings::SiteBaseUrl},
+     QT_TRANSLATE_NOOP("Settings", "the site's public root address, ending in \"/\""),
+     QT_TRANSLATE_NOOP("Settings", "Site address"), "base-url", "URL", SettingUse::Sitemap, false,
+     &Settings::SiteBaseUrl},
     {"CreditSiteUrl", "https://www.example.com", CheckCreditSiteUrl,
      QT_TRANSLATE_NOOP("Settings",
                        "the address of the credits link in the footer of every page: protocol and domain, no"
                        " trailing \"/\""),
-     "credit-url", "URL", SettingUse::Page | SettingUse::Generate, false, &Settings::CreditSiteUrl},
+     QT_TRANSLATE_NOOP("Settings", "Credits link"), "credit-url", "URL", SettingUse::Page | SettingUse::Generate, false,
+     &Settings::CreditSiteUrl},
     {"SiteRoot", "d:/ubo/zelvora/site/", CheckSiteRoot,
-     QT_TRANSLATE_NOOP("Settings", "the folder holding the site's page folders"), "site-root", "DIR",
-     SettingUse::Sitemap | SettingUse::Publish, true, &Settings::SiteRoot},
+     QT_TRANSLATE_NOOP("Settings", "the folder holding the site's page folders"),
+     QT_TRANSLATE_NOOP("Settings", "Site folder"), "site-root", "DIR", SettingUse::Sitemap | SettingUse::Publish, true,
+     &Settings::SiteRoot},
     // The window's own: the command line says -C instead.
     {"PageFolder", "", CheckFolderName,
      QT_TRANSLATE_NOOP("Settings",
                        "the folder the window writes pages and sitemap.txt into; empty: the current folder"),
-     nullptr, "DIR", SettingUse::Window, true, &Settings::PageFolder},
+     QT_TRANSLATE_NOOP("Settings", "Page folder"), nullptr, "DIR", SettingUse::Window, true, &Settings::PageFolder},
     {"DataFolder", "", CheckFolderName,
      QT_TRANSLATE_NOOP("Settings", "the folder of the site's data files (see data export); empty: the built-in data"),
-     "data", "DIR", SettingUse::Page | SettingUse::Generate, true, &Settings::DataFolder},
+     QT_TRANSLATE_NOOP("Settings", "Data folder"), "data", "DIR", SettingUse::Page | SettingUse::Generate, true,
+     &Settings::DataFolder},
     {"PublishUrl", "", CheckPublishUrl,
-     QT_TRANSLATE_NOOP("Settings",
-                       "the server folder publish copies SiteRoot's pages into: sftp://, ftps:// or ftp://user@host/path/"),
-     "publish-url", "URL", SettingUse::Publish, false, &Settings::PublishUrl},
+     QT_TRANSLATE_NOOP(
+         "Settings",
+         "the server folder publish copies SiteRoot's pages into: sftp://, ftps:// or ftp://user@host/path/"),
+     QT_TRANSLATE_NOOP("Settings", "Publish address"), "publish-url", "URL", SettingUse::Publish, false,
+     &Settings::PublishUrl},
 });
 
 // Characters that would break out of an HTML attribute or an XML element,
@@ -101,15 +107,17 @@ QString PathVariable(const char *name)
     return QFile::decodeName(qgetenv(name));
 }
 
-// Reads path into settings, each value's source named by source.
-MaybeFailure LoadInto(Settings &settings, const QString &path, bool required, const QString &source)
+// Reads path into settings, each value's source named by source; past its
+// mistakes, the values of its sound lines.
+MaybeFailure LoadInto(Settings &settings, const QString &path, bool required, const QString &source,
+                      bool pastMistakes = false)
 {
     QByteArray bytes;
     bool exists = false;
     if (MaybeFailure problem = SettingsFileParts::ReadSettingsBytes(path, bytes, exists))
         return exists || required ? problem : std::nullopt;
     const SettingsFileParts::ParsedFile parsed = SettingsFileParts::ParseSettings(path, bytes);
-    if (parsed.failure)
+    if (parsed.failure && !pastMistakes)
         return parsed.failure;
     for (const SettingsFileParts::FileEntry &entry : parsed.entries)
         settings[*entry.setting] = {entry.value, source};
@@ -126,16 +134,20 @@ bool SettingsFileParts::HasControlCharacter(QStringView value)
 
 using SettingsFileParts::HasControlCharacter;
 
+QString SettingsFileParts::InvalidValueMessage(const QString &name, const QString &quoted, const QString &source,
+                                               const QString &reason)
+{
+    if (source.isEmpty())
+        return QCoreApplication::translate("Settings", "Invalid %1 %2: %3").arg(name, quoted, reason);
+    return QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4").arg(name, quoted, source, reason);
+}
+
 std::optional<SettingUse> SettingUseOf(QStringView command)
 {
     // The one place a command's name meets its use.
     static constexpr std::pair<QLatin1StringView, SettingUse> uses[]{
-        {"page"_L1, SettingUse::Page},
-        {"generate"_L1, SettingUse::Generate},
-        {"sitemap"_L1, SettingUse::Sitemap},
-        {"window"_L1, SettingUse::Window},
-        {"config"_L1, SettingUse::Config},
-        {"publish"_L1, SettingUse::Publish},
+        {"page"_L1, SettingUse::Page},     {"generate"_L1, SettingUse::Generate}, {"sitemap"_L1, SettingUse::Sitemap},
+        {"window"_L1, SettingUse::Window}, {"config"_L1, SettingUse::Config},     {"publish"_L1, SettingUse::Publish},
     };
     for (const auto &[name, use] : uses) {
         if (command == name)
@@ -238,6 +250,28 @@ MaybeFailure Settings::LoadSystemFiles()
     return std::nullopt;
 }
 
+void Settings::LoadFilePastMistakes(const QString &path)
+{
+    Q_UNUSED(LoadInto(*this, path, false, FileSource(path), true));
+}
+
+void Settings::LoadSystemFilesPastMistakes()
+{
+    const QStringList paths = SystemConfigPaths();
+    for (auto path = paths.crbegin(); path != paths.crend(); ++path)
+        Q_UNUSED(LoadInto(*this, *path, false, SystemFileSource(*path), true));
+}
+
+Settings Settings::HomeExpanded() const
+{
+    Settings expanded = *this;
+    for (const SettingDescription &setting : descriptions) {
+        if (setting.folder)
+            expanded[setting].value = ::HomeExpanded(expanded[setting].value);
+    }
+    return expanded;
+}
+
 MaybeFailure Settings::Validate() const
 {
     return ValidateFor({});
@@ -313,8 +347,21 @@ MaybeFailure CheckSetting(const SettingDescription &setting, const SettingValue 
         return std::nullopt;
     // A password typed into the publish address is never shown back.
     const QString shown = setting.check == CheckPublishUrl ? WithoutPassword(value.value) : value.value;
-    return Failure::Usage(QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4")
-                              .arg(setting.Name(), Quoted(shown), value.source, problem->CommandLine));
+    return Failure::Usage(
+        SettingsFileParts::InvalidValueMessage(setting.Name(), Quoted(shown), value.source, problem->CommandLine));
+}
+
+QString HomeExpanded(const QString &folder)
+{
+    if (folder != u"~"_s && !folder.startsWith(u"~/"_s))
+        return folder;
+    QString home = PathVariable("HOME");
+    if (home.isEmpty())
+        return folder;
+    // HOME=/ must not make "~/site" the network path "//site".
+    if (home.endsWith(u'/') && folder.size() > 1)
+        home.chop(1);
+    return home + folder.sliced(1);
 }
 
 bool IsValidUtf8(QByteArrayView bytes)

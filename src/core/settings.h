@@ -43,6 +43,7 @@ struct SettingDescription {
     const char *builtIn; // the value when nothing else gives one (UTF-8)
     MaybeFailure (*check)(const QString &value); // nothing when sound, else what is wrong (usage)
     const char *help; // one line
+    const char *label; // the window's label for it, a few words (translated in context "Settings")
     const char *option; // the command line's option, without "--"; nullptr: none
     const char *valueName; // the option's value, as the help shows it
     SettingUses commands; // the commands that use it
@@ -81,9 +82,9 @@ struct SettingsSource {
 };
 
 struct Settings {
-    SettingValue SiteBaseUrl;   // the site's public root, ending in "/"
+    SettingValue SiteBaseUrl; // the site's public root, ending in "/"
     SettingValue CreditSiteUrl; // scheme and host of the credit link, no "/"
-    SettingValue SiteRoot;      // the local folder holding the site's page folders
+    SettingValue SiteRoot; // the local folder holding the site's page folders
     SettingValue PageFolder; // where the window writes; empty: the current folder
     SettingValue DataFolder; // the folder of the site's data files; empty: the built-in data
     SettingValue PublishUrl; // the server folder standing for SiteRoot; empty: not set up
@@ -120,6 +121,17 @@ struct Settings {
     // LoadFile refuses it. Their values' source is "system settings file FILE".
     [[nodiscard]] MaybeFailure LoadSystemFiles();
 
+    // The same two, reading past the files' mistakes: the values of their
+    // sound lines, as the file would give them with its mistaken lines put
+    // right, for showing such a file. A file that cannot be read gives none.
+    void LoadFilePastMistakes(const QString &path);
+    void LoadSystemFilesPastMistakes();
+
+    // These settings with every folder's "~" expanded (HomeExpanded): what a
+    // job uses, while the settings file and the config command keep them as
+    // typed.
+    Settings HomeExpanded() const;
+
     // The value of the setting described by setting.
     SettingValue &operator[](const SettingDescription &setting) { return this->*setting.field; }
     const SettingValue &operator[](const SettingDescription &setting) const { return this->*setting.field; }
@@ -145,8 +157,14 @@ struct Settings {
 
 // The message for one value as every command checks it (the setting's own
 // check, and text that did not come from bytes that are not UTF-8): nothing
-// when sound, else a usage failure "Invalid NAME "value" (source): reason".
+// when sound, else a usage failure "Invalid NAME "value" (source): reason",
+// or "Invalid NAME "value": reason" for an empty source.
 [[nodiscard]] MaybeFailure CheckSetting(const SettingDescription &setting, const SettingValue &value);
+
+// A folder as typed, with "~" alone or a leading "~/" standing for the home
+// folder (HOME), as the shell reads them; "~user", a "~" further on and
+// everything while HOME is unset or empty stay as they are.
+QString HomeExpanded(const QString &folder);
 
 // True when bytes are well-formed UTF-8 (no overlong forms, no surrogates).
 bool IsValidUtf8(QByteArrayView bytes);

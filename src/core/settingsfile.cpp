@@ -144,12 +144,16 @@ MaybeFailure SettingsFileParts::ReadSettingsBytes(const QString &path, QByteArra
 
 ParsedFile SettingsFileParts::ParseSettings(const QString &path, QByteArrayView bytes)
 {
+    // Every line is read, past the first mistake too: the entries of the
+    // sound lines are what a file with a mistake would say once it is put
+    // right, which the settings dialog shows.
     ParsedFile parsed;
     const auto refuse = [&](int line, const QString &reason) {
+        if (parsed.failure)
+            return;
         parsed.failure = Failure::Usage(u"%1:%2: %3"_s.arg(Escaped(path), QString::number(line), reason));
         parsed.failureLine = line;
         parsed.failureReason = reason;
-        return parsed;
     };
     bool inGeneral = false;
     int number = 0;
@@ -158,45 +162,58 @@ ParsedFile SettingsFileParts::ParseSettings(const QString &path, QByteArrayView 
         ++number;
         if (number == 1 && raw.startsWith("\xEF\xBB\xBF"))
             raw = raw.sliced(3); // the mark some editors put first
-        if (!IsValidUtf8(raw) || raw.contains('\0'))
-            return refuse(number, QCoreApplication::translate("Settings", "the file is not UTF-8 text"));
+        if (!IsValidUtf8(raw) || raw.contains('\0')) {
+            refuse(number, QCoreApplication::translate("Settings", "the file is not UTF-8 text"));
+            continue;
+        }
 
         const QString text = TrimBlanks(QString::fromUtf8(raw));
         if (text.isEmpty() || text.startsWith(u';') || text.startsWith(u'#'))
             continue;
         if (text.startsWith(u'[')) {
+            // Past a misspelt section the lines are read as the [General]
+            // they were most likely meant to be under.
             if (text != u"[General]"_s)
-                return refuse(number,
-                              QCoreApplication::translate("Settings", "unknown section %1; settings go under [General]")
-                                  .arg(Quoted(text)));
-            inGeneral = parsed.hasGeneral = true;
+                refuse(number,
+                       QCoreApplication::translate("Settings", "unknown section %1; settings go under [General]")
+                           .arg(Quoted(text)));
+            else
+                parsed.hasGeneral = true;
+            inGeneral = true;
             continue;
         }
         const qsizetype equals = text.indexOf(u'=');
         const QString key = equals < 0 ? QString() : TrimBlanks(QStringView(text).first(equals));
-        if (key.isEmpty())
-            return refuse(number,
-                          QCoreApplication::translate("Settings", "expected Key=value, found %1").arg(Quoted(text)));
+        if (key.isEmpty()) {
+            refuse(number, QCoreApplication::translate("Settings", "expected Key=value, found %1").arg(Quoted(text)));
+            continue;
+        }
         if (!inGeneral)
-            return refuse(
-                number,
-                QCoreApplication::translate("Settings", "%1 is outside the [General] section").arg(Quoted(key)));
+            refuse(number,
+                   QCoreApplication::translate("Settings", "%1 is outside the [General] section").arg(Quoted(key)));
         const SettingDescription *setting = FindSetting(key);
-        if (setting == nullptr)
-            return refuse(number, UnknownSettingMessage(key));
-        for (const FileEntry &earlier : std::as_const(parsed.entries)) {
-            if (earlier.setting == setting)
-                return refuse(number,
-                              QCoreApplication::translate("Settings", "%1 is set again (first on line %2)")
-                                  .arg(Quoted(key), QString::number(earlier.line)));
+        if (setting == nullptr) {
+            refuse(number, UnknownSettingMessage(key));
+            continue;
+        }
+        const auto earlier = std::find_if(parsed.entries.cbegin(), parsed.entries.cend(),
+                                          [&](const FileEntry &entry) { return entry.setting == setting; });
+        if (earlier != parsed.entries.cend()) {
+            refuse(number,
+                   QCoreApplication::translate("Settings", "%1 is set again (first on line %2)")
+                       .arg(Quoted(key), QString::number(earlier->line)));
+            continue;
         }
         const QString value = TrimBlanks(QStringView(text).sliced(equals + 1));
         // A page or an address has no room for them, and a message would show
         // them only escaped.
-        if (HasControlCharacter(value))
-            return refuse(number,
-                          QCoreApplication::translate("Settings", "the value of %1 holds a control character: %2")
-                              .arg(setting->Name(), Quoted(value)));
+        if (HasControlCharacter(value)) {
+            refuse(number,
+                   QCoreApplication::translate("Settings", "the value of %1 holds a control character: %2")
+                       .arg(setting->Name(), Quoted(value)));
+            continue;
+        }
+        // A key above every section is read as if [General] were put above it.
         parsed.entries.append({setting, value, number});
     }
     return parsed;
@@ -247,8 +264,7 @@ MaybeFailure SettingsFile::Check(QStringView name, const QString &value, const Q
     if (MaybeFailure failure = CheckSetting(*setting, {value, source}))
         return failure;
     if (MaybeFailure problem = CheckStorable(value))
-        return Failure::Usage(QCoreApplication::translate("Settings", "Invalid %1 %2 (%3): %4")
-                                  .arg(setting->Name(), Quoted(value), source, problem->CommandLine));
+        return Failure::Usage(InvalidValueMessage(setting->Name(), Quoted(value), source, problem->CommandLine));
     // The file must read cleanly first: a change is no place to guess.
     QByteArray bytes;
     bool exists = false;

@@ -35,7 +35,8 @@ public:
     // once both land. Returns nothing, or what is wrong: Check's usage
     // failures, a work failure when the file or its folder cannot be written;
     // on failure the file is unchanged.
-    // source says where value came from, for the message of a bad value.
+    // source says where value came from, for the message of a bad value;
+    // empty names none (the settings dialog, under the value's own field).
     [[nodiscard]] MaybeFailure Save(QStringView name, const QString &value, const QString &source);
 
     // What Save would refuse before writing (an unknown key, a bad value, a

@@ -40,4 +40,9 @@ ParsedFile ParseSettings(const QString &path, QByteArrayView bytes);
 // Below U+0020, U+007F, and the C1 range U+0080-U+009F.
 bool HasControlCharacter(QStringView value);
 
+// "Invalid NAME "value" (source): reason", without the brackets when source
+// is empty: a value typed in the settings dialog is shown under its field,
+// where naming the dialog would say nothing.
+QString InvalidValueMessage(const QString &name, const QString &quoted, const QString &source, const QString &reason);
+
 } // namespace SettingsFileParts

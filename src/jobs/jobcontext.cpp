@@ -53,6 +53,9 @@ CheckedSettings LoadJobSettings(const SettingsSource &source, QStringView comman
 {
     CheckedSettings checked;
     checked.Failure = checked.Value.Load(source.NamedFile, source.Overrides);
+    // The one place a folder's "~" becomes the home folder: every job and the
+    // window work with the expanded folder, and their messages name it.
+    checked.Value = checked.Value.HomeExpanded();
     if (!checked.Failure)
         checked.Failure = command.isEmpty() ? checked.Value.Validate() : checked.Value.ValidateFor(command);
     return checked;

@@ -30,8 +30,8 @@ QString ValueClauses(const QStringList &clauses);
 
 // Reads the settings from source, then checks the ones command uses ("page",
 // "generate", "sitemap"; "config" uses none); no command checks every
-// setting, as the window does at start. A failure is a usage failure, one
-// line per problem.
+// setting, as the window does at start. Folders come with "~" expanded
+// (HomeExpanded). A failure is a usage failure, one line per problem.
 CheckedSettings LoadJobSettings(const SettingsSource &source, QStringView command = {});
 
 // A first run: no settings file named, and neither the user's nor a site-wide

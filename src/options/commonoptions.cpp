@@ -27,7 +27,7 @@ MaybeFailure TakeCommonValues(const QCommandLineParser &parser, const CommonOpti
         if (typed.isEmpty())
             return Failure::Usage(
                 QCoreApplication::translate("CommandLine", "-C needs a folder name, not an empty one"));
-        const QString path = UsablePath(typed);
+        const QString path = UsablePath(HomeExpanded(typed));
         if (path.isEmpty() || !QFileInfo(path).exists())
             return Failure::Usage(QCoreApplication::translate("CommandLine", "no such folder: %1").arg(Escaped(typed)));
         if (!QFileInfo(path).isDir())

@@ -1465,7 +1465,7 @@ private Q_SLOTS:
     }
 
     // A data file saved as a spreadsheet's plain "CSV" makes the same pages,
-    // with one warning that names it; data export --separator semicolon
+    // with one warning that names it, for the files the batch reads only; data export --separator semicolon
     // writes files that give the same pages too.
     void spreadsheetFilesGiveTheSamePages()
     {
@@ -1476,6 +1476,9 @@ private Q_SLOTS:
         const QByteArray keywords = ReadBytes(data + u"/keywords.csv"_s);
         QVERIFY(keywords.startsWith("\xEF\xBB\xBFtitle;sql_key;base_name\r\n"));
         QVERIFY(WriteBytes(data + u"/keywords.csv"_s, QString::fromUtf8(keywords.mid(3)).toLatin1()));
+        // Keywords take no places: places.csv, not read, is not warned of.
+        const QByteArray places = ReadBytes(data + u"/places.csv"_s);
+        QVERIFY(WriteBytes(data + u"/places.csv"_s, QString::fromUtf8(places.mid(3)).toLatin1()));
 
         const QString builtIn = dir->filePath(u"built-in"_s);
         QVERIFY(QDir().mkdir(builtIn));

@@ -325,23 +325,59 @@ private Q_SLOTS:
         QCOMPARE(EntriesButRecord(dir->path()).size(), 1409);
     }
 
-    // A data file saved as a spreadsheet's plain "CSV": the pages are
-    // written, and a warning box names the file.
-    void windows1252DataFileIsWarnedOf()
+    // Data files saved as a spreadsheet's plain "CSV" (places.csv and
+    // keywords.csv): the pages are written, and the status line names each
+    // file the press read, once a session, with no box. A mistake in the data
+    // says that nothing was written.
+    void dataFileNotesOnTheStatusLine_data()
     {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("broken"); // a data file made unreadable first; empty: none
+        QTest::addColumn<QString>("status"); // %1: the folder, %2: the failure's box
+        const QString saveAs = u" read as Windows-1252: save %1 as \"CSV UTF-8\" to keep every accent"_s;
+        QTest::newRow("towns, then towns again, then keywords") << 1 << QString()
+                                                                << u"832 pages written to %1; places.csv was"_s
+                + saveAs.arg(u"it"_s) + u"|832 pages to %1: 0 written, 832 unchanged"_s
+                + u"|380 pages written to %1; keywords.csv was"_s + saveAs.arg(u"it"_s);
+        QTest::newRow("a mistake in town-road.csv, then towns")
+            << 5 << u"town-road.csv"_s
+            << u"Nothing was written to %1: %2 places.csv was"_s + saveAs.arg(u"it"_s) + u".|832 pages written to %1"_s;
+    }
+
+    void dataFileNotesOnTheStatusLine()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, broken);
+        QFETCH(QString, status);
         const QString data = dir->filePath(u"data"_s);
         QVERIFY(!ExportSiteData(data, SiteData::BuiltIn(), {}));
-        const QString places = data + u"/places.csv"_s;
-        QVERIFY(WriteBytes(places, QString::fromUtf8(ReadBytes(places).mid(3)).toLatin1()));
+        for (const QString &name : {u"places.csv"_s, u"keywords.csv"_s}) {
+            const QString path = data + u'/' + name;
+            QVERIFY(WriteBytes(path, QString::fromUtf8(ReadBytes(path).mid(3)).toLatin1()));
+        }
+        if (!broken.isEmpty())
+            QVERIFY(WriteBytes(data + u'/' + broken, "not,the,header\n"));
         Settings settings = Settings::Defaults();
         settings.DataFolder.value = data;
+        settings.CreditSiteUrl.value = u"https://www.example.com.br"_s;
         form = std::make_unique<TForm1>(settings);
+        QPushButton *buttons[] = {form->Button1, form->Button2, form->Button3, form->Button4, form->Button5};
         MessageBoxCatcher boxes;
-        QMetaObject::invokeMethod(form->Button1, "clicked"); // towns, as if it were enabled
-        QCOMPARE(form->ListBox1->count(), 832);
-        QCOMPARE(boxes.texts.size(), 1);
-        QCOMPARE(boxes.icons.first(), QMessageBox::Warning);
-        QVERIFY2(boxes.texts.first().startsWith(places + u": not UTF-8 text"_s), qPrintable(boxes.texts.first()));
+        QStringList seen;
+        // The buttons as if they were enabled: the one in the table, then
+        // Button1 (towns), then Button2 (keywords).
+        for (QPushButton *pressed : {buttons[button - 1], form->Button1, form->Button2}) {
+            QMetaObject::invokeMethod(pressed, "clicked");
+            seen << form->StatusLine->text();
+        }
+        const QStringList expected = status.split(u'|');
+        QCOMPARE(seen.mid(0, expected.size()), status.arg(QDir::currentPath(), boxes.texts.value(0)).split(u'|'));
+        if (broken.isEmpty()) {
+            QCOMPARE(boxes.texts, QStringList());
+        } else {
+            QCOMPARE(boxes.icons, QList{QMessageBox::Critical});
+            QVERIFY2(boxes.texts.first().startsWith(data + u'/' + broken + u":1: "_s), qPrintable(boxes.texts.first()));
+        }
     }
 
     void longBatchCancels_data()

@@ -6,6 +6,7 @@
 
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 class QListWidget;
@@ -106,6 +107,9 @@ private:
     // The outcomes of the running press's pages.
     int pressWritten = 0;
     int pressUnchanged = 0;
+    // The data files read as Windows-1252 that the status line has named
+    // this session, by path: each is named once.
+    QSet<QString> windows1252Told;
     // The running batch press, if any.
     bool batchRunning = false;
     QElapsedTimer batchClock;

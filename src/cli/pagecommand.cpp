@@ -33,7 +33,7 @@ int RunPage(Invocation &run, const PageCommand &page)
     const JobResult result = RunPageJob(
         run.Values.Source(), {run.Arguments[0].toUtf8(), run.Arguments[1].toUtf8(), run.Arguments[2].toUtf8()},
         ReportingOutput(run, report));
-    for (const QString &warning : result.Warnings)
+    for (const QString &warning : result.AllWarnings())
         Warn(warning);
     const int status = run.Out.Finish(result);
     Notes(result.Notes);

@@ -49,6 +49,14 @@ QStringList BuiltInSettingNotes(const SettingsSource &source, const Settings &va
     return notes;
 }
 
+QStringList JobResult::AllWarnings() const
+{
+    QStringList all;
+    for (const QString &path : Windows1252Files)
+        all << Windows1252Warning(path);
+    return all + Warnings;
+}
+
 CheckedSettings LoadJobSettings(const SettingsSource &source, QStringView command)
 {
     CheckedSettings checked;
@@ -58,7 +66,8 @@ CheckedSettings LoadJobSettings(const SettingsSource &source, QStringView comman
     return checked;
 }
 
-JobContextResult LoadJobContext(const JobSettings &settings, QStringView command, bool withData)
+JobContextResult LoadJobContext(const JobSettings &settings, QStringView command, bool withData,
+                                const DataFileChoice &files)
 {
     JobContextResult result;
     if (const auto *source = std::get_if<SettingsSource>(&settings)) {
@@ -75,8 +84,8 @@ JobContextResult LoadJobContext(const JobSettings &settings, QStringView command
     // Read on every run and every press, so an edit shows at once; files that
     // are not sound stop the job before any page.
     if (withData) {
-        SiteDataResult data = LoadSiteData(result.Context.Values.DataFolder.value, result.Context.Data);
-        result.Warnings = std::move(data.Warnings);
+        SiteDataResult data = LoadSiteData(result.Context.Values.DataFolder.value, result.Context.Data, files);
+        result.Windows1252Files = std::move(data.Windows1252Files);
         if (data.Failure)
             result.Failure = data.Failure->As(FailureKind::Usage);
     }

@@ -1199,9 +1199,10 @@ private Q_SLOTS:
             QVERIFY(action->isEnabled());
         QCOMPARE(window.contextMenuPolicy(), Qt::ActionsContextMenu);
 
-        // OpenSSH's SFTP renames onto no existing file, which the box says once.
+        // OpenSSH's SFTP renames onto no existing file: a note, for the
+        // command line's standard error, never a box.
         window.findChild<QAction *>(u"PublishSiteAction"_s)->trigger();
-        QCOMPARE(boxes.icons, QList{QMessageBox::Warning});
+        QCOMPARE(boxes.texts, QStringList());
         QCOMPARE(FilesUnder(server.Served()), site);
         QVERIFY2(window.StatusLine->text().startsWith(u"Sent %1 file"_s.arg(LocaleNumber(Pages - sent.size()))),
                  qPrintable(window.StatusLine->text()));

@@ -434,8 +434,9 @@ void TForm1::RunPublish(bool dryRun)
         }
         box.exec();
     }
-    // Plain FTP, a server that cannot replace by rename: told after a
-    // failure too, which they may explain.
+    // Plain FTP, files kept on the server: told after a failure too, which
+    // they may explain. Notes (a server that replaces by rename aside) are
+    // the command line's; here nothing is to be done about them.
     if (!result.Warnings.isEmpty())
         ShowWarnings(this, result.Warnings);
 }

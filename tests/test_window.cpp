@@ -929,6 +929,54 @@ private Q_SLOTS:
         QVERIFY(!line->grab().isNull());
     }
 
+    // The status line's cut falls between words (or beside a slash, so a
+    // path loses whole folders), never inside one where the text has words;
+    // the line is as wide as the text that just fits ("fits"), so the rows
+    // hold in any font. An empty "shown" is only checked for the rules.
+    void statusLineCutsBetweenWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fits");
+        QTest::addColumn<QString>("shown");
+        const QString sitemap = u"Sitemap: 1,408 pages listed in /home/operador/site/sitemap.txt (built)"_s;
+        QTest::newRow("whole") << sitemap << sitemap << sitemap;
+        QTest::newRow("sitemap status") << sitemap << u"Sitemap: 1,408 … (built)"_s << u"Sitemap: 1,408 … (built)"_s;
+        QTest::newRow("a path loses folders")
+            << u"/home/operador/sites/chacaras/paginas/novas"_s << u"/home/…/novas"_s << u"/home/…/novas"_s;
+        QTest::newRow("a last word too long") << u"Nothing was written: "_s + QString(300, u'y')
+                                              << u"Nothing was written: …"_s << u"Nothing was written: …"_s;
+        QTest::newRow("one word alone") << QString(300, u'x') << QString(40, u'x') << QString();
+        QTest::newRow("Portuguese")
+            << u"Parou depois de 64 páginas gravadas em /home/operador/site: não foi possível criar o arquivo"_s
+            << u"Parou depois de 64 páginas: não foi possível"_s << QString();
+        QTest::newRow("narrower than a word") << sitemap << u"Site"_s << QString();
+    }
+
+    void statusLineCutsBetweenWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, fits);
+        QFETCH(QString, shown);
+        const QFontMetrics metrics(QApplication::font());
+        const int width = metrics.horizontalAdvance(fits);
+        const QString cut = ElidedAtWords(text, metrics, width);
+        if (!shown.isEmpty())
+            QCOMPARE(cut, shown);
+        QVERIFY2(metrics.horizontalAdvance(cut) <= width, qPrintable(cut));
+        if (cut == text)
+            return;
+        QCOMPARE(cut.count(u'…'), 1);
+        const qsizetype ellipsis = cut.indexOf(u'…');
+        const QString start = cut.first(ellipsis), end = cut.sliced(ellipsis + 1);
+        QVERIFY(text.startsWith(start));
+        QVERIFY(text.endsWith(end));
+        // Where the text has a space or a slash, the cut is beside one.
+        if (text.contains(u' ') || text.contains(u'/')) {
+            QVERIFY2(start.isEmpty() || start.endsWith(u' ') || start.endsWith(u'/'), qPrintable(cut));
+            QVERIFY2(end.isEmpty() || end.startsWith(u' ') || end.startsWith(u'/'), qPrintable(cut));
+        }
+    }
+
     void twoPressesListAndWriteTheSameSitemap()
     {
         QByteArrayList expected;

@@ -1705,9 +1705,17 @@ private Q_SLOTS:
         const QStringList unknown{u"pgae"_s};
         const QStringList badSetting{u"sitemap"_s, u"--base-url"_s, u"ftp://x/"_s};
         QTest::newRow("help, pt_BR") << u"pt_BR.UTF-8"_s << help
-                                     << QByteArray("Uso: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]");
+                                     << QByteArray("Uso: landing-pages [OPÇÕES] [COMANDO [ARGUMENTOS]]");
         QTest::newRow("help, C") << u"C"_s << help
                                  << QByteArray("Usage: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]");
+        // The placeholders in the user's words, never a command's or option's name.
+        QTest::newRow("page help, pt_BR") << u"pt_BR.UTF-8"_s << QStringList{u"page"_s, u"--help"_s}
+                                          << QByteArray("Uso: landing-pages page [OPÇÕES] TÍTULO CHAVE_SQL NOME");
+        QTest::newRow("publish help, pt_BR")
+            << u"pt_BR.UTF-8"_s << QStringList{u"help"_s, u"publish"_s}
+            << QByteArray("Uso: landing-pages publish [--dry-run] [--prune] [--verify] [OPÇÕES]");
+        QTest::newRow("page help, C") << u"C"_s << QStringList{u"page"_s, u"--help"_s}
+                                      << QByteArray("Usage: landing-pages page [OPTIONS] TITLE SQLKEY BASENAME");
         QTest::newRow("unknown command, pt_BR")
             << u"pt_BR.UTF-8"_s << unknown << QByteArray("landing-pages: comando desconhecido \"pgae\"");
         QTest::newRow("unknown command, C")
@@ -1778,7 +1786,7 @@ private Q_SLOTS:
         QCOMPARE(RunProgram(road, dir->path()).status, 0);
         const ProgramRun pruned = RunProgram(prune, dir->path(), u"pt_BR.UTF-8"_s);
         QCOMPARE(pruned.status, 0);
-        QVERIFY2(pruned.err.contains("landing-pages: removidas 6.400 páginas que town-road não gera mais\n"),
+        QVERIFY2(pruned.err.contains("landing-pages: 6.400 páginas que o lote town-road não gera mais foram removidas\n"),
                  pruned.err.constData());
         QCOMPARE(RunProgram(road, dir->path()).status, 0);
         const ProgramRun english = RunProgram(prune, dir->path(), u"en_US.UTF-8"_s);

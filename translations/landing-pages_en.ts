@@ -231,5 +231,12 @@
             <numerusform>Publishing to %1: %2 of %3 files sent</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 was read as Windows-1252: save it as &quot;CSV UTF-8&quot; to keep every accent</source>
+        <translation>
+            <numerusform>%1 was read as Windows-1252: save it as &quot;CSV UTF-8&quot; to keep every accent</numerusform>
+            <numerusform>%1 were read as Windows-1252: save them as &quot;CSV UTF-8&quot; to keep every accent</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

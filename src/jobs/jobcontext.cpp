@@ -1,6 +1,7 @@
 #include "jobs/jobcontext.h"
 
 #include "core/escaping.h"
+#include "core/translation.h"
 #include "data/datafolder.h"
 
 #include <QCoreApplication>
@@ -44,7 +45,7 @@ QStringList BuiltInSettingNotes(const SettingsSource &source, const Settings &va
         notes << QCoreApplication::translate("CommandLine",
                                              "%1 is the built-in example %2, as there is no settings file yet;"
                                              " set it with: landing-pages config %1 %3")
-                     .arg(setting.Name(), Quoted(value.value), QString::fromLatin1(setting.valueName));
+                     .arg(setting.Name(), Quoted(value.value), Placeholder(QString::fromLatin1(setting.valueName)));
     }
     return notes;
 }

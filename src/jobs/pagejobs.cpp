@@ -126,7 +126,7 @@ JobResult RunPageJob(const JobSettings &settings, const PageJob &job, const Page
     if (checked.Failure)
         return {checked.Failure, {}, loaded.Windows1252Files, loaded.Notes + checked.Notes};
     return {WritePage(Output(loaded.Context, output), View(job.Title), View(job.SqlKey), View(job.BaseName),
-                      {u"TITLE"_s, u"SQLKEY"_s, u"BASENAME"_s})
+                      {Placeholder(u"TITLE"), Placeholder(u"SQLKEY"), Placeholder(u"BASENAME")})
                 .Failure,
             {},
             loaded.Windows1252Files,

@@ -43,16 +43,15 @@ QString ElidedAtWords(const QString &text, const QFontMetrics &metrics, int widt
     qsizetype nextHead = 0;
     qsizetype nextTail = 0;
     const auto fits = [&](qsizetype h, qsizetype t) {
-        return h < t && !text.sliced(h, t - h).trimmed().isEmpty()
-            && metrics.horizontalAdvance(joined(h, t)) <= width;
+        return h < t && !text.sliced(h, t - h).trimmed().isEmpty() && metrics.horizontalAdvance(joined(h, t)) <= width;
     };
     for (;;) {
         const bool canHead = nextHead < heads.size() && fits(heads[nextHead], tail);
         const bool canTail = nextTail < tails.size() && fits(head, tails[nextTail]);
         if (!canHead && !canTail)
             break;
-        const bool headFirst = metrics.horizontalAdvance(text.first(head))
-            <= metrics.horizontalAdvance(text.sliced(tail));
+        const bool headFirst =
+            metrics.horizontalAdvance(text.first(head)) <= metrics.horizontalAdvance(text.sliced(tail));
         if (canHead && (headFirst || !canTail))
             head = heads[nextHead++];
         else

@@ -1786,8 +1786,9 @@ private Q_SLOTS:
         QCOMPARE(RunProgram(road, dir->path()).status, 0);
         const ProgramRun pruned = RunProgram(prune, dir->path(), u"pt_BR.UTF-8"_s);
         QCOMPARE(pruned.status, 0);
-        QVERIFY2(pruned.err.contains("landing-pages: 6.400 páginas que o lote town-road não gera mais foram removidas\n"),
-                 pruned.err.constData());
+        QVERIFY2(
+            pruned.err.contains("landing-pages: 6.400 páginas que o lote town-road não gera mais foram removidas\n"),
+            pruned.err.constData());
         QCOMPARE(RunProgram(road, dir->path()).status, 0);
         const ProgramRun english = RunProgram(prune, dir->path(), u"en_US.UTF-8"_s);
         QVERIFY2(english.err.contains("landing-pages: removed 6,400 pages that town-road no longer makes\n"),

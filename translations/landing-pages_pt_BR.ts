@@ -223,7 +223,7 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
     </message>
     <message>
         <source>ignored &quot;%1&quot; in %2: it is not the file name of a page</source>
-        <translation>ignorado &quot;%1&quot; em %2: não é o nome de arquivo de uma página</translation>
+        <translation>&quot;%1&quot; em %2 foi ignorado: não é o nome de arquivo de uma página</translation>
     </message>
     <message>
         <source>waiting for another run in %1 to finish</source>
@@ -289,7 +289,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>the settings were left as they are, so the window did not open: %1</source>
-        <translation>as configurações ficaram como estavam, por isso a janela não foi aberta: %1</translation>
+        <translation>a janela não foi aberta, e as configurações continuam como estavam: %1</translation>
     </message>
     <message>
         <source>landing-pages: note: </source>
@@ -297,7 +297,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>%1 is the built-in example %2, as there is no settings file yet; set it with: landing-pages config %1 %3</source>
-        <translation>%1 ainda é o exemplo embutido %2, pois não há arquivo de configurações; defina o seu com: landing-pages config %1 %3</translation>
+        <translation>%1 ainda está com o valor de exemplo %2, pois ainda não há arquivo de configurações; para definir o seu: landing-pages config %1 %3</translation>
     </message>
     <message>
         <source>Arguments:</source>
@@ -918,7 +918,7 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     </message>
     <message>
         <source>kept %1: it was changed on the server since it was published</source>
-        <translation>mantido %1: foi alterado no servidor depois de publicado</translation>
+        <translation>%1 foi mantido, pois foi alterado no servidor depois de publicado</translation>
     </message>
     <message numerus="yes">
         <source>Sent %n file(s) (%1 bytes) to %2</source>
@@ -943,11 +943,11 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     </message>
     <message>
         <source>skipping folder %1: %2; its files on the server are left as they are</source>
-        <translation>pulando a pasta %1: %2; os arquivos dela no servidor ficam como estão</translation>
+        <translation>a pasta %1 foi ignorada: %2; os arquivos dela no servidor continuam como estão</translation>
     </message>
     <message>
         <source>skipping %1: %2</source>
-        <translation>pulando %1: %2</translation>
+        <translation>%1 foi ignorado: %2</translation>
     </message>
     <message>
         <source>no error</source>
@@ -1611,7 +1611,7 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     </message>
     <message>
         <source>%1, so the batch would not fit: a run stops before writing anything</source>
-        <translation>%1; portanto o lote não caberia: uma execução para antes de gravar qualquer coisa</translation>
+        <translation>%1, então o lote não caberia: a execução para antes de gravar qualquer coisa</translation>
     </message>
     <message>
         <source>the header row must be %1, not %2</source>

@@ -334,14 +334,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("button");
         QTest::addColumn<QString>("broken"); // a data file made unreadable first; empty: none
         QTest::addColumn<QString>("status"); // %1: the folder, %2: the failure's box
-        const QString saveAs = u" read as Windows-1252: save %1 as \"CSV UTF-8\" to keep every accent"_s;
+        const QString saveAs = u" read as Windows-1252: save %1 as \"CSV UTF-8\""_s;
         QTest::newRow("towns, then towns again, then keywords") << 1 << QString()
                                                                 << u"832 pages written to %1; places.csv was"_s
                 + saveAs.arg(u"it"_s) + u"|832 pages to %1: 0 written, 832 unchanged"_s
                 + u"|380 pages written to %1; keywords.csv was"_s + saveAs.arg(u"it"_s);
         QTest::newRow("a mistake in town-road.csv, then towns")
             << 5 << u"town-road.csv"_s
-            << u"Nothing was written to %1: %2 places.csv was"_s + saveAs.arg(u"it"_s) + u".|832 pages written to %1"_s;
+            << u"Nothing was written to %1: %2 places.csv was"_s + saveAs.arg(u"it"_s) + u"|832 pages written to %1"_s;
     }
 
     void dataFileNotesOnTheStatusLine()

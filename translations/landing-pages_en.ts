@@ -232,10 +232,10 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 was read as Windows-1252: save it as &quot;CSV UTF-8&quot; to keep every accent</source>
+        <source>%1 was read as Windows-1252: save it as &quot;CSV UTF-8&quot;</source>
         <translation>
-            <numerusform>%1 was read as Windows-1252: save it as &quot;CSV UTF-8&quot; to keep every accent</numerusform>
-            <numerusform>%1 were read as Windows-1252: save them as &quot;CSV UTF-8&quot; to keep every accent</numerusform>
+            <numerusform>%1 was read as Windows-1252: save it as &quot;CSV UTF-8&quot;</numerusform>
+            <numerusform>%1 were read as Windows-1252: save them as &quot;CSV UTF-8&quot;</numerusform>
         </translation>
     </message>
 </context>

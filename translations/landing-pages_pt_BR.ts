@@ -1820,10 +1820,10 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
         <translation>Nada foi gravado em %1: %2</translation>
     </message>
     <message numerus="yes">
-        <source>%1 was read as Windows-1252: save it as &quot;CSV UTF-8&quot; to keep every accent</source>
+        <source>%1 was read as Windows-1252: save it as &quot;CSV UTF-8&quot;</source>
         <translation>
-            <numerusform>%1 foi lido como Windows-1252: salve-o como &quot;CSV UTF-8&quot; para manter todos os acentos</numerusform>
-            <numerusform>%1 foram lidos como Windows-1252: salve-os como &quot;CSV UTF-8&quot; para manter todos os acentos</numerusform>
+            <numerusform>%1 foi lido como Windows-1252: salve-o como &quot;CSV UTF-8&quot;</numerusform>
+            <numerusform>%1 foram lidos como Windows-1252: salve-os como &quot;CSV UTF-8&quot;</numerusform>
         </translation>
     </message>
 </context>

@@ -140,7 +140,7 @@ void TForm1::RunPagePress(const std::function<JobResult()> &batch)
         }
     }
     if (!recoded.isEmpty()) {
-        const QString note = tr("%1 was read as Windows-1252: save it as \"CSV UTF-8\" to keep every accent", nullptr,
+        const QString note = tr("%1 was read as Windows-1252: save it as \"CSV UTF-8\"", nullptr,
                                 int(recoded.size()))
                                  .arg(AndList(recoded));
         status = failure ? status + u' ' + WithFullStop(note) : status + u"; "_s + note;

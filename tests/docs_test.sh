@@ -7,7 +7,6 @@
 set -eu
 program=$1 source=$2
 completion=$source/dist/completion/landing-pages
-man=$source/dist/landing-pages.1
 readme=$source/README.md
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -58,21 +57,33 @@ for command in $commands; do
     "$(sed -n "s/^ *$command) options+=' \\(.*\\)' ;;/\\1/p" "$completion")"
 done
 
-# The man page.
-same "man page: commands" "$(sorted "$commands")" \
-  "$(sorted "$(sed -n 's/^\.B landing-pages \([a-z][a-z]*\).*/\1/p' "$man")")"
-same "man page: batches in the synopsis" "$batches" "$(sed -n '/^\.B landing-pages generate$/{n;p}' "$man" |
-  sed 's/^\.BR //; s/ | / /g')"
-same "man page: batches described" "$batches" "$(sed -n '/^is one of:$/,/^\.RE$/s/^\.B \(.*\)/\1/p' "$man")"
-sed -n 's/.*--format " " \(.*\)/\1/p; s/.*\\-\\-format " " \(.*\)/\1/p' "$man" | sed 's/ ]$//' | while read -r line; do
-  [ "$(echo $line | sed 's/ | / /g')" = "$(echo $formats)" ] || { echo "man page: formats: $line"; echo x >"$work/failed"; }
-done
+# The man pages: the English one and its Brazilian Portuguese translation,
+# whose words (and the help's placeholders) are those of the pt_BR help.
 ranges=$("$program" help generate | sed -n 's/.*Use the first N places of the batch (\(.*\))\.$/\1/p')
-grep -qF "places of the batch ($ranges, with the built-in data)" "$man" ||
-  { echo "man page: --places ranges are not \"$ranges\""; status=1; }
-for key in $settings; do
-  grep -qx "\\.B $key" "$man" || { echo "man page: setting $key is not described"; status=1; }
+pt_ranges=$(LC_ALL=pt_BR.UTF-8 LANGUAGE=pt_BR "$program" help generate |
+  sed -n 's/.*Usa os primeiros N lugares do lote (\(.*\))\.$/\1/p')
+pt_page=$(LC_ALL=pt_BR.UTF-8 LANGUAGE=pt_BR "$program" help page | sed -n 's/^Uso: landing-pages page \[[^]]*\] //p')
+for man in "$source/dist/landing-pages.1" "$source/dist/landing-pages.pt_BR.1"; do
+  case $man in
+  *pt_BR*) page="man page (pt_BR)" oneof='é um destes:' places="lugares do lote ($pt_ranges, com os dados embutidos)" ;;
+  *) page="man page" oneof='is one of:' places="places of the batch ($ranges, with the built-in data)" ;;
+  esac
+  same "$page: commands" "$(sorted "$commands")" \
+    "$(sorted "$(sed -n 's/^\.B landing-pages \([a-z][a-z]*\).*/\1/p' "$man")")"
+  same "$page: batches in the synopsis" "$batches" "$(sed -n '/^\.B landing-pages generate$/{n;p}' "$man" |
+    sed 's/^\.BR //; s/ | / /g')"
+  same "$page: batches described" "$batches" "$(sed -n "/^$oneof\$/,/^\\.RE\$/s/^\\.B \\(.*\\)/\\1/p" "$man")"
+  sed -n 's/.*--format " " \(.*\)/\1/p; s/.*\\-\\-format " " \(.*\)/\1/p' "$man" | sed 's/ ]$//' | while read -r line; do
+    [ "$(echo $line | sed 's/ | / /g')" = "$(echo $formats)" ] || { echo "$page: formats: $line"; echo x >"$work/failed"; }
+  done
+  grep -qF "$places" "$man" || { echo "$page: --places ranges are not \"$places\""; status=1; }
+  for key in $settings; do
+    grep -qx "\\.B $key" "$man" || { echo "$page: setting $key is not described"; status=1; }
+  done
 done
+[ -n "$pt_page" ] && same "man page (pt_BR): page's arguments" "$pt_page" \
+  "$(sed -n '/^\.B landing-pages page$/{n;s/^\.I //;p}' "$source/dist/landing-pages.pt_BR.1")" ||
+  { echo "man page (pt_BR): no Portuguese help for page"; status=1; }
 
 # The README's command line section.
 section=$(sed -n '/^## Command line$/,/^## [^C]/p' "$readme")

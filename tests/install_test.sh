@@ -36,7 +36,7 @@ for file in "$BINDIR/landing-pages" "$PKGLIBDIR/$WINDOW_MODULE" "$PKGLIBDIR/libl
     "$DATADIR/applications/landing-pages.desktop" \
     "$DATADIR/icons/hicolor/scalable/apps/landing-pages.svg" \
     "$DATADIR/icons/hicolor/48x48/apps/landing-pages.png" \
-    "$MANDIR/man1/landing-pages.1.gz" \
+    "$MANDIR/man1/landing-pages.1.gz" "$MANDIR/pt_BR/man1/landing-pages.1.gz" \
     "$DATADIR/bash-completion/completions/landing-pages" \
     "$DATADIR/doc/landing-pages/copyright" "$DATADIR/doc/landing-pages/changelog.gz" \
     "$DATADIR/metainfo/com.example.landing_pages.metainfo.xml"; do
@@ -66,6 +66,16 @@ loaded "$tmp"/window.* >"$tmp/window.log"
 grep -q 'DISPLAY' "$tmp/window.err" || fail "the window module did not run: $(cat "$tmp/window.err")"
 grep -qx "$prefix/$PKGLIBDIR/$WINDOW_MODULE" "$tmp/window.log" || fail "the window module was not loaded from the prefix"
 ! grep -q "^$build/" "$tmp/cli.log" "$tmp/window.log" || fail "a library was loaded from the build tree"
+
+# The manual page in each language, as man finds it under the prefix.
+if command -v man >/dev/null 2>&1; then
+    for language in en pt_BR; do
+        MANPATH=$prefix/$MANDIR MANWIDTH=80 man -L "$language" landing-pages >"$tmp/man.$language" 2>&1 ||
+            fail "man -L $language landing-pages: $(cat "$tmp/man.$language")"
+    done
+    grep -q '^SYNOPSIS' "$tmp/man.en" || fail "man -L en landing-pages is not the English page"
+    grep -q '^SINOPSE' "$tmp/man.pt_BR" || fail "man -L pt_BR landing-pages is not the Brazilian Portuguese page"
+fi
 
 if [ -n "${DESKTOP_FILE_VALIDATE:-}" ]; then
     "$DESKTOP_FILE_VALIDATE" "$prefix/$DATADIR/applications/landing-pages.desktop" || fail "desktop-file-validate"

@@ -52,6 +52,11 @@ lintian)
     deb=$(make_package "$tmp/deb")
     # Info-level tags are listed but do not fail.
     lintian --pedantic --info --tag-display-limit 0 --fail-on error,warning "$deb"
+    # Both manual pages, where man -L finds each.
+    for page in man1 pt_BR/man1; do
+        dpkg-deb -c "$deb" | grep -q " \./usr/share/man/$page/landing-pages\.1\.gz\$" ||
+            { echo "FAIL: the package has no usr/share/man/$page/landing-pages.1.gz"; exit 1; }
+    done
     echo "lintian: no error or warning"
     ;;
 package-times)

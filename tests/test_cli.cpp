@@ -1541,7 +1541,7 @@ private Q_SLOTS:
     }
 
     // A data file saved as a spreadsheet's plain "CSV" makes the same pages,
-    // with one warning that names it; data export --separator semicolon
+    // with one warning that names it, for the files the batch reads only; data export --separator semicolon
     // writes files that give the same pages too.
     void spreadsheetFilesGiveTheSamePages()
     {
@@ -1552,6 +1552,9 @@ private Q_SLOTS:
         const QByteArray keywords = ReadBytes(data + u"/keywords.csv"_s);
         QVERIFY(keywords.startsWith("\xEF\xBB\xBFtitle;sql_key;base_name\r\n"));
         QVERIFY(WriteBytes(data + u"/keywords.csv"_s, QString::fromUtf8(keywords.mid(3)).toLatin1()));
+        // Keywords take no places: places.csv, not read, is not warned of.
+        const QByteArray places = ReadBytes(data + u"/places.csv"_s);
+        QVERIFY(WriteBytes(data + u"/places.csv"_s, QString::fromUtf8(places.mid(3)).toLatin1()));
 
         const QString builtIn = dir->filePath(u"built-in"_s);
         QVERIFY(QDir().mkdir(builtIn));
@@ -1778,9 +1781,17 @@ private Q_SLOTS:
         const QStringList unknown{u"pgae"_s};
         const QStringList badSetting{u"sitemap"_s, u"--base-url"_s, u"ftp://x/"_s};
         QTest::newRow("help, pt_BR") << u"pt_BR.UTF-8"_s << help
-                                     << QByteArray("Uso: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]");
+                                     << QByteArray("Uso: landing-pages [OPÇÕES] [COMANDO [ARGUMENTOS]]");
         QTest::newRow("help, C") << u"C"_s << help
                                  << QByteArray("Usage: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]");
+        // The placeholders in the user's words, never a command's or option's name.
+        QTest::newRow("page help, pt_BR") << u"pt_BR.UTF-8"_s << QStringList{u"page"_s, u"--help"_s}
+                                          << QByteArray("Uso: landing-pages page [OPÇÕES] TÍTULO CHAVE_SQL NOME");
+        QTest::newRow("publish help, pt_BR")
+            << u"pt_BR.UTF-8"_s << QStringList{u"help"_s, u"publish"_s}
+            << QByteArray("Uso: landing-pages publish [--dry-run] [--prune] [--verify] [OPÇÕES]");
+        QTest::newRow("page help, C") << u"C"_s << QStringList{u"page"_s, u"--help"_s}
+                                      << QByteArray("Usage: landing-pages page [OPTIONS] TITLE SQLKEY BASENAME");
         QTest::newRow("unknown command, pt_BR")
             << u"pt_BR.UTF-8"_s << unknown << QByteArray("landing-pages: comando desconhecido \"pgae\"");
         QTest::newRow("unknown command, C")
@@ -1851,8 +1862,9 @@ private Q_SLOTS:
         QCOMPARE(RunProgram(road, dir->path()).status, 0);
         const ProgramRun pruned = RunProgram(prune, dir->path(), u"pt_BR.UTF-8"_s);
         QCOMPARE(pruned.status, 0);
-        QVERIFY2(pruned.err.contains("landing-pages: removidas 6.400 páginas que town-road não gera mais\n"),
-                 pruned.err.constData());
+        QVERIFY2(
+            pruned.err.contains("landing-pages: 6.400 páginas que o lote town-road não gera mais foram removidas\n"),
+            pruned.err.constData());
         QCOMPARE(RunProgram(road, dir->path()).status, 0);
         const ProgramRun english = RunProgram(prune, dir->path(), u"en_US.UTF-8"_s);
         QVERIFY2(english.err.contains("landing-pages: removed 6,400 pages that town-road no longer makes\n"),

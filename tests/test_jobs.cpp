@@ -321,13 +321,15 @@ private Q_SLOTS:
     }
 
     // A data file that is not UTF-8 is read as Windows-1252: the batch is
-    // written, and the result warns of the file for the front end to show.
+    // written, and the result names the file for the front end to warn of;
+    // a file the batch does not read (keywords take no places) is not named.
     void batchJobWarnsOfWindows1252()
     {
         QTemporaryDir data;
         QVERIFY(!ExportSiteData(data.path(), SiteData::BuiltIn(), {}));
         const QString keywords = data.filePath(u"keywords.csv"_s);
-        QVERIFY(WriteBytes(keywords, QString::fromUtf8(ReadBytes(keywords).mid(3)).toLatin1()));
+        for (const QString &path : {keywords, data.filePath(u"places.csv"_s)})
+            QVERIFY(WriteBytes(path, QString::fromUtf8(ReadBytes(path).mid(3)).toLatin1()));
         const SettingsFixture fixture;
         QTemporaryDir out;
         Heard heard;
@@ -335,8 +337,10 @@ private Q_SLOTS:
                                              {u"keywords"_s, std::nullopt}, Into(out.path(), heard));
         QVERIFY(!result.Failure);
         QCOMPARE(heard.size(), 380);
-        QCOMPARE(result.Warnings.size(), 1);
-        QVERIFY(result.Warnings.first().startsWith(keywords + u": "_s));
+        QCOMPARE(result.Windows1252Files, QStringList{keywords});
+        QCOMPARE(result.Warnings, QStringList());
+        QCOMPARE(result.AllWarnings(), QStringList{Windows1252Warning(keywords)});
+        QVERIFY(result.AllWarnings().first().startsWith(keywords + u": not UTF-8 text"_s));
     }
 
     void templateIsCheckedWithPhp_data()

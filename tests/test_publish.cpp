@@ -294,6 +294,11 @@ void PublishTest::reruns()
     PublishJobResult first = site.Publish({});
     QVERIFY2(!first.Failure, qPrintable(Text(first.Failure)));
     QCOMPARE(first.Uploaded, 3);
+    // Replacing by rename aside is how such a server is used, not a fault
+    // the operator could mend: a note, not a warning.
+    QCOMPARE(first.Warnings, QStringList());
+    QCOMPARE(first.Notes.size(), renameReplaces ? 0 : 1);
+    QVERIFY(renameReplaces || first.Notes.first().contains(u"moved aside"_s));
     QCOMPARE(ReadBytes(site.OnServer(u"chacaras/b.php"_s)), "<?php $b = 2; ?>\n");
     QCOMPARE(ReadBytes(site.OnServer(u"sitios/c.php"_s)), "<?php $c = 3; ?>\n");
     QCOMPARE(QDir(site.server.root).entryList(QDir::Files | QDir::Hidden, QDir::Name), QStringList{u"index.html"_s});
@@ -502,7 +507,8 @@ void PublishTest::sameSizeEditOfAStampedFile()
     Site site;
     QThread::sleep(3);
     QVERIFY(!site.Publish({}).Failure);
-    const QByteArray record = ReadBytes(QDir(site.root).filePath(PublishRecordFileName(u"sftp://me@example.com/srv/site/"_s)));
+    const QByteArray record =
+        ReadBytes(QDir(site.root).filePath(PublishRecordFileName(u"sftp://me@example.com/srv/site/"_s)));
     QVERIFY2(!record.contains("\t-\t"), record.constData());
     site.Page(u"chacaras/a.php"_s, "<?php $a = 7; ?>\n"); // the same size as before
     QList<std::pair<PublishAction, QByteArray>> heard;

@@ -311,7 +311,7 @@ private Q_SLOTS:
         const SiteDataResult loaded = LoadSiteData(data, files);
         QCOMPARE(Text(loaded), QString());
         QStringList warned;
-        for (const QString &warning : loaded.Warnings)
+        for (const QString &warning : loaded.Warnings())
             warned << warning.section(u": "_s, 0, 0);
         QCOMPARE(warned, expectedWarnings);
         QVERIFY(!as.Windows1252 || expectedWarnings.contains(data + u"/places.csv"_s));
@@ -344,11 +344,61 @@ private Q_SLOTS:
         SiteData files;
         const SiteDataResult loaded = LoadSiteData(data, files);
         QCOMPARE(Text(loaded), QString());
-        QCOMPARE(loaded.Warnings.size(), 1);
-        QVERIFY(loaded.Warnings.first().startsWith(data + u"/keywords.csv: "_s));
+        QCOMPARE(loaded.Warnings().size(), 1);
+        QVERIFY(loaded.Warnings().first().startsWith(data + u"/keywords.csv: "_s));
         const QList<SiteKeyword> pages = files.BatchRows.value(u"keywords"_s).Pages;
         QCOMPARE(pages.size(), 1);
         QCOMPARE(QString::fromUtf8(pages.first().Title), u"\u201CChácara\u201D \u2013 \u20AC 100"_s);
+    }
+
+    void filesChosen_data()
+    {
+        QTest::addColumn<QString>("batch"); // empty: the template alone; "*": every file
+        QTest::addColumn<QStringList>("read");
+        QTest::addColumn<QString>("unread"); // made unreadable, which must not matter
+        QTest::newRow("every file") << u"*"_s
+                                    << QStringList{u"places.csv"_s, u"town-road.csv"_s, u"towns.csv"_s,
+                                                   u"keywords.csv"_s, u"page.php"_s}
+                                    << QString();
+        QTest::newRow("town-road") << u"town-road"_s << QStringList{u"places.csv"_s, u"town-road.csv"_s, u"page.php"_s}
+                                   << u"towns.csv"_s;
+        QTest::newRow("towns") << u"towns"_s << QStringList{u"places.csv"_s, u"towns.csv"_s, u"page.php"_s}
+                               << u"keywords.csv"_s;
+        QTest::newRow("keywords") << u"keywords"_s << QStringList{u"keywords.csv"_s, u"page.php"_s} << u"places.csv"_s;
+        QTest::newRow("template alone") << QString() << QStringList{u"page.php"_s} << u"town-road.csv"_s;
+    }
+
+    // A run reads only the files it makes its pages of: every file saved
+    // as Windows-1252, it warns of those it read and no other, and a file
+    // it does not read cannot stop it.
+    void filesChosen()
+    {
+        QFETCH(QString, batch);
+        QFETCH(QStringList, read);
+        QFETCH(QString, unread);
+        for (const QString &name : DataFiles) {
+            const QString path = data + u'/' + name;
+            QByteArray bytes = ReadBytes(path);
+            if (bytes.startsWith("\xEF\xBB\xBF"))
+                bytes.remove(0, 3);
+            QVERIFY(WriteBytes(path, QString::fromUtf8(bytes).toLatin1()));
+        }
+        if (!unread.isEmpty())
+            QVERIFY(WriteBytes(data + u'/' + unread, "not,the,header\n"));
+        DataFileChoice files{DataFileChoice::Files::TemplateOnly};
+        if (batch == u"*"_s)
+            files = {};
+        else if (!batch.isEmpty())
+            files = DataFileChoice::OfBatch(*FindBatch(batch));
+        SiteData loaded;
+        const SiteDataResult result = LoadSiteData(data, loaded, files);
+        QCOMPARE(Text(result), QString());
+        QStringList expected;
+        for (const QString &name : read)
+            expected << data + u'/' + name;
+        QCOMPARE(result.Windows1252Files, expected);
+        QCOMPARE(result.Warnings().size(), read.size());
+        QVERIFY(result.Warnings().first().startsWith(expected.first() + u": not UTF-8 text"_s));
     }
 
     // Each kind of file (a CSV file, the template) in each encoding it may
@@ -415,10 +465,10 @@ private Q_SLOTS:
         const SiteDataResult loaded = LoadSiteData(data, files);
         if (said.isEmpty() || said == "warning"_L1) {
             QCOMPARE(Text(loaded), QString());
-            QCOMPARE(loaded.Warnings.size(), said.isEmpty() ? 0 : 1);
+            QCOMPARE(loaded.Warnings().size(), said.isEmpty() ? 0 : 1);
             QVERIFY(
                 said.isEmpty()
-                || loaded.Warnings.first().startsWith(path + u": not UTF-8 text, so it was read as Windows-1252"_s));
+                || loaded.Warnings().first().startsWith(path + u": not UTF-8 text, so it was read as Windows-1252"_s));
             // Read as what it is, the file gives the built-in pages.
             if (encoding != "ASCII"_L1) {
                 const Written fromFiles = Generate(dir->filePath(u"files"_s), files, AllKeywords);
@@ -796,8 +846,11 @@ private Q_SLOTS:
 
         const QString out = dir->filePath(u"out"_s);
         QVERIFY(QDir().mkdir(out));
-        const ProgramRun run =
-            RunProgram({u"generate"_s, u"town-road"_s, u"--data"_s, data, u"-C"_s, out}, dir->path());
+        // The batch that reads the file: a batch reads no other's.
+        const QString batch = file == u"keywords.csv"_s ? u"keywords"_s
+            : file == u"towns.csv"_s                    ? u"towns"_s
+                                                        : u"town-road"_s;
+        const ProgramRun run = RunProgram({u"generate"_s, batch, u"--data"_s, data, u"-C"_s, out}, dir->path());
         QCOMPARE(run.status, 2);
         const QByteArray expected = "landing-pages: " + (data + u'/' + where.replace(u"DATA"_s, data)).toUtf8();
         QVERIFY2(run.err.startsWith(expected), run.err.constData());

@@ -417,23 +417,59 @@ private Q_SLOTS:
         QCOMPARE(EntriesButRecord(dir->path()).size(), 1409);
     }
 
-    // A data file saved as a spreadsheet's plain "CSV": the pages are
-    // written, and a warning box names the file.
-    void windows1252DataFileIsWarnedOf()
+    // Data files saved as a spreadsheet's plain "CSV" (places.csv and
+    // keywords.csv): the pages are written, and the status line names each
+    // file the press read, once a session, with no box. A mistake in the data
+    // says that nothing was written.
+    void dataFileNotesOnTheStatusLine_data()
     {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<QString>("broken"); // a data file made unreadable first; empty: none
+        QTest::addColumn<QString>("status"); // %1: the folder, %2: the failure's box
+        const QString saveAs = u" read as Windows-1252: save %1 as \"CSV UTF-8\""_s;
+        QTest::newRow("towns, then towns again, then keywords") << 1 << QString()
+                                                                << u"832 pages written to %1; places.csv was"_s
+                + saveAs.arg(u"it"_s) + u"|832 pages to %1: 0 written, 832 unchanged"_s
+                + u"|380 pages written to %1; keywords.csv was"_s + saveAs.arg(u"it"_s);
+        QTest::newRow("a mistake in town-road.csv, then towns")
+            << 5 << u"town-road.csv"_s
+            << u"Nothing was written to %1: %2 places.csv was"_s + saveAs.arg(u"it"_s) + u"|832 pages written to %1"_s;
+    }
+
+    void dataFileNotesOnTheStatusLine()
+    {
+        QFETCH(int, button);
+        QFETCH(QString, broken);
+        QFETCH(QString, status);
         const QString data = dir->filePath(u"data"_s);
         QVERIFY(!ExportSiteData(data, SiteData::BuiltIn(), {}));
-        const QString places = data + u"/places.csv"_s;
-        QVERIFY(WriteBytes(places, QString::fromUtf8(ReadBytes(places).mid(3)).toLatin1()));
+        for (const QString &name : {u"places.csv"_s, u"keywords.csv"_s}) {
+            const QString path = data + u'/' + name;
+            QVERIFY(WriteBytes(path, QString::fromUtf8(ReadBytes(path).mid(3)).toLatin1()));
+        }
+        if (!broken.isEmpty())
+            QVERIFY(WriteBytes(data + u'/' + broken, "not,the,header\n"));
         Settings settings = Settings::Defaults();
         settings.DataFolder.value = data;
+        settings.CreditSiteUrl.value = u"https://www.example.com.br"_s;
         form = std::make_unique<TForm1>(settings);
+        QPushButton *buttons[] = {form->Button1, form->Button2, form->Button3, form->Button4, form->Button5};
         MessageBoxCatcher boxes;
-        QMetaObject::invokeMethod(form->Button1, "clicked"); // towns, as if it were enabled
-        QCOMPARE(form->ListBox1->count(), 832);
-        QCOMPARE(boxes.texts.size(), 1);
-        QCOMPARE(boxes.icons.first(), QMessageBox::Warning);
-        QVERIFY2(boxes.texts.first().startsWith(places + u": not UTF-8 text"_s), qPrintable(boxes.texts.first()));
+        QStringList seen;
+        // The buttons as if they were enabled: the one in the table, then
+        // Button1 (towns), then Button2 (keywords).
+        for (QPushButton *pressed : {buttons[button - 1], form->Button1, form->Button2}) {
+            QMetaObject::invokeMethod(pressed, "clicked");
+            seen << form->StatusLine->text();
+        }
+        const QStringList expected = status.split(u'|');
+        QCOMPARE(seen.mid(0, expected.size()), status.arg(QDir::currentPath(), boxes.texts.value(0)).split(u'|'));
+        if (broken.isEmpty()) {
+            QCOMPARE(boxes.texts, QStringList());
+        } else {
+            QCOMPARE(boxes.icons, QList{QMessageBox::Critical});
+            QVERIFY2(boxes.texts.first().startsWith(data + u'/' + broken + u":1: "_s), qPrintable(boxes.texts.first()));
+        }
     }
 
     void longBatchCancels_data()
@@ -1035,6 +1071,54 @@ private Q_SLOTS:
         QVERIFY(!line->grab().isNull());
     }
 
+    // The status line's cut falls between words (or beside a slash, so a
+    // path loses whole folders), never inside one where the text has words;
+    // the line is as wide as the text that just fits ("fits"), so the rows
+    // hold in any font. An empty "shown" is only checked for the rules.
+    void statusLineCutsBetweenWords_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("fits");
+        QTest::addColumn<QString>("shown");
+        const QString sitemap = u"Sitemap: 1,408 pages listed in /home/operador/site/sitemap.txt (built)"_s;
+        QTest::newRow("whole") << sitemap << sitemap << sitemap;
+        QTest::newRow("sitemap status") << sitemap << u"Sitemap: 1,408 … (built)"_s << u"Sitemap: 1,408 … (built)"_s;
+        QTest::newRow("a path loses folders")
+            << u"/home/operador/sites/chacaras/paginas/novas"_s << u"/home/…/novas"_s << u"/home/…/novas"_s;
+        QTest::newRow("a last word too long") << u"Nothing was written: "_s + QString(300, u'y')
+                                              << u"Nothing was written: …"_s << u"Nothing was written: …"_s;
+        QTest::newRow("one word alone") << QString(300, u'x') << QString(40, u'x') << QString();
+        QTest::newRow("Portuguese")
+            << u"Parou depois de 64 páginas gravadas em /home/operador/site: não foi possível criar o arquivo"_s
+            << u"Parou depois de 64 páginas: não foi possível"_s << QString();
+        QTest::newRow("narrower than a word") << sitemap << u"Site"_s << QString();
+    }
+
+    void statusLineCutsBetweenWords()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, fits);
+        QFETCH(QString, shown);
+        const QFontMetrics metrics(QApplication::font());
+        const int width = metrics.horizontalAdvance(fits);
+        const QString cut = ElidedAtWords(text, metrics, width);
+        if (!shown.isEmpty())
+            QCOMPARE(cut, shown);
+        QVERIFY2(metrics.horizontalAdvance(cut) <= width, qPrintable(cut));
+        if (cut == text)
+            return;
+        QCOMPARE(cut.count(u'…'), 1);
+        const qsizetype ellipsis = cut.indexOf(u'…');
+        const QString start = cut.first(ellipsis), end = cut.sliced(ellipsis + 1);
+        QVERIFY(text.startsWith(start));
+        QVERIFY(text.endsWith(end));
+        // Where the text has a space or a slash, the cut is beside one.
+        if (text.contains(u' ') || text.contains(u'/')) {
+            QVERIFY2(start.isEmpty() || start.endsWith(u' ') || start.endsWith(u'/'), qPrintable(cut));
+            QVERIFY2(end.isEmpty() || end.startsWith(u' ') || end.startsWith(u'/'), qPrintable(cut));
+        }
+    }
+
     void twoPressesListAndWriteTheSameSitemap()
     {
         QByteArrayList expected;
@@ -1565,9 +1649,10 @@ private Q_SLOTS:
             QVERIFY(action->isEnabled());
         QCOMPARE(window.contextMenuPolicy(), Qt::ActionsContextMenu);
 
-        // OpenSSH's SFTP renames onto no existing file, which the box says once.
+        // OpenSSH's SFTP renames onto no existing file: a note, for the
+        // command line's standard error, never a box.
         window.findChild<QAction *>(u"PublishSiteAction"_s)->trigger();
-        QCOMPARE(boxes.icons, QList{QMessageBox::Warning});
+        QCOMPARE(boxes.texts, QStringList());
         QCOMPARE(FilesUnder(server.Served()), site);
         QVERIFY2(window.StatusLine->text().startsWith(u"Sent %1 file"_s.arg(LocaleNumber(Pages - sent.size()))),
                  qPrintable(window.StatusLine->text()));

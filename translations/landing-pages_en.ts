@@ -259,5 +259,12 @@
             <numerusform>%1, first %Ln places</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 was read as Windows-1252: save it as &quot;CSV UTF-8&quot;</source>
+        <translation>
+            <numerusform>%1 was read as Windows-1252: save it as &quot;CSV UTF-8&quot;</numerusform>
+            <numerusform>%1 were read as Windows-1252: save them as &quot;CSV UTF-8&quot;</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -60,7 +60,7 @@
     </message>
     <message>
         <source>config takes at most KEY and VALUE</source>
-        <translation>config aceita no máximo KEY e VALUE</translation>
+        <translation>config aceita no máximo CHAVE e VALOR</translation>
     </message>
     <message>
         <source>command line</source>
@@ -68,7 +68,7 @@
     </message>
     <message>
         <source>data takes &apos;export DIR&apos;</source>
-        <translation>data espera &apos;export DIR&apos;</translation>
+        <translation>data espera &apos;export PASTA&apos;</translation>
     </message>
     <message>
         <source>-C needs a folder name, not an empty one</source>
@@ -117,10 +117,6 @@
 </translation>
     </message>
     <message>
-        <source>[OPTIONS]</source>
-        <translation>[OPTIONS]</translation>
-    </message>
-    <message>
         <source>Usage: landing-pages %1 %2
 
 %3
@@ -144,23 +140,23 @@
     </message>
     <message>
         <source>write one landing page, BASENAME.php</source>
-        <translation>grava uma página de destino, BASENAME.php</translation>
+        <translation>grava uma página de destino, NOME.php</translation>
     </message>
     <message>
         <source>Writes one landing page, BASENAME.php, and prints its name.</source>
-        <translation>Grava uma página de destino, BASENAME.php, e mostra o nome dela.</translation>
+        <translation>Grava uma página de destino, NOME.php, e mostra o nome dela.</translation>
     </message>
     <message>
         <source>TITLE	the search phrase ($chave)</source>
-        <translation>TITLE	a frase de busca ($chave)</translation>
+        <translation>TÍTULO	a frase de busca ($chave)</translation>
     </message>
     <message>
         <source>SQLKEY	the database key ($chave_sql)</source>
-        <translation>SQLKEY	a chave do banco de dados ($chave_sql)</translation>
+        <translation>CHAVE_SQL	a chave do banco de dados ($chave_sql)</translation>
     </message>
     <message>
         <source>BASENAME	the file name without &quot;.php&quot;</source>
-        <translation>BASENAME	o nome do arquivo sem &quot;.php&quot;</translation>
+        <translation>NOME	o nome do arquivo sem &quot;.php&quot;</translation>
     </message>
     <message>
         <source>Write an empty sitemap when none of the page folders can be read.</source>
@@ -172,7 +168,7 @@
     </message>
     <message>
         <source>DIR	the folder to write the files into</source>
-        <translation>DIR	a pasta onde gravar os arquivos</translation>
+        <translation>PASTA	a pasta onde gravar os arquivos</translation>
     </message>
     <message>
         <source>show the settings, or change one</source>
@@ -183,18 +179,18 @@
 With KEY, prints its value. With KEY and VALUE, checks VALUE as every command does, then
 writes it into the settings file (--config FILE, or the default one), keeping every other
 line; the file and its folder are created when missing.</source>
-        <translation>Sem KEY, mostra todas as configurações, uma por linha: NAME=VALUE (SOURCE).
-Com KEY, mostra o valor dela. Com KEY e VALUE, confere VALUE como todo comando faz e depois
-o grava no arquivo de configurações (--config FILE, ou o padrão), mantendo todas as outras
+        <translation>Sem CHAVE, mostra todas as configurações, uma por linha: NOME=VALOR (ORIGEM).
+Com CHAVE, mostra o valor dela. Com CHAVE e VALOR, confere VALOR como todo comando faz e depois
+o grava no arquivo de configurações (--config ARQUIVO, ou o padrão), mantendo todas as outras
 linhas; o arquivo e a pasta dele são criados se não existirem.</translation>
     </message>
     <message>
         <source>KEY	a setting&apos;s name, as &apos;landing-pages config&apos; lists them</source>
-        <translation>KEY	o nome de uma configuração, como &apos;landing-pages config&apos; as lista</translation>
+        <translation>CHAVE	o nome de uma configuração, como &apos;landing-pages config&apos; as lista</translation>
     </message>
     <message>
         <source>VALUE	its new value</source>
-        <translation>VALUE	o novo valor</translation>
+        <translation>VALOR	o novo valor</translation>
     </message>
     <message>
         <source>run &apos;landing-pages %1 --help&apos; for usage</source>
@@ -202,7 +198,7 @@ linhas; o arquivo e a pasta dele são criados se não existirem.</translation>
     </message>
     <message>
         <source>help [COMMAND]</source>
-        <translation>help [COMMAND]</translation>
+        <translation>help [COMANDO]</translation>
     </message>
     <message>
         <source>show this help, or a command&apos;s</source>
@@ -215,7 +211,7 @@ With no command, opens the window (the options below apply to it too).
 
 Commands:
 </source>
-        <translation>Uso: landing-pages [OPTIONS] [COMMAND [ARGUMENTS]]
+        <translation>Uso: landing-pages [OPÇÕES] [COMANDO [ARGUMENTOS]]
 
 Sem comando, abre a janela (as opções abaixo valem para ela também).
 
@@ -229,7 +225,7 @@ Run &apos;landing-pages help COMMAND&apos; for a command&apos;s arguments and op
 </source>
         <translation>
 Código de saída: 0 concluído, 1 falha na execução, 2 erro de uso ou configuração inválida.
-Execute &apos;landing-pages help COMMAND&apos; para ver os argumentos e as opções de um comando.
+Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opções de um comando.
 </translation>
     </message>
     <message>
@@ -238,7 +234,7 @@ Execute &apos;landing-pages help COMMAND&apos; para ver os argumentos e as opç�
     </message>
     <message>
         <source>page takes TITLE, SQLKEY and BASENAME</source>
-        <translation>page espera TITLE, SQLKEY e BASENAME</translation>
+        <translation>page espera TÍTULO, CHAVE_SQL e NOME</translation>
     </message>
     <message>
         <source>%1 is not valid UTF-8</source>
@@ -258,11 +254,11 @@ Execute &apos;landing-pages help COMMAND&apos; para ver os argumentos e as opç�
     </message>
     <message>
         <source>Write into DIR instead of the current folder.</source>
-        <translation>Grava em DIR em vez da pasta atual.</translation>
+        <translation>Grava em PASTA em vez da pasta atual.</translation>
     </message>
     <message>
         <source>Read settings from FILE.</source>
-        <translation>Lê as configurações de FILE.</translation>
+        <translation>Lê as configurações de ARQUIVO.</translation>
     </message>
     <message>
         <source>Show this help.</source>
@@ -274,7 +270,7 @@ Execute &apos;landing-pages help COMMAND&apos; para ver os argumentos e as opç�
     </message>
     <message>
         <source>ignored &quot;%1&quot; in %2: it is not the file name of a page</source>
-        <translation>ignorado &quot;%1&quot; em %2: não é o nome de arquivo de uma página</translation>
+        <translation>&quot;%1&quot; em %2 foi ignorado: não é o nome de arquivo de uma página</translation>
     </message>
     <message>
         <source>waiting for another run in %1 to finish</source>
@@ -294,7 +290,7 @@ Execute &apos;landing-pages help COMMAND&apos; para ver os argumentos e as opç�
     </message>
     <message>
         <source>kept %1: it was changed since %2 wrote it</source>
-        <translation>%1 ficou como está: foi alterada depois que %2 a gravou</translation>
+        <translation>%1 foi mantida, pois foi editada depois que o lote %2 a gravou</translation>
     </message>
     <message>
         <source>none of the page folders under SiteRoot %1 could be read; &quot;%2&quot; was left as it was (--allow-empty writes an empty sitemap)</source>
@@ -314,21 +310,21 @@ Execute &apos;landing-pages help COMMAND&apos; para ver os argumentos e as opç�
     </message>
     <message>
         <source>tell which pages of the folder are as a batch wrote them</source>
-        <translation>informa quais páginas da pasta estão como um lote as gravou</translation>
+        <translation>mostra quais páginas continuam iguais ao que o lote gravou</translation>
     </message>
     <message>
         <source>Reads the folder&apos;s batch record and the folder (-C DIR, else the current folder)
 and prints, for each batch, the pages recorded, how many still hold the bytes
 written, how many were edited since and how many are missing; then the *.php
 files no batch recorded. Changes nothing.</source>
-        <translation>Lê o registro de lotes da pasta e a pasta (-C DIR, senão a pasta atual) e
+        <translation>Lê o registro de lotes da pasta e a pasta (-C PASTA, senão a pasta atual) e
 mostra, para cada lote, as páginas registradas, quantas ainda têm os bytes
 gravados, quantas foram editadas desde então e quantas estão faltando; depois,
 os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>no batch has recorded pages here</source>
-        <translation>nenhum lote registrou páginas aqui</translation>
+        <translation>nenhum lote gravou páginas nesta pasta</translation>
     </message>
     <message>
         <source>%1: %2 recorded, %3 as written, %4 edited since, %5 missing</source>
@@ -340,7 +336,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>the settings were left as they are, so the window did not open: %1</source>
-        <translation>as configurações ficaram como estavam, por isso a janela não foi aberta: %1</translation>
+        <translation>a janela não foi aberta, e as configurações continuam como estavam: %1</translation>
     </message>
     <message>
         <source>landing-pages: note: </source>
@@ -348,7 +344,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>%1 is the built-in example %2, as there is no settings file yet; set it with: landing-pages config %1 %3</source>
-        <translation>%1 ainda é o exemplo embutido %2, pois não há arquivo de configurações; defina o seu com: landing-pages config %1 %3</translation>
+        <translation>%1 ainda está com o valor de exemplo %2, pois ainda não há arquivo de configurações; para definir o seu: landing-pages config %1 %3</translation>
     </message>
     <message>
         <source>Arguments:</source>
@@ -361,8 +357,8 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     <message numerus="yes">
         <source>removed %Ln page(s) that %1 no longer makes</source>
         <translation>
-            <numerusform>removida %Ln página que %1 não gera mais</numerusform>
-            <numerusform>removidas %Ln páginas que %1 não gera mais</numerusform>
+            <numerusform>%Ln página que o lote %1 não gera mais foi removida</numerusform>
+            <numerusform>%Ln páginas que o lote %1 não gera mais foram removidas</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -381,7 +377,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>help takes at most one COMMAND</source>
-        <translation>help aceita no máximo um COMMAND</translation>
+        <translation>help aceita no máximo um COMANDO</translation>
     </message>
     <message>
         <source>%1 has no places to choose from; --places is for %2</source>
@@ -409,7 +405,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>Writes the built-in site data as files to edit: %1, and prints their names. DIR is created when missing; files of those names in it are replaced. Pages are then written from the files with --data DIR or the DataFolder setting.</source>
-        <translation>Grava os dados embutidos do site como arquivos para editar: %1, e mostra os nomes deles. DIR é criada se não existir; arquivos com esses nomes nela são substituídos. Depois as páginas são gravadas a partir dos arquivos com --data DIR ou com a configuração DataFolder.</translation>
+        <translation>Grava os dados embutidos do site como arquivos para editar: %1, e mostra os nomes deles. PASTA é criada se não existir; arquivos com esses nomes nela são substituídos. Depois as páginas são gravadas a partir dos arquivos com --data PASTA ou com a configuração DataFolder.</translation>
     </message>
     <message>
         <source>Use the first N places of the batch (%1).</source>
@@ -431,7 +427,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
     </message>
     <message>
         <source>BATCH	%1</source>
-        <translation>BATCH	%1</translation>
+        <translation>LOTE	%1</translation>
     </message>
     <message>
         <source>--format takes %1, not %2</source>
@@ -564,7 +560,7 @@ dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</transl
     </message>
     <message>
         <source>FTPS: trust the server&apos;s certificate when signed by an authority in FILE rather than the system&apos;s.</source>
-        <translation>FTPS: confia no certificado do servidor quando assinado por uma autoridade de FILE, em vez das do sistema.</translation>
+        <translation>FTPS: confia no certificado do servidor quando assinado por uma autoridade de ARQUIVO, em vez das do sistema.</translation>
     </message>
     <message>
         <source>send the pages and sitemap under SiteRoot to PublishUrl</source>
@@ -878,6 +874,61 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     </message>
 </context>
 <context>
+    <name>Placeholder</name>
+    <message>
+        <source>OPTIONS</source>
+        <translation>OPÇÕES</translation>
+    </message>
+    <message>
+        <source>COMMAND</source>
+        <translation>COMANDO</translation>
+    </message>
+    <message>
+        <source>ARGUMENTS</source>
+        <translation>ARGUMENTOS</translation>
+    </message>
+    <message>
+        <source>TITLE</source>
+        <translation>TÍTULO</translation>
+    </message>
+    <message>
+        <source>SQLKEY</source>
+        <translation>CHAVE_SQL</translation>
+    </message>
+    <message>
+        <source>BASENAME</source>
+        <translation>NOME</translation>
+    </message>
+    <message>
+        <source>DIR</source>
+        <translation>PASTA</translation>
+    </message>
+    <message>
+        <source>FILE</source>
+        <translation>ARQUIVO</translation>
+    </message>
+    <message>
+        <source>KEY</source>
+        <translation>CHAVE</translation>
+    </message>
+    <message>
+        <source>VALUE</source>
+        <translation>VALOR</translation>
+    </message>
+    <message>
+        <source>BATCH</source>
+        <translation>LOTE</translation>
+    </message>
+    <message>
+        <source>URL</source>
+        <translation>URL</translation>
+    </message>
+    <message>
+        <source>N</source>
+        <translation>N</translation>
+    </message>
+</context>
+<context>
     <name>Publish</name>
     <message>
         <source>cannot read the publish record %1: %2</source>
@@ -941,7 +992,7 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     </message>
     <message>
         <source>kept %1: it was changed on the server since it was published</source>
-        <translation>mantido %1: foi alterado no servidor depois de publicado</translation>
+        <translation>%1 foi mantido, pois foi alterado no servidor depois de publicado</translation>
     </message>
     <message numerus="yes">
         <source>Sent %n file(s) (%1 bytes) to %2</source>
@@ -966,11 +1017,11 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     </message>
     <message>
         <source>skipping folder %1: %2; its files on the server are left as they are</source>
-        <translation>pulando a pasta %1: %2; os arquivos dela no servidor ficam como estão</translation>
+        <translation>a pasta %1 foi ignorada: %2; os arquivos dela no servidor continuam como estão</translation>
     </message>
     <message>
         <source>skipping %1: %2</source>
-        <translation>pulando %1: %2</translation>
+        <translation>%1 foi ignorado: %2</translation>
     </message>
     <message>
         <source>no error</source>
@@ -1285,7 +1336,7 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     <name>Settings</name>
     <message>
         <source>built-in default</source>
-        <translation>padrão embutido</translation>
+        <translation>valor padrão</translation>
     </message>
     <message>
         <source>settings file %1</source>
@@ -1301,7 +1352,7 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     </message>
     <message>
         <source>expected Key=value, found %1</source>
-        <translation>a linha deveria ser Chave=valor, mas é %1</translation>
+        <translation>esperava Chave=valor, mas encontrou %1</translation>
     </message>
     <message>
         <source>%1 is outside the [General] section</source>
@@ -1488,7 +1539,7 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     </message>
     <message>
         <source>Settings are read from and saved in %1, which does not exist yet: Save creates it</source>
-        <translation>As configurações são lidas e salvas em %1, que ainda não existe: Salvar vai criá-lo</translation>
+        <translation>As configurações são lidas e salvas em %1, que ainda não existe; ele será criado ao salvar</translation>
     </message>
     <message>
         <source>The settings file has a mistake; correct it, then press Reload.</source>
@@ -1598,7 +1649,7 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     </message>
     <message>
         <source>missing; &apos;landing-pages data export DIR&apos; writes a full set of data files to start from</source>
-        <translation>não existe; &apos;landing-pages data export DIR&apos; grava um conjunto completo de arquivos de dados para começar</translation>
+        <translation>não existe; &apos;landing-pages data export PASTA&apos; grava um conjunto completo de arquivos de dados para começar</translation>
     </message>
     <message numerus="yes">
         <source>%1 in a column with no name in the header row; %2 has %3 column(s): %4</source>
@@ -1628,7 +1679,7 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     </message>
     <message>
         <source>no such folder; &apos;landing-pages data export DIR&apos; writes a full set of data files to start from</source>
-        <translation>a pasta não existe; &apos;landing-pages data export DIR&apos; grava um conjunto completo de arquivos de dados para começar</translation>
+        <translation>a pasta não existe; &apos;landing-pages data export PASTA&apos; grava um conjunto completo de arquivos de dados para começar</translation>
     </message>
     <message>
         <source>it is %1, not a folder of data files</source>
@@ -1658,7 +1709,7 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     </message>
     <message>
         <source>%1, so the batch would not fit: a run stops before writing anything</source>
-        <translation>%1; portanto o lote não caberia: uma execução para antes de gravar qualquer coisa</translation>
+        <translation>%1, então o lote não caberia: a execução para antes de gravar qualquer coisa</translation>
     </message>
     <message>
         <source>the header row must be %1, not %2</source>
@@ -1822,7 +1873,7 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
     </message>
     <message>
         <source>The settings are the built-in examples: press Ctrl+, to set them.</source>
-        <translation>As configurações são os exemplos embutidos: tecle Ctrl+, para defini-las.</translation>
+        <translation>Você ainda está usando as configurações de exemplo. Pressione Ctrl+vírgula para configurar o seu site.</translation>
     </message>
     <message>
         <source>no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); run it as &apos;xvfb-run -a landing-pages&apos;, or use the command line: landing-pages --help</source>
@@ -2109,6 +2160,17 @@ Definir antes o link do seu site?</translation>
     <message>
         <source>Cancelled: nothing was written or removed.</source>
         <translation>Cancelado: nada foi gravado nem removido.</translation>
+    </message>
+    <message>
+        <source>Nothing was written to %1: %2</source>
+        <translation>Nada foi gravado em %1: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 was read as Windows-1252: save it as &quot;CSV UTF-8&quot;</source>
+        <translation>
+            <numerusform>%1 foi lido como Windows-1252: salve-o como &quot;CSV UTF-8&quot;</numerusform>
+            <numerusform>%1 foram lidos como Windows-1252: salve-os como &quot;CSV UTF-8&quot;</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 class QListWidget;
@@ -168,6 +169,9 @@ private:
     // The operator chose to write with the example credit link anyway.
     bool exampleCreditAccepted = false;
     QHash<QString, BatchChoice> batchChoices; // each batch's last dialog choice
+    // The data files read as Windows-1252 that the status line has named
+    // this session, by path: each is named once.
+    QSet<QString> windows1252Told;
     // The running batch press, if any.
     bool batchRunning = false;
     QElapsedTimer batchClock;

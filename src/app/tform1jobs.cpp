@@ -158,20 +158,38 @@ void TForm1::RunPagePress(const std::function<JobResult()> &batch)
     }
     ShowFrom(ListBox1, first);
     // Pages left alone because they held their bytes already are told apart,
-    // so a rerun shows that nothing (or how much) changed on disk.
+    // so a rerun shows that nothing (or how much) changed on disk. A press
+    // stopped before its first page (a mistake in the data) says that
+    // nothing was written, not "after 0 pages".
     const int made = pressWritten + pressUnchanged;
     QString done = pressUnchanged == 0
         ? tr("%1 written to %2", nullptr, made).arg(PagesText(made), OutputFolder())
         : tr("%1 to %2: %3 written, %4 unchanged")
               .arg(PagesText(made), OutputFolder(), GroupedNumber(pressWritten), GroupedNumber(pressUnchanged));
-    if (failure)
-        StatusLine->SetStatus(tr("Stopped after %1: %2").arg(done, WithFullStop(failure->Window)));
-    else
-        StatusLine->SetStatus(done);
+    QString status = done;
+    if (failure && made == 0)
+        status = tr("Nothing was written to %1: %2").arg(OutputFolder(), WithFullStop(failure->Window));
+    else if (failure)
+        status = tr("Stopped after %1: %2").arg(done, WithFullStop(failure->Window));
+    // A data file read as Windows-1252 gives the right pages: the status
+    // line says once a session to save it as UTF-8, rather than a box at
+    // every press; after a failure too, which it may explain.
+    QStringList recoded;
+    for (const QString &path : result.Windows1252Files) {
+        if (!windows1252Told.contains(path)) {
+            windows1252Told.insert(path);
+            recoded << Escaped(QFileInfo(path).fileName());
+        }
+    }
+    if (!recoded.isEmpty()) {
+        const QString note = tr("%1 was read as Windows-1252: save it as \"CSV UTF-8\"", nullptr,
+                                int(recoded.size()))
+                                 .arg(AndList(recoded));
+        status = failure ? status + u' ' + WithFullStop(note) : status + u"; "_s + note;
+    }
+    StatusLine->SetStatus(status);
     Report(failure);
-    // A data file read as Windows-1252: the pages are made, but the file
-    // had better be saved as UTF-8; told after a failure too, which it may
-    // explain.
+    // Other warnings (pages kept, a record line ignored) each have their box.
     if (!result.Warnings.isEmpty())
         ShowWarnings(this, result.Warnings);
 }
@@ -614,8 +632,9 @@ void TForm1::RunPublish(bool dryRun)
         }
         box.exec();
     }
-    // Plain FTP, a server that cannot replace by rename: told after a
-    // failure too, which they may explain.
+    // Plain FTP, files kept on the server: told after a failure too, which
+    // they may explain. Notes (a server that replaces by rename aside) are
+    // the command line's; here nothing is to be done about them.
     if (!result.Warnings.isEmpty())
         ShowWarnings(this, result.Warnings);
 }

@@ -42,7 +42,7 @@ int RunGenerate(Invocation &run, const GenerateCommand &generate)
         (void)run.Out.Finish(std::nullopt);
         EndByStopSignal();
     }
-    for (const QString &warning : result.Warnings)
+    for (const QString &warning : result.AllWarnings())
         Warn(warning);
     const int status = run.Out.Finish(result);
     // Standard output lists the pages the batch makes; what a prune removed

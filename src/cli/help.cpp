@@ -2,6 +2,7 @@
 
 #include "cli/command.h"
 #include "cli/output.h"
+#include "core/translation.h"
 #include "options/commonoptions.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@ QString OptionNames(const QCommandLineOption &option)
         names << (name.size() == 1 ? u"-"_s : u"--"_s) + name;
     QString text = names.join(u", "_s);
     if (!option.valueName().isEmpty())
-        text += u' ' + option.valueName();
+        text += u' ' + Placeholder(option.valueName());
     return text;
 }
 
@@ -56,14 +57,13 @@ QString SharedOptionsHelp()
 
 QString CommandHelp(const Command &command)
 {
-    const QString synopsis =
-        QString(command.Synopsis).replace(u"[OPTIONS]"_s, QCoreApplication::translate("CommandLine", "[OPTIONS]"));
+    const QString synopsis = WithPlaceholders(command.Synopsis);
     QString text = QCoreApplication::translate("CommandLine", "Usage: landing-pages %1 %2\n\n%3\n")
                        .arg(command.Name, synopsis, command.Description);
     if (!command.ArgumentHelp.isEmpty()) {
         QList<std::pair<QString, QString>> rows;
         for (const QString &line : command.ArgumentHelp)
-            rows.append({line.section(u'\t', 0, 0), line.section(u'\t', 1)});
+            rows.append({WithPlaceholders(line.section(u'\t', 0, 0)), line.section(u'\t', 1)});
         text += u'\n' + QCoreApplication::translate("CommandLine", "Arguments:") + u'\n' + Table(rows);
     }
     if (!command.Options().isEmpty())
@@ -81,7 +81,8 @@ int PrintGeneralHelp()
     QList<std::pair<QString, QString>> rows;
     for (const Command *command : Commands())
         rows.append(
-            {command->Name + u' ' + QString(command->Synopsis).remove(u"[OPTIONS]"_s).trimmed(), command->Summary});
+            {command->Name + u' ' + WithPlaceholders(QString(command->Synopsis).remove(u"[OPTIONS]"_s).trimmed()),
+             command->Summary});
     rows.append({QCoreApplication::translate("CommandLine", "help [COMMAND]"),
                  QCoreApplication::translate("CommandLine", "show this help, or a command's")});
     return PrintAnswer(

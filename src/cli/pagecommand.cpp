@@ -4,6 +4,7 @@
 #include "cli/pagereport.h"
 
 #include "core/exitstatus.h"
+#include "core/translation.h"
 #include "jobs/pagejobs.h"
 #include "options/arguments.h"
 
@@ -22,7 +23,7 @@ int RunPage(Invocation &run, const PageCommand &page)
         return Fail(
             UsageError,
             {QCoreApplication::translate("CommandLine", "page takes TITLE, SQLKEY and BASENAME"), HelpHint(u"page"_s)});
-    const QString names[] = {u"TITLE"_s, u"SQLKEY"_s, u"BASENAME"_s};
+    const QString names[] = {Placeholder(u"TITLE"), Placeholder(u"SQLKEY"), Placeholder(u"BASENAME")};
     for (int i = 0; i < 3; ++i) {
         // Texts that go into a page must be UTF-8.
         if (HasUndecodableBytes(run.Arguments[i]))
@@ -33,7 +34,7 @@ int RunPage(Invocation &run, const PageCommand &page)
     const JobResult result = RunPageJob(
         run.Values.Source(), {run.Arguments[0].toUtf8(), run.Arguments[1].toUtf8(), run.Arguments[2].toUtf8()},
         ReportingOutput(run, report));
-    for (const QString &warning : result.Warnings)
+    for (const QString &warning : result.AllWarnings())
         Warn(warning);
     const int status = run.Out.Finish(result);
     Notes(result.Notes);

@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 QString LocaleNumber(qint64 number)
@@ -34,7 +36,49 @@ QString Listed(const QStringList &items, const QString &lastTwo)
     return list;
 }
 
+// Every placeholder, so that the translations list each once.
+constexpr const char *Placeholders[] = {
+    QT_TRANSLATE_NOOP("Placeholder", "OPTIONS"),   QT_TRANSLATE_NOOP("Placeholder", "COMMAND"),
+    QT_TRANSLATE_NOOP("Placeholder", "ARGUMENTS"), QT_TRANSLATE_NOOP("Placeholder", "TITLE"),
+    QT_TRANSLATE_NOOP("Placeholder", "SQLKEY"),    QT_TRANSLATE_NOOP("Placeholder", "BASENAME"),
+    QT_TRANSLATE_NOOP("Placeholder", "DIR"),       QT_TRANSLATE_NOOP("Placeholder", "FILE"),
+    QT_TRANSLATE_NOOP("Placeholder", "KEY"),       QT_TRANSLATE_NOOP("Placeholder", "VALUE"),
+    QT_TRANSLATE_NOOP("Placeholder", "BATCH"),     QT_TRANSLATE_NOOP("Placeholder", "URL"),
+    QT_TRANSLATE_NOOP("Placeholder", "N"),
+};
+
 } // namespace
+
+QString Placeholder(QStringView word)
+{
+    for (const char *placeholder : Placeholders) {
+        if (word == QLatin1StringView(placeholder))
+            return QCoreApplication::translate("Placeholder", placeholder);
+    }
+    return word.toString();
+}
+
+QString WithPlaceholders(const QString &text)
+{
+    // Whole words of capital letters; "--dry-run", "export" and "Button1"
+    // are none.
+    QString result;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        qsizetype end = i;
+        while (end < text.size() && text[end].isLetterOrNumber())
+            ++end;
+        if (end == i) {
+            result += text[i++];
+            continue;
+        }
+        const QStringView word = QStringView(text).sliced(i, end - i);
+        const bool capitals = std::all_of(word.begin(), word.end(), [](QChar c) { return c >= u'A' && c <= u'Z'; });
+        result += capitals ? Placeholder(word) : word.toString();
+        i = end;
+    }
+    return result;
+}
 
 QString OrList(const QStringList &items)
 {

@@ -29,3 +29,13 @@ QString GroupedNumber(qint64 number);
 // nothing for none. For the lists the program makes from its tables.
 QString OrList(const QStringList &items);
 QString AndList(const QStringList &items);
+
+// The help's placeholders, the words in capitals that stand for what the
+// user types (OPTIONS, DIR, FILE, TITLE, ...), in the user's words: a
+// translation may name them in its own language, while commands and options
+// keep their names. A word that is not one of them comes back as it is.
+QString Placeholder(QStringView word);
+
+// text with each whole word that is a placeholder in the user's words, as a
+// usage line needs: "[OPTIONS] export DIR".
+QString WithPlaceholders(const QString &text);

@@ -55,13 +55,13 @@ public:
     // The file's text as UTF-8. A file with no UTF-8 byte-order mark and
     // no character of UTF-8 beyond ASCII, but bytes that are not UTF-8, is
     // Windows-1252, as a spreadsheet's plain "CSV" saves it in Brazil;
-    // warnings hears so once. A file that holds UTF-8 beyond ASCII (or the
+    // recoded hears its path. A file that holds UTF-8 beyond ASCII (or the
     // mark) and a byte that is not UTF-8 is refused at that byte: read as
     // Windows-1252 it would garble every accent it holds, and the pages
     // named after them. UTF-16 is refused: nothing can tell its words apart
     // from bytes that are not text; so is a file that begins with a NUL, as
     // one filled with zeros does.
-    MaybeFailure Read(QByteArray &bytes, QStringList &warnings) const
+    MaybeFailure Read(QByteArray &bytes, QStringList &recoded) const
     {
         FileContent content = ReadRegularFile(path, DataFileLimit);
         if (content.Missing)
@@ -91,10 +91,7 @@ public:
             return std::nullopt;
         if (!marked && !scan.MultiByte) {
             bytes = FromWindows1252(bytes).toUtf8();
-            warnings << path + u": "_s
-                    + QCoreApplication::translate("SiteData",
-                                                  "not UTF-8 text, so it was read as Windows-1252 (a spreadsheet's"
-                                                  " plain \"CSV\"); save it as \"CSV UTF-8\" to keep every character");
+            recoded << path;
             return std::nullopt;
         }
         // The line and the character in it (the mark is none), as an editor
@@ -330,35 +327,59 @@ MaybeFailure CheckFolder(const QString &folder)
 
 } // namespace
 
-SiteDataResult LoadSiteData(const QString &folder, SiteData &data)
+SiteDataResult LoadSiteData(const QString &folder, SiteData &data, const DataFileChoice &files)
 {
     SiteDataResult result;
     if (folder.isEmpty()) {
         data = SiteData::BuiltIn();
         return result;
     }
+    using Files = DataFileChoice::Files;
+    const auto reads = [&files](const Batch &batch) {
+        return files.Read == Files::Every || (files.Read == Files::OneBatch && files.For == &batch);
+    };
+    const bool readsPlaces = files.Read == Files::Every
+        || (files.Read == Files::OneBatch && files.For != nullptr && files.For->TakesPlaces());
     SiteData loaded;
-    QStringList &warnings = result.Warnings;
+    QStringList &recoded = result.Windows1252Files;
     // The template first: where it puts the title and the key tells what
     // their cells may hold. Its warning still comes last, as its file does.
-    QStringList templateWarnings;
+    QStringList templateRecoded;
     MaybeFailure problem = CheckFolder(folder);
     if (!problem)
-        problem = LoadTemplate(folder, loaded.Template, templateWarnings);
-    if (!problem)
-        problem = LoadRows(folder, PlacesFile, PlaceColumns, loaded.Places, warnings, loaded.Template);
+        problem = LoadTemplate(folder, loaded.Template, templateRecoded);
+    if (!problem && readsPlaces)
+        problem = LoadRows(folder, PlacesFile, PlaceColumns, loaded.Places, recoded, loaded.Template);
     for (const Batch &batch : Batches) {
         if (problem)
             break;
+        if (!reads(batch))
+            continue;
         problem = WithBatchFile(batch, RowsOf(loaded, batch), [&](auto columns, auto &rows) {
-            return LoadRows(folder, BatchFileName(batch), columns, rows, warnings, loaded.Template);
+            return LoadRows(folder, BatchFileName(batch), columns, rows, recoded, loaded.Template);
         });
     }
-    warnings << templateWarnings;
+    recoded << templateRecoded;
     result.Failure = problem;
     if (!problem)
         data = std::move(loaded);
     return result;
+}
+
+QStringList SiteDataResult::Warnings() const
+{
+    QStringList warnings;
+    for (const QString &path : Windows1252Files)
+        warnings << Windows1252Warning(path);
+    return warnings;
+}
+
+QString Windows1252Warning(const QString &path)
+{
+    return path + u": "_s
+        + QCoreApplication::translate("SiteData",
+                                      "not UTF-8 text, so it was read as Windows-1252 (a spreadsheet's"
+                                      " plain \"CSV\"); save it as \"CSV UTF-8\" to keep every character");
 }
 
 QString TemplatePath(const QString &folder)

@@ -11,6 +11,8 @@
 #include <functional>
 #include <string_view>
 
+struct Batch;
+
 // The site's data as files in one folder, to edit with a spreadsheet and a
 // text editor (the column tables in datacolumns_p.h say their columns):
 //   places.csv     display_name,slug,suffix,sql_key,batches
@@ -41,17 +43,38 @@ inline constexpr std::array<CsvSeparator, 2> CsvSeparators{{
                        "%1: by semicolons, as a spreadsheet saves them where the comma is the decimal mark")},
 }};
 
+// Which of the data folder's files a run reads, checks and warns of: every
+// one (a check of the whole folder), the template alone (one page of the page
+// command's texts), or what one batch makes its pages of: the template, the
+// batch's own file and, for a batch of places, the place table. A file that
+// is not read cannot stop the run, nor be warned of.
+struct DataFileChoice {
+    enum class Files { Every, TemplateOnly, OneBatch };
+    Files Read = Files::Every;
+    const Batch *For = nullptr; // OneBatch's batch
+
+    static DataFileChoice OfBatch(const Batch &batch) { return {Files::OneBatch, &batch}; }
+};
+
 // Fills data from the files in folder, or with the built-in data when folder
-// is empty. Every file is read and checked before anything is returned; a
-// failure names FILE:LINE (and the column where it helps) and leaves data as
-// it was.
-// A file that is not UTF-8 is read as Windows-1252 and named in Warnings.
+// is empty. Every file chosen is read and checked before anything is
+// returned; a failure names FILE:LINE (and the column where it helps) and
+// leaves data as it was. The files not chosen leave their part of data
+// empty.
+// A file that is not UTF-8 is read as Windows-1252 and named in
+// Windows1252Files, in the order the files were read.
 struct [[nodiscard]] SiteDataResult {
     MaybeFailure Failure;
-    QStringList Warnings; // "FILE: ..." lines, one a file
+    QStringList Windows1252Files; // their paths, as messages show them
+    // One warning a file (Windows1252Warning).
+    QStringList Warnings() const;
     operator MaybeFailure() const { return Failure; }
 };
-SiteDataResult LoadSiteData(const QString &folder, SiteData &data);
+SiteDataResult LoadSiteData(const QString &folder, SiteData &data, const DataFileChoice &files = {});
+
+// "FILE: not UTF-8 text, so it was read as Windows-1252 ...", the warning of
+// a data file read as Windows-1252.
+QString Windows1252Warning(const QString &path);
 
 // The template's file in folder (page.php), as messages name it.
 QString TemplatePath(const QString &folder);

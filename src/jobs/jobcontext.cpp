@@ -1,6 +1,7 @@
 #include "jobs/jobcontext.h"
 
 #include "core/escaping.h"
+#include "core/translation.h"
 #include "data/datafolder.h"
 
 #include <QCoreApplication>
@@ -44,9 +45,17 @@ QStringList BuiltInSettingNotes(const SettingsSource &source, const Settings &va
         notes << QCoreApplication::translate("CommandLine",
                                              "%1 is the built-in example %2, as there is no settings file yet;"
                                              " set it with: landing-pages config %1 %3")
-                     .arg(setting.Name(), Quoted(value.value), QString::fromLatin1(setting.valueName));
+                     .arg(setting.Name(), Quoted(value.value), Placeholder(QString::fromLatin1(setting.valueName)));
     }
     return notes;
+}
+
+QStringList JobResult::AllWarnings() const
+{
+    QStringList all;
+    for (const QString &path : Windows1252Files)
+        all << Windows1252Warning(path);
+    return all + Warnings;
 }
 
 CheckedSettings LoadJobSettings(const SettingsSource &source, QStringView command)
@@ -61,7 +70,8 @@ CheckedSettings LoadJobSettings(const SettingsSource &source, QStringView comman
     return checked;
 }
 
-JobContextResult LoadJobContext(const JobSettings &settings, QStringView command, bool withData)
+JobContextResult LoadJobContext(const JobSettings &settings, QStringView command, bool withData,
+                                const DataFileChoice &files)
 {
     JobContextResult result;
     if (const auto *source = std::get_if<SettingsSource>(&settings)) {
@@ -78,8 +88,8 @@ JobContextResult LoadJobContext(const JobSettings &settings, QStringView command
     // Read on every run and every press, so an edit shows at once; files that
     // are not sound stop the job before any page.
     if (withData) {
-        SiteDataResult data = LoadSiteData(result.Context.Values.DataFolder.value, result.Context.Data);
-        result.Warnings = std::move(data.Warnings);
+        SiteDataResult data = LoadSiteData(result.Context.Values.DataFolder.value, result.Context.Data, files);
+        result.Windows1252Files = std::move(data.Windows1252Files);
         if (data.Failure)
             result.Failure = data.Failure->As(FailureKind::Usage);
     }

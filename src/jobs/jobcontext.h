@@ -6,6 +6,7 @@
 
 #include "core/failure.h"
 #include "core/settings.h"
+#include "data/datafolder.h"
 #include "generators/sitedata.h"
 
 #include <QStringList>
@@ -51,14 +52,16 @@ struct JobContext {
 struct [[nodiscard]] JobContextResult {
     MaybeFailure Failure;
     JobContext Context;
-    QStringList Warnings; // a data file read as Windows-1252
+    QStringList Windows1252Files; // data files read as Windows-1252
     QStringList Notes; // built-in settings in use on a first run
 };
 
 // The job's settings (read and checked for command when they come from a
 // source), then, when withData, the site's data: the files of DataFolder,
-// else the built-in tables. A failure is a usage failure: nothing is written.
-JobContextResult LoadJobContext(const JobSettings &settings, QStringView command, bool withData = true);
+// else the built-in tables; of the data folder, only the files the job reads
+// (DataFileChoice). A failure is a usage failure: nothing is written.
+JobContextResult LoadJobContext(const JobSettings &settings, QStringView command, bool withData = true,
+                                const DataFileChoice &files = {});
 
 // What a job did: at most one failure (its kind gives the exit status). The
 // job's outcomes went to its sink as they came; warnings, which stop nothing,
@@ -66,10 +69,19 @@ JobContextResult LoadJobContext(const JobSettings &settings, QStringView command
 struct [[nodiscard]] JobResult {
     MaybeFailure Failure;
     QStringList Warnings = {};
+    // The data files read as Windows-1252, by path: each a warning
+    // (Windows1252Warning) that comes back at every run until the file is
+    // saved as UTF-8, so kept apart from Warnings for the window to say it
+    // once a session.
+    QStringList Windows1252Files = {};
     // Notes, not warnings: nothing is wrong. The built-in settings in use on
     // a first run, a check left undone for want of its tool. Said on the
     // command line's standard error; the window lets them be.
     QStringList Notes = {};
+
+    // The Windows-1252 warnings, then Warnings: all of them, as the command
+    // line says them.
+    QStringList AllWarnings() const;
 
     operator MaybeFailure() const { return Failure; }
 };

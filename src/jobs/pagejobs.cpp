@@ -117,18 +117,20 @@ PagesResult WritePage(const PageOutput &given, std::string_view title, std::stri
 
 JobResult RunPageJob(const JobSettings &settings, const PageJob &job, const PageJobOutput &output)
 {
-    const JobContextResult loaded = LoadJobContext(settings, u"page");
+    const JobContextResult loaded = LoadJobContext(settings, u"page", true, {DataFileChoice::Files::TemplateOnly});
     if (loaded.Failure)
-        return {loaded.Failure, loaded.Warnings, loaded.Notes};
+        return {loaded.Failure, {}, loaded.Windows1252Files, loaded.Notes};
     if (MaybeFailure failure = CheckCreditUrl(loaded.Context))
-        return {failure, loaded.Warnings, loaded.Notes};
+        return {failure, {}, loaded.Windows1252Files, loaded.Notes};
     const TemplateCheck checked = CheckTemplateWithPhp(loaded.Context, Page{job.Title, job.SqlKey, job.BaseName});
     if (checked.Failure)
-        return {checked.Failure, loaded.Warnings, loaded.Notes + checked.Notes};
+        return {checked.Failure, {}, loaded.Windows1252Files, loaded.Notes + checked.Notes};
     return {WritePage(Output(loaded.Context, output), View(job.Title), View(job.SqlKey), View(job.BaseName),
-                      {u"TITLE"_s, u"SQLKEY"_s, u"BASENAME"_s})
+                      {Placeholder(u"TITLE"), Placeholder(u"SQLKEY"), Placeholder(u"BASENAME")})
                 .Failure,
-            loaded.Warnings, loaded.Notes + checked.Notes};
+            {},
+            loaded.Windows1252Files,
+            loaded.Notes + checked.Notes};
 }
 
 int TownRoadFirstPlaces()
@@ -206,21 +208,21 @@ JobResult RunBatchJob(const JobSettings &settings, const BatchJob &job, const Pa
     const CheckedPlaces places = CheckPlaces(*batch, job.Places);
     if (places.Failure)
         return {places.Failure};
-    const JobContextResult loaded = LoadJobContext(settings, u"generate");
+    const JobContextResult loaded = LoadJobContext(settings, u"generate", true, DataFileChoice::OfBatch(*batch));
     if (loaded.Failure)
-        return {loaded.Failure, loaded.Warnings, loaded.Notes};
+        return {loaded.Failure, {}, loaded.Windows1252Files, loaded.Notes};
     const SiteData &data = loaded.Context.Data;
     if (MaybeFailure failure = CheckPlaceCount(data, *batch, job.Batch, places.Count))
-        return {failure, loaded.Warnings, loaded.Notes};
+        return {failure, {}, loaded.Windows1252Files, loaded.Notes};
     if (MaybeFailure failure = CheckCreditUrl(loaded.Context))
-        return {failure, loaded.Warnings, loaded.Notes};
+        return {failure, {}, loaded.Windows1252Files, loaded.Notes};
     const TemplateCheck checked = CheckTemplateWithPhp(loaded.Context, FirstBatchPage(data, *batch, places.Count));
     if (checked.Failure)
-        return {checked.Failure, loaded.Warnings, loaded.Notes + checked.Notes};
-    QStringList warnings = loaded.Warnings;
+        return {checked.Failure, {}, loaded.Windows1252Files, loaded.Notes + checked.Notes};
+    QStringList warnings;
     PageOutput output = Output(loaded.Context, jobOutput);
     output.Warning = [&warnings](const QString &warning) { warnings << warning; };
     const MaybeFailure failure =
         GenerateBatch(output, data, *batch, places.Count, job.Prune ? PruneMode::Prune : PruneMode::Keep);
-    return {failure, warnings, loaded.Notes + checked.Notes};
+    return {failure, warnings, loaded.Windows1252Files, loaded.Notes + checked.Notes};
 }

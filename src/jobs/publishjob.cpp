@@ -365,8 +365,9 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
         if (MaybeFailure problem = ClearInFlight(server, folder, listings[folder], names))
             return finish(problem);
     }
+    // How such a server is used, not a fault the operator could mend: a note.
     if (!server.RenameReplaces())
-        result.Warnings.append(
+        result.Notes.append(
             QCoreApplication::translate("Publish",
                                         "the server cannot rename a file over another: each changed file is moved aside"
                                         " first, so for a moment its page is missing (never half there)"));

@@ -69,8 +69,8 @@ struct [[nodiscard]] PublishJobResult {
     qsizetype Kept = 0;
     qint64 BytesSent = 0;
     bool Cancelled = false; // stopped by Cancel or a stop signal; Failure says so too
-    QStringList Warnings; // plain FTP, a server that cannot replace by rename, files kept
-    QStringList Notes;
+    QStringList Warnings; // plain FTP, files kept
+    QStringList Notes; // a server that cannot replace by rename
     // One line for the status line and the command line's end: what was
     // sent, kept and removed, or that nothing needed sending.
     QString Summary;

@@ -1232,10 +1232,13 @@ private Q_SLOTS:
             captions << action->text();
             QVERIFY2(!action->shortcut().isEmpty(), qPrintable(action->objectName()));
         }
-        QCOMPARE(names.mid(names.size() - 5),
+        QCOMPARE(names.mid(names.size() - 7),
                  (QStringList{u"StatusAction"_s, u"PublishDryRunAction"_s, u"PublishSiteAction"_s,
-                              u"SettingsAction"_s, u"AboutAction"_s}));
-        QCOMPARE(captions.mid(captions.size() - 4, 2), (QStringList{u"Publish Site (Dry Run)"_s, u"Publish Site"_s}));
+                              u"PublishCheckedAction"_s, u"PublishRemoveAction"_s, u"SettingsAction"_s,
+                              u"AboutAction"_s}));
+        QCOMPARE(captions.mid(captions.size() - 6, 4),
+                 (QStringList{u"Publish Site (Dry Run)"_s, u"Publish Site"_s, u"Publish Site, Checking the Server"_s,
+                              u"Publish Site and Remove Old Files…"_s}));
         QCOMPARE(form->findChild<QAction *>(u"PublishSiteAction"_s)->shortcut(),
                  QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_P));
         QCOMPARE(form->contextMenuPolicy(), Qt::ActionsContextMenu);
@@ -1658,6 +1661,57 @@ private Q_SLOTS:
                  qPrintable(window.StatusLine->text()));
         QVERIFY2(window.StatusLine->text().endsWith(u"; %1 unchanged"_s.arg(LocaleNumber(sent.size()))),
                  qPrintable(window.StatusLine->text()));
+    }
+
+    // Removing from the server is asked first, listing what goes, and Cancel
+    // (the default) sends and removes nothing; checking the server sends
+    // again a file lost there, which a plain publish trusts the record for.
+    void publishRemovesAfterAskingAndChecksTheServer()
+    {
+        publishservers::SshServer server;
+        if (server.Unavailable())
+            QSKIP(qPrintable(server.Problem()));
+        QVERIFY2(server.Problem().isEmpty(), qPrintable(server.Problem()));
+        PublishHome home;
+        QVERIFY(home.TrustSsh(server));
+        const QString root = dir->filePath(u"site"_s);
+        QVERIFY(QDir().mkpath(root + u"/chacaras"_s));
+        const QMap<QString, QByteArray> site{{u"chacaras/a.php"_s, "<?php // a\n"}, {u"chacaras/b.php"_s, "<?php // b\n"}};
+        for (auto file = site.cbegin(); file != site.cend(); ++file)
+            QVERIFY(WriteBytes(root + u'/' + file.key(), file.value()));
+        Settings settings = SiteSettings(root);
+        settings.PublishUrl.value = server.Url();
+        TForm1 window(settings);
+        {
+            ModalSteps none({});
+            window.findChild<QAction *>(u"PublishSiteAction"_s)->trigger();
+            QCOMPARE(none.names, QStringList());
+        }
+        QCOMPARE(FilesUnder(server.Served()), site);
+
+        QVERIFY(QFile::remove(root + u"/chacaras/b.php"_s));
+        QVERIFY(QFile::remove(server.Served() + u"/chacaras/a.php"_s));
+        const QString asked = u"Publishing will remove 1 file from %1 that this program sent there and whose page is "
+                              "gone here:\n\nchacaras/b.php"_s.arg(server.Url());
+        for (const bool accepted : {false, true}) {
+            ModalSteps steps({Click(accepted ? u"RemoveAndPublishButton"_s : u"KeepServerFilesButton"_s)});
+            window.findChild<QAction *>(u"PublishRemoveAction"_s)->trigger();
+            QCOMPARE(steps.names, QStringList{u"PublishRemoveConfirmBox"_s});
+            QCOMPARE(steps.texts, QStringList{asked});
+            if (!accepted) {
+                QCOMPARE(window.StatusLine->text(), u"Cancelled: nothing was sent or removed."_s);
+                QCOMPARE(FilesUnder(server.Served()).keys(), QStringList{u"chacaras/b.php"_s});
+            }
+        }
+        QCOMPARE(FilesUnder(server.Served()), (QMap<QString, QByteArray>{}));
+        QVERIFY2(window.StatusLine->text().contains(u"removed 1"_s) || window.StatusLine->text().contains(u"1 removed"_s),
+                 qPrintable(window.StatusLine->text()));
+
+        ModalSteps noBox({});
+        window.findChild<QAction *>(u"PublishCheckedAction"_s)->trigger();
+        QCOMPARE(noBox.names, QStringList());
+        QCOMPARE(window.StatusLine->text().section(u' ', 0, 2), u"Sent 1 file"_s);
+        QCOMPARE(FilesUnder(server.Served()), (QMap<QString, QByteArray>{{u"chacaras/a.php"_s, site.value(u"chacaras/a.php"_s)}}));
     }
 
     void publishAsksForThePassword_data()

@@ -46,10 +46,10 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>&quot;%1&quot; lists %2 page(s), more than the %3 search engines take from one sitemap file; --format %4 splits them</source>
+        <source>"%1" lists %2 page(s), more than the %3 search engines take from one sitemap file; --format %4 splits them</source>
         <translation>
-            <numerusform>&quot;%1&quot; lists %2 page, more than the %3 search engines take from one sitemap file; --format %4 splits them</numerusform>
-            <numerusform>&quot;%1&quot; lists %2 pages, more than the %3 search engines take from one sitemap file; --format %4 splits them</numerusform>
+            <numerusform>"%1" lists %2 page, more than the %3 search engines take from one sitemap file; --format %4 splits them</numerusform>
+            <numerusform>"%1" lists %2 pages, more than the %3 search engines take from one sitemap file; --format %4 splits them</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -73,10 +73,10 @@
 <context>
     <name>Pages</name>
     <message numerus="yes">
-        <source>is too long for the folder: with &quot;.php&quot; it is %1 byte(s), and the folder takes names of at most %2</source>
+        <source>is too long for the folder: with ".php" it is %1 byte(s), and the folder takes names of at most %2</source>
         <translation>
-            <numerusform>is too long for the folder: with &quot;.php&quot; it is %1 byte, and the folder takes names of at most %2</numerusform>
-            <numerusform>is too long for the folder: with &quot;.php&quot; it is %1 bytes, and the folder takes names of at most %2</numerusform>
+            <numerusform>is too long for the folder: with ".php" it is %1 byte, and the folder takes names of at most %2</numerusform>
+            <numerusform>is too long for the folder: with ".php" it is %1 bytes, and the folder takes names of at most %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -156,34 +156,34 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 needs %2 for %3 new or bigger page(s), but only %4 is free in &quot;%5&quot;</source>
+        <source>%1 needs %2 for %3 new or bigger page(s), but only %4 is free in "%5"</source>
         <translation>
-            <numerusform>%1 needs %2 for %3 new or bigger page, but only %4 is free in &quot;%5&quot;</numerusform>
-            <numerusform>%1 needs %2 for %3 new or bigger pages, but only %4 is free in &quot;%5&quot;</numerusform>
+            <numerusform>%1 needs %2 for %3 new or bigger page, but only %4 is free in "%5"</numerusform>
+            <numerusform>%1 needs %2 for %3 new or bigger pages, but only %4 is free in "%5"</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 makes %2 new page file(s), but only %3 more files fit in &quot;%4&quot;</source>
+        <source>%1 makes %2 new page file(s), but only %3 more files fit in "%4"</source>
         <translation>
-            <numerusform>%1 makes %2 new page file, but only %3 more files fit in &quot;%4&quot;</numerusform>
-            <numerusform>%1 makes %2 new page files, but only %3 more files fit in &quot;%4&quot;</numerusform>
+            <numerusform>%1 makes %2 new page file, but only %3 more files fit in "%4"</numerusform>
+            <numerusform>%1 makes %2 new page files, but only %3 more files fit in "%4"</numerusform>
         </translation>
     </message>
 </context>
 <context>
     <name>Sitemap</name>
     <message numerus="yes">
-        <source>the address of &quot;%1&quot; has %2 character(s), more than the %3 a sitemap takes; it is left out of sitemap.xml</source>
+        <source>the address of "%1" has %2 character(s), more than the %3 a sitemap takes; it is left out of sitemap.xml</source>
         <translation>
-            <numerusform>the address of &quot;%1&quot; has %2 character, more than the %3 a sitemap takes; it is left out of sitemap.xml</numerusform>
-            <numerusform>the address of &quot;%1&quot; has %2 characters, more than the %3 a sitemap takes; it is left out of sitemap.xml</numerusform>
+            <numerusform>the address of "%1" has %2 character, more than the %3 a sitemap takes; it is left out of sitemap.xml</numerusform>
+            <numerusform>the address of "%1" has %2 characters, more than the %3 a sitemap takes; it is left out of sitemap.xml</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>the address of &quot;%1&quot; has %2 character(s), more than the %3 a sitemap takes; sitemap.txt lists it all the same</source>
+        <source>the address of "%1" has %2 character(s), more than the %3 a sitemap takes; sitemap.txt lists it all the same</source>
         <translation>
-            <numerusform>the address of &quot;%1&quot; has %2 character, more than the %3 a sitemap takes; sitemap.txt lists it all the same</numerusform>
-            <numerusform>the address of &quot;%1&quot; has %2 characters, more than the %3 a sitemap takes; sitemap.txt lists it all the same</numerusform>
+            <numerusform>the address of "%1" has %2 character, more than the %3 a sitemap takes; sitemap.txt lists it all the same</numerusform>
+            <numerusform>the address of "%1" has %2 characters, more than the %3 a sitemap takes; sitemap.txt lists it all the same</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -260,11 +260,15 @@
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 was read as Windows-1252: save it as &quot;CSV UTF-8&quot;</source>
+        <source>%1 was read as Windows-1252: save it as "CSV UTF-8"</source>
         <translation>
-            <numerusform>%1 was read as Windows-1252: save it as &quot;CSV UTF-8&quot;</numerusform>
-            <numerusform>%1 were read as Windows-1252: save them as &quot;CSV UTF-8&quot;</numerusform>
+            <numerusform>%1 was read as Windows-1252: save it as "CSV UTF-8"</numerusform>
+            <numerusform>%1 were read as Windows-1252: save them as "CSV UTF-8"</numerusform>
         </translation>
+    </message>
+    <message numerus="yes">
+        <source>Publishing will remove %Ln file(s) from %1 that this program sent there and whose page is gone here:</source>
+        <translation><numerusform>Publishing will remove %Ln file from %1 that this program sent there and whose page is gone here:</numerusform><numerusform>Publishing will remove %Ln files from %1 that this program sent there and whose pages are gone here:</numerusform></translation>
     </message>
 </context>
 </TS>

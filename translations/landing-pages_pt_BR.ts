@@ -12,7 +12,7 @@
         <translation>Todos os lugares</translation>
     </message>
     <message>
-        <source>The first places of the place table, nearest the site&apos;s own town first</source>
+        <source>The first places of the place table, nearest the site's own town first</source>
         <translation>Os primeiros lugares da tabela de lugares, começando pelos mais próximos da cidade do site</translation>
     </message>
     <message>
@@ -51,12 +51,12 @@
 <context>
     <name>CommandLine</name>
     <message>
-        <source>run &apos;landing-pages --help&apos; for the list of commands</source>
-        <translation>execute &apos;landing-pages --help&apos; para ver a lista de comandos</translation>
+        <source>run 'landing-pages --help' for the list of commands</source>
+        <translation>execute 'landing-pages --help' para ver a lista de comandos</translation>
     </message>
     <message>
-        <source>did you mean &quot;%1&quot;? Run &apos;landing-pages --help&apos; for the list of commands</source>
-        <translation>você quis dizer &quot;%1&quot;? Execute &apos;landing-pages --help&apos; para ver a lista de comandos</translation>
+        <source>did you mean "%1"? Run 'landing-pages --help' for the list of commands</source>
+        <translation>você quis dizer "%1"? Execute 'landing-pages --help' para ver a lista de comandos</translation>
     </message>
     <message>
         <source>config takes at most KEY and VALUE</source>
@@ -67,8 +67,8 @@
         <translation>linha de comando</translation>
     </message>
     <message>
-        <source>data takes &apos;export DIR&apos;</source>
-        <translation>data espera &apos;export PASTA&apos;</translation>
+        <source>data takes 'export DIR'</source>
+        <translation>data espera 'export PASTA'</translation>
     </message>
     <message>
         <source>-C needs a folder name, not an empty one</source>
@@ -83,8 +83,8 @@
         <translation>não é uma pasta: %1</translation>
     </message>
     <message>
-        <source>cannot read settings file &quot;%1&quot;: %2</source>
-        <translation>não foi possível ler o arquivo de configurações &quot;%1&quot;: %2</translation>
+        <source>cannot read settings file "%1": %2</source>
+        <translation>não foi possível ler o arquivo de configurações "%1": %2</translation>
     </message>
     <message>
         <source>--%1 is not valid UTF-8</source>
@@ -95,16 +95,16 @@
         <translation>linha de comando --%1</translation>
     </message>
     <message>
-        <source>Write nothing; print &quot;new&quot;, &quot;changed&quot; or &quot;unchanged&quot;, a tab and the page&apos;s name.</source>
-        <translation>Não grava nada; mostra &quot;new&quot;, &quot;changed&quot; ou &quot;unchanged&quot;, uma tabulação e o nome da página.</translation>
+        <source>Write nothing; print "new", "changed" or "unchanged", a tab and the page's name.</source>
+        <translation>Não grava nada; mostra "new", "changed" ou "unchanged", uma tabulação e o nome da página.</translation>
     </message>
     <message>
-        <source>Write and remove nothing; print &quot;new&quot;, &quot;changed&quot; or &quot;unchanged&quot;, a tab and the name, for each page (with --prune, &quot;remove&quot; for each page it would remove).</source>
-        <translation>Não grava nem remove nada; mostra &quot;new&quot;, &quot;changed&quot; ou &quot;unchanged&quot;, uma tabulação e o nome, para cada página (com --prune, &quot;remove&quot; para cada página que removeria).</translation>
+        <source>Write and remove nothing; print "new", "changed" or "unchanged", a tab and the name, for each page (with --prune, "remove" for each page it would remove).</source>
+        <translation>Não grava nem remove nada; mostra "new", "changed" ou "unchanged", uma tabulação e o nome, para cada página (com --prune, "remove" para cada página que removeria).</translation>
     </message>
     <message>
-        <source>Write and remove nothing; print &quot;new&quot;, &quot;changed&quot; or &quot;unchanged&quot;, a tab and the name, for each sitemap file (&quot;remove&quot; for an old part it would remove).</source>
-        <translation>Não grava nem remove nada; mostra &quot;new&quot;, &quot;changed&quot; ou &quot;unchanged&quot;, uma tabulação e o nome, para cada arquivo do sitemap (&quot;remove&quot; para uma parte antiga que removeria).</translation>
+        <source>Write and remove nothing; print "new", "changed" or "unchanged", a tab and the name, for each sitemap file ("remove" for an old part it would remove).</source>
+        <translation>Não grava nem remove nada; mostra "new", "changed" ou "unchanged", uma tabulação e o nome, para cada arquivo do sitemap ("remove" para uma parte antiga que removeria).</translation>
     </message>
     <message>
         <source>After writing, remove the pages this batch wrote into the folder before and no longer makes, unless edited since.</source>
@@ -155,8 +155,8 @@
         <translation>CHAVE_SQL	a chave do banco de dados ($chave_sql)</translation>
     </message>
     <message>
-        <source>BASENAME	the file name without &quot;.php&quot;</source>
-        <translation>NOME	o nome do arquivo sem &quot;.php&quot;</translation>
+        <source>BASENAME	the file name without ".php"</source>
+        <translation>NOME	o nome do arquivo sem ".php"</translation>
     </message>
     <message>
         <source>Write an empty sitemap when none of the page folders can be read.</source>
@@ -185,23 +185,23 @@ o grava no arquivo de configurações (--config ARQUIVO, ou o padrão), mantendo
 linhas; o arquivo e a pasta dele são criados se não existirem.</translation>
     </message>
     <message>
-        <source>KEY	a setting&apos;s name, as &apos;landing-pages config&apos; lists them</source>
-        <translation>CHAVE	o nome de uma configuração, como &apos;landing-pages config&apos; as lista</translation>
+        <source>KEY	a setting's name, as 'landing-pages config' lists them</source>
+        <translation>CHAVE	o nome de uma configuração, como 'landing-pages config' as lista</translation>
     </message>
     <message>
         <source>VALUE	its new value</source>
         <translation>VALOR	o novo valor</translation>
     </message>
     <message>
-        <source>run &apos;landing-pages %1 --help&apos; for usage</source>
-        <translation>execute &apos;landing-pages %1 --help&apos; para ver como usar</translation>
+        <source>run 'landing-pages %1 --help' for usage</source>
+        <translation>execute 'landing-pages %1 --help' para ver como usar</translation>
     </message>
     <message>
         <source>help [COMMAND]</source>
         <translation>help [COMANDO]</translation>
     </message>
     <message>
-        <source>show this help, or a command&apos;s</source>
+        <source>show this help, or a command's</source>
         <translation>mostra esta ajuda, ou a de um comando</translation>
     </message>
     <message>
@@ -221,16 +221,16 @@ Comandos:
     <message>
         <source>
 Exit status: 0 done, 1 the work failed, 2 usage error or bad setting.
-Run &apos;landing-pages help COMMAND&apos; for a command&apos;s arguments and options.
+Run 'landing-pages help COMMAND' for a command's arguments and options.
 </source>
         <translation>
 Código de saída: 0 concluído, 1 falha na execução, 2 erro de uso ou configuração inválida.
-Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opções de um comando.
+Execute 'landing-pages help COMANDO' para ver os argumentos e as opções de um comando.
 </translation>
     </message>
     <message>
-        <source>run &apos;landing-pages --help&apos; for usage</source>
-        <translation>execute &apos;landing-pages --help&apos; para ver como usar</translation>
+        <source>run 'landing-pages --help' for usage</source>
+        <translation>execute 'landing-pages --help' para ver como usar</translation>
     </message>
     <message>
         <source>page takes TITLE, SQLKEY and BASENAME</source>
@@ -249,8 +249,8 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <translation>sitemap não aceita argumentos</translation>
     </message>
     <message>
-        <source>skipping folder &quot;%1&quot;: %2</source>
-        <translation>ignorando a pasta &quot;%1&quot;: %2</translation>
+        <source>skipping folder "%1": %2</source>
+        <translation>ignorando a pasta "%1": %2</translation>
     </message>
     <message>
         <source>Write into DIR instead of the current folder.</source>
@@ -269,8 +269,8 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <translation>Mostra a versão.</translation>
     </message>
     <message>
-        <source>ignored &quot;%1&quot; in %2: it is not the file name of a page</source>
-        <translation>&quot;%1&quot; em %2 foi ignorado: não é o nome de arquivo de uma página</translation>
+        <source>ignored "%1" in %2: it is not the file name of a page</source>
+        <translation>"%1" em %2 foi ignorado: não é o nome de arquivo de uma página</translation>
     </message>
     <message>
         <source>waiting for another run in %1 to finish</source>
@@ -293,8 +293,8 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <translation>%1 foi mantida, pois foi editada depois que o lote %2 a gravou</translation>
     </message>
     <message>
-        <source>none of the page folders under SiteRoot %1 could be read; &quot;%2&quot; was left as it was (--allow-empty writes an empty sitemap)</source>
-        <translation>nenhuma das pastas de páginas dentro de SiteRoot %1 pôde ser lida; &quot;%2&quot; ficou como estava (--allow-empty grava um sitemap vazio)</translation>
+        <source>none of the page folders under SiteRoot %1 could be read; "%2" was left as it was (--allow-empty writes an empty sitemap)</source>
+        <translation>nenhuma das pastas de páginas dentro de SiteRoot %1 pôde ser lida; "%2" ficou como estava (--allow-empty grava um sitemap vazio)</translation>
     </message>
     <message>
         <source>unexpected argument %1</source>
@@ -305,15 +305,15 @@ Execute &apos;landing-pages help COMANDO&apos; para ver os argumentos e as opç�
         <translation>status não aceita argumentos</translation>
     </message>
     <message>
-        <source>Print one line for each page that is not as written: &quot;edited&quot;, &quot;missing&quot; or &quot;untracked&quot;, a tab and the name.</source>
-        <translation>Mostra uma linha para cada página que não está como foi gravada: &quot;edited&quot;, &quot;missing&quot; ou &quot;untracked&quot;, uma tabulação e o nome.</translation>
+        <source>Print one line for each page that is not as written: "edited", "missing" or "untracked", a tab and the name.</source>
+        <translation>Mostra uma linha para cada página que não está como foi gravada: "edited", "missing" ou "untracked", uma tabulação e o nome.</translation>
     </message>
     <message>
         <source>tell which pages of the folder are as a batch wrote them</source>
         <translation>mostra quais páginas continuam iguais ao que o lote gravou</translation>
     </message>
     <message>
-        <source>Reads the folder&apos;s batch record and the folder (-C DIR, else the current folder)
+        <source>Reads the folder's batch record and the folder (-C DIR, else the current folder)
 and prints, for each batch, the pages recorded, how many still hold the bytes
 written, how many were edited since and how many are missing; then the *.php
 files no batch recorded. Changes nothing.</source>
@@ -331,8 +331,8 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>%1 (registradas: %2; como foram gravadas: %3; editadas desde então: %4; faltando: %5)</translation>
     </message>
     <message>
-        <source>pages no batch recorded (written by &apos;page&apos; or by hand): %1</source>
-        <translation>páginas que nenhum lote registrou (gravadas por &apos;page&apos; ou à mão): %1</translation>
+        <source>pages no batch recorded (written by 'page' or by hand): %1</source>
+        <translation>páginas que nenhum lote registrou (gravadas por 'page' ou à mão): %1</translation>
     </message>
     <message>
         <source>the settings were left as they are, so the window did not open: %1</source>
@@ -392,16 +392,16 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>nenhuma das pastas de páginas dentro de SiteRoot %1 pôde ser lida, então nenhum sitemap foi gravado (--allow-empty grava um sitemap vazio)</translation>
     </message>
     <message>
-        <source>the record &quot;%1&quot; is damaged (%2); shown is what it still tells. The next batch run keeps that and puts the damaged file aside as &quot;%3&quot;</source>
-        <translation>o registro &quot;%1&quot; está danificado (%2); o que se mostra é o que ele ainda diz. A próxima execução de um lote mantém isso e guarda o arquivo danificado à parte como &quot;%3&quot;</translation>
+        <source>the record "%1" is damaged (%2); shown is what it still tells. The next batch run keeps that and puts the damaged file aside as "%3"</source>
+        <translation>o registro "%1" está danificado (%2); o que se mostra é o que ele ainda diz. A próxima execução de um lote mantém isso e guarda o arquivo danificado à parte como "%3"</translation>
     </message>
     <message>
         <source>%1: %2 recorded, %3 as written, %4 edited since, %5 missing, %6 unreadable</source>
         <translation>%1 (registradas: %2; como foram gravadas: %3; editadas desde então: %4; faltando: %5; ilegíveis: %6)</translation>
     </message>
     <message>
-        <source>cannot read &quot;%1&quot;: %2</source>
-        <translation>não foi possível ler &quot;%1&quot;: %2</translation>
+        <source>cannot read "%1": %2</source>
+        <translation>não foi possível ler "%1": %2</translation>
     </message>
     <message>
         <source>Writes the built-in site data as files to edit: %1, and prints their names. DIR is created when missing; files of those names in it are replaced. Pages are then written from the files with --data DIR or the DataFolder setting.</source>
@@ -420,7 +420,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>Grava um lote de páginas de destino e mostra o nome de cada página, em ordem.</translation>
     </message>
     <message>
-        <source>The window&apos;s Button1 to Button3 are disabled; these batches are theirs
+        <source>The window's Button1 to Button3 are disabled; these batches are theirs
 (Button1: towns, Button2: keywords, Button3: town-road --places %1).</source>
         <translation>Os botões Button1 a Button3 da janela ficam desativados; estes lotes são os deles
 (Button1: towns, Button2: keywords, Button3: town-road --places %1).</translation>
@@ -442,7 +442,7 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>%1: 1 a %2</translation>
     </message>
     <message>
-        <source>%1: %2 by %3, %4, the window&apos;s Button5</source>
+        <source>%1: %2 by %3, %4, the window's Button5</source>
         <translation>%1: %2 com %3, %4, o Button5 da janela</translation>
     </message>
     <message>
@@ -487,14 +487,14 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>--lastmod precisa de --format %1: o %2 não comporta datas</translation>
     </message>
     <message numerus="yes">
-        <source>&quot;%1&quot; lists %2 page(s), more than the %3 search engines take from one sitemap file; --format %4 splits them</source>
+        <source>"%1" lists %2 page(s), more than the %3 search engines take from one sitemap file; --format %4 splits them</source>
         <translation>
-            <numerusform>&quot;%1&quot; lista %2 página, mais do que as %3 que os buscadores aceitam num arquivo de sitemap; --format %4 divide as páginas</numerusform>
-            <numerusform>&quot;%1&quot; lista %2 páginas, mais do que as %3 que os buscadores aceitam num arquivo de sitemap; --format %4 divide as páginas</numerusform>
+            <numerusform>"%1" lista %2 página, mais do que as %3 que os buscadores aceitam num arquivo de sitemap; --format %4 divide as páginas</numerusform>
+            <numerusform>"%1" lista %2 páginas, mais do que as %3 que os buscadores aceitam num arquivo de sitemap; --format %4 divide as páginas</numerusform>
         </translation>
     </message>
     <message>
-        <source>With --format %1: give each page&apos;s modification time.</source>
+        <source>With --format %1: give each page's modification time.</source>
         <translation>Com --format %1: informa a data de modificação de cada página.</translation>
     </message>
     <message>
@@ -520,7 +520,7 @@ dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</transl
         <translation>%1 (o padrão)</translation>
     </message>
     <message>
-        <source>%1: %2, the fragment to paste into the site&apos;s sitemap</source>
+        <source>%1: %2, the fragment to paste into the site's sitemap</source>
         <translation>%1: %2, o trecho para colar no sitemap do site</translation>
     </message>
     <message>
@@ -547,19 +547,19 @@ dentro de SiteRoot e mostra o caminho de cada página listada (Button4).</transl
         <translation>aguardando outra publicação para o mesmo endereço terminar</translation>
     </message>
     <message>
-        <source>Send and remove nothing; print &quot;upload&quot;, &quot;unchanged&quot; or &quot;remove&quot;, a tab and the path, for each file. Connects to the server only with --verify.</source>
-        <translation>Não envia nem remove nada; mostra &quot;upload&quot;, &quot;unchanged&quot; ou &quot;remove&quot;, uma tabulação e o caminho de cada arquivo. Só se conecta ao servidor com --verify.</translation>
+        <source>Send and remove nothing; print "upload", "unchanged" or "remove", a tab and the path, for each file. Connects to the server only with --verify.</source>
+        <translation>Não envia nem remove nada; mostra "upload", "unchanged" ou "remove", uma tabulação e o caminho de cada arquivo. Só se conecta ao servidor com --verify.</translation>
     </message>
     <message>
         <source>Remove from the server the files this program published there whose page is gone here, while their size there is still what was sent.</source>
         <translation>Remove do servidor os arquivos que este programa publicou lá cuja página não existe mais aqui, enquanto o tamanho deles lá ainda for o enviado.</translation>
     </message>
     <message>
-        <source>List the server&apos;s folders and also send every file missing there or of another size (changed on the server).</source>
+        <source>List the server's folders and also send every file missing there or of another size (changed on the server).</source>
         <translation>Lista as pastas do servidor e envia também cada arquivo que falta lá ou tem outro tamanho (alterado no servidor).</translation>
     </message>
     <message>
-        <source>FTPS: trust the server&apos;s certificate when signed by an authority in FILE rather than the system&apos;s.</source>
+        <source>FTPS: trust the server's certificate when signed by an authority in FILE rather than the system's.</source>
         <translation>FTPS: confia no certificado do servidor quando assinado por uma autoridade de ARQUIVO, em vez das do sistema.</translation>
     </message>
     <message>
@@ -584,20 +584,20 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
 <context>
     <name>Files</name>
     <message>
-        <source>cannot create &quot;%1&quot;: %2</source>
-        <translation>não foi possível criar &quot;%1&quot;: %2</translation>
+        <source>cannot create "%1": %2</source>
+        <translation>não foi possível criar "%1": %2</translation>
     </message>
     <message>
-        <source>cannot write &quot;%1&quot;: %2</source>
-        <translation>não foi possível gravar &quot;%1&quot;: %2</translation>
+        <source>cannot write "%1": %2</source>
+        <translation>não foi possível gravar "%1": %2</translation>
     </message>
     <message>
-        <source>cannot remove &quot;%1&quot;: %2</source>
-        <translation>não foi possível remover &quot;%1&quot;: %2</translation>
+        <source>cannot remove "%1": %2</source>
+        <translation>não foi possível remover "%1": %2</translation>
     </message>
     <message>
-        <source>cannot read the record &quot;%1&quot;: %2</source>
-        <translation>não foi possível ler o registro &quot;%1&quot;: %2</translation>
+        <source>cannot read the record "%1": %2</source>
+        <translation>não foi possível ler o registro "%1": %2</translation>
     </message>
     <message>
         <source>it is %1, not a regular file</source>
@@ -636,8 +636,8 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>um arquivo especial</translation>
     </message>
     <message>
-        <source>cannot read the folder &quot;%1&quot;: %2</source>
-        <translation>não foi possível ler a pasta &quot;%1&quot;: %2</translation>
+        <source>cannot read the folder "%1": %2</source>
+        <translation>não foi possível ler a pasta "%1": %2</translation>
     </message>
     <message numerus="yes">
         <source>it holds %1 byte(s), more than the %2 bytes allowed</source>
@@ -728,12 +728,12 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>nome de arquivo</translation>
     </message>
     <message>
-        <source>must not contain a &quot;/&quot; or control characters: it is part of a file name</source>
-        <translation>não pode conter &quot;/&quot; nem caracteres de controle: faz parte de um nome de arquivo</translation>
+        <source>must not contain a "/" or control characters: it is part of a file name</source>
+        <translation>não pode conter "/" nem caracteres de controle: faz parte de um nome de arquivo</translation>
     </message>
     <message>
-        <source>must be a plain file name: not empty, not &quot;.&quot; or &quot;..&quot;, with no &quot;/&quot; and no control characters</source>
-        <translation>precisa ser um nome de arquivo simples: não vazio, diferente de &quot;.&quot; e &quot;..&quot;, sem &quot;/&quot; e sem caracteres de controle</translation>
+        <source>must be a plain file name: not empty, not "." or "..", with no "/" and no control characters</source>
+        <translation>precisa ser um nome de arquivo simples: não vazio, diferente de "." e "..", sem "/" e sem caracteres de controle</translation>
     </message>
     <message>
         <source>unknown placeholder {{%1}}; a template has {{title}}, {{sql_key}} and {{credit_url}}</source>
@@ -756,10 +756,10 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>páginas demais numa só execução</translation>
     </message>
     <message numerus="yes">
-        <source>is too long for the folder: with &quot;.php&quot; it is %1 byte(s), and the folder takes names of at most %2</source>
+        <source>is too long for the folder: with ".php" it is %1 byte(s), and the folder takes names of at most %2</source>
         <translation>
-            <numerusform>é longo demais para a pasta: com &quot;.php&quot; tem %1 byte, e a pasta aceita nomes de no máximo %2</numerusform>
-            <numerusform>é longo demais para a pasta: com &quot;.php&quot; tem %1 bytes, e a pasta aceita nomes de no máximo %2</numerusform>
+            <numerusform>é longo demais para a pasta: com ".php" tem %1 byte, e a pasta aceita nomes de no máximo %2</numerusform>
+            <numerusform>é longo demais para a pasta: com ".php" tem %1 bytes, e a pasta aceita nomes de no máximo %2</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -805,8 +805,8 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>crase</translation>
     </message>
     <message>
-        <source>must not contain &quot;&lt;?&quot; or &quot;?&gt;&quot;, which open and close PHP code</source>
-        <translation>não pode conter &quot;&lt;?&quot; nem &quot;?&gt;&quot;, que abrem e fecham código PHP</translation>
+        <source>must not contain "&lt;?" or "?&gt;", which open and close PHP code</source>
+        <translation>não pode conter "&lt;?" nem "?&gt;", que abrem e fecham código PHP</translation>
     </message>
     <message>
         <source>the built-in template (line %1)</source>
@@ -861,7 +861,7 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>em uma variável que uma string do PHP lê, ou logo depois dela</translation>
     </message>
     <message>
-        <source>in an HTML tag outside an attribute&apos;s value</source>
+        <source>in an HTML tag outside an attribute's value</source>
         <translation>em uma tag HTML fora do valor de um atributo</translation>
     </message>
     <message>
@@ -869,8 +869,8 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>em um script ou estilo (um elemento &lt;script&gt; ou &lt;style&gt;, um atributo on...)</translation>
     </message>
     <message>
-        <source>right after a backslash in a PHP string or a &quot;&lt;&quot; in HTML, which its first character would join</source>
-        <translation>logo depois de uma barra invertida em uma string do PHP ou de um &quot;&lt;&quot; no HTML, aos quais seu primeiro caractere se juntaria</translation>
+        <source>right after a backslash in a PHP string or a "&lt;" in HTML, which its first character would join</source>
+        <translation>logo depois de uma barra invertida em uma string do PHP ou de um "&lt;" no HTML, aos quais seu primeiro caractere se juntaria</translation>
     </message>
 </context>
 <context>
@@ -935,7 +935,7 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>não foi possível ler o registro de publicação %1: %2</translation>
     </message>
     <message>
-        <source>line %1 is not a record&apos;s</source>
+        <source>line %1 is not a record's</source>
         <translation>a linha %1 não é de um registro</translation>
     </message>
     <message>
@@ -1080,7 +1080,7 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>sem mídia</translation>
     </message>
     <message>
-        <source>no space left on the server&apos;s disk</source>
+        <source>no space left on the server's disk</source>
         <translation>sem espaço no disco do servidor</translation>
     </message>
     <message>
@@ -1152,12 +1152,12 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>nenhuma resposta em %1 segundos</translation>
     </message>
     <message>
-        <source>the host key of %1 has CHANGED since it was recorded in %2; its fingerprint is now %3. Someone may be listening in between, or the server&apos;s key was replaced: ask the server&apos;s administrator for its fingerprint before you remove the old line from %2</source>
+        <source>the host key of %1 has CHANGED since it was recorded in %2; its fingerprint is now %3. Someone may be listening in between, or the server's key was replaced: ask the server's administrator for its fingerprint before you remove the old line from %2</source>
         <translation>a chave do servidor %1 MUDOU desde que foi registrada em %2; sua impressão digital agora é %3. Alguém pode estar interceptando a conexão, ou a chave do servidor foi trocada: confirme a impressão digital com o administrador do servidor antes de remover a linha antiga de %2</translation>
     </message>
     <message>
-        <source>the server %1 is unknown: its host key is not in %2. Its fingerprint is %3; if the server&apos;s administrator confirms it, accept the key with &quot;ssh-keyscan -p %4 %5 &gt;&gt; %2&quot; or by logging in once with &quot;ssh -p %4 %6@%5&quot;, then publish again</source>
-        <translation>o servidor %1 é desconhecido: sua chave não está em %2. A impressão digital dela é %3; se o administrador do servidor a confirmar, aceite a chave com &quot;ssh-keyscan -p %4 %5 &gt;&gt; %2&quot; ou entrando uma vez com &quot;ssh -p %4 %6@%5&quot;, e publique de novo</translation>
+        <source>the server %1 is unknown: its host key is not in %2. Its fingerprint is %3; if the server's administrator confirms it, accept the key with "ssh-keyscan -p %4 %5 &gt;&gt; %2" or by logging in once with "ssh -p %4 %6@%5", then publish again</source>
+        <translation>o servidor %1 é desconhecido: sua chave não está em %2. A impressão digital dela é %3; se o administrador do servidor a confirmar, aceite a chave com "ssh-keyscan -p %4 %5 &gt;&gt; %2" ou entrando uma vez com "ssh -p %4 %6@%5", e publique de novo</translation>
     </message>
     <message>
         <source>cannot check the host key against %1: %2</source>
@@ -1208,8 +1208,8 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>não foi possível remover %1: %2</translation>
     </message>
     <message>
-        <source>cannot read &quot;%1&quot;: %2</source>
-        <translation>não foi possível ler &quot;%1&quot;: %2</translation>
+        <source>cannot read "%1": %2</source>
+        <translation>não foi possível ler "%1": %2</translation>
     </message>
     <message>
         <source>it is not a regular file of at most 1 MiB</source>
@@ -1236,7 +1236,7 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>o servidor recusou o usuário ou a senha</translation>
     </message>
     <message>
-        <source>the server&apos;s certificate is not trusted</source>
+        <source>the server's certificate is not trusted</source>
         <translation>o certificado do servidor não é confiável</translation>
     </message>
     <message>
@@ -1264,7 +1264,7 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>sem login no servidor</translation>
     </message>
     <message>
-        <source>the server&apos;s disk is full</source>
+        <source>the server's disk is full</source>
         <translation>o disco do servidor está cheio</translation>
     </message>
     <message>
@@ -1292,8 +1292,8 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>%1: o FTP não consegue enviar um nome com caracteres de controle</translation>
     </message>
     <message>
-        <source>cannot log in to &quot;%1&quot;</source>
-        <translation>não foi possível fazer login em &quot;%1&quot;</translation>
+        <source>cannot log in to "%1"</source>
+        <translation>não foi possível fazer login em "%1"</translation>
     </message>
     <message>
         <source>%1: %2</source>
@@ -1304,32 +1304,32 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>Senha de %1@%2:</translation>
     </message>
     <message>
-        <source>%1: no password for it in &quot;%2&quot;, and none could be asked for</source>
-        <translation>%1: não há senha para ele em &quot;%2&quot;, e não foi possível pedir uma</translation>
+        <source>%1: no password for it in "%2", and none could be asked for</source>
+        <translation>%1: não há senha para ele em "%2", e não foi possível pedir uma</translation>
     </message>
     <message>
         <source>%1: the password holds a line break or NUL, which FTP cannot send</source>
         <translation>%1: a senha contém uma quebra de linha ou NUL, que o FTP não consegue enviar</translation>
     </message>
     <message>
-        <source>cannot list &quot;%1&quot;</source>
-        <translation>não foi possível listar &quot;%1&quot;</translation>
+        <source>cannot list "%1"</source>
+        <translation>não foi possível listar "%1"</translation>
     </message>
     <message>
-        <source>cannot create the folder &quot;%1&quot;</source>
-        <translation>não foi possível criar a pasta &quot;%1&quot;</translation>
+        <source>cannot create the folder "%1"</source>
+        <translation>não foi possível criar a pasta "%1"</translation>
     </message>
     <message>
-        <source>cannot upload &quot;%1&quot;</source>
-        <translation>não foi possível enviar &quot;%1&quot;</translation>
+        <source>cannot upload "%1"</source>
+        <translation>não foi possível enviar "%1"</translation>
     </message>
     <message>
-        <source>cannot rename &quot;%1&quot; to &quot;%2&quot;</source>
-        <translation>não foi possível renomear &quot;%1&quot; para &quot;%2&quot;</translation>
+        <source>cannot rename "%1" to "%2"</source>
+        <translation>não foi possível renomear "%1" para "%2"</translation>
     </message>
     <message>
-        <source>cannot remove &quot;%1&quot;</source>
-        <translation>não foi possível remover &quot;%1&quot;</translation>
+        <source>cannot remove "%1"</source>
+        <translation>não foi possível remover "%1"</translation>
     </message>
 </context>
 <context>
@@ -1379,7 +1379,7 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>configuração desconhecida %1; as configurações são %2</translation>
     </message>
     <message>
-        <source>the settings file&apos;s name is empty</source>
+        <source>the settings file's name is empty</source>
         <translation>o nome do arquivo de configurações está vazio</translation>
     </message>
     <message>
@@ -1391,12 +1391,12 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>não pode conter aspas, sinais de menor ou maior, espaços nem caracteres de controle</translation>
     </message>
     <message>
-        <source>it must be an absolute http or https address ending in &quot;/&quot;, such as https://www.example.com/</source>
-        <translation>precisa ser um endereço http ou https completo terminado em &quot;/&quot;, como https://www.example.com/</translation>
+        <source>it must be an absolute http or https address ending in "/", such as https://www.example.com/</source>
+        <translation>precisa ser um endereço http ou https completo terminado em "/", como https://www.example.com/</translation>
     </message>
     <message>
-        <source>it must be an absolute http or https address with no path and no trailing &quot;/&quot;, such as https://www.example.com</source>
-        <translation>precisa ser um endereço http ou https completo sem caminho e sem &quot;/&quot; no final, como https://www.example.com</translation>
+        <source>it must be an absolute http or https address with no path and no trailing "/", such as https://www.example.com</source>
+        <translation>precisa ser um endereço http ou https completo sem caminho e sem "/" no final, como https://www.example.com</translation>
     </message>
     <message>
         <source>it must name a folder</source>
@@ -1415,15 +1415,15 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>%1 inválido %2 (%3): %4</translation>
     </message>
     <message>
-        <source>the site&apos;s public root address, ending in &quot;/&quot;</source>
-        <translation>o endereço público da raiz do site, terminado em &quot;/&quot;</translation>
+        <source>the site's public root address, ending in "/"</source>
+        <translation>o endereço público da raiz do site, terminado em "/"</translation>
     </message>
     <message>
-        <source>the address of the credits link in the footer of every page: protocol and domain, no trailing &quot;/&quot;</source>
-        <translation>o endereço do link de créditos no rodapé de cada página: protocolo e domínio, sem &quot;/&quot; no final</translation>
+        <source>the address of the credits link in the footer of every page: protocol and domain, no trailing "/"</source>
+        <translation>o endereço do link de créditos no rodapé de cada página: protocolo e domínio, sem "/" no final</translation>
     </message>
     <message>
-        <source>the folder holding the site&apos;s page folders</source>
+        <source>the folder holding the site's page folders</source>
         <translation>a pasta que contém as pastas de páginas do site</translation>
     </message>
     <message>
@@ -1431,16 +1431,16 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>a pasta onde a janela grava as páginas e o sitemap.txt; vazio: a pasta atual</translation>
     </message>
     <message>
-        <source>the folder of the site&apos;s data files (see data export); empty: the built-in data</source>
+        <source>the folder of the site's data files (see data export); empty: the built-in data</source>
         <translation>a pasta dos arquivos de dados do site (veja data export); vazio: os dados embutidos</translation>
     </message>
     <message>
-        <source>cannot create the folder &quot;%1&quot; for the settings file: %2</source>
-        <translation>não foi possível criar a pasta &quot;%1&quot; para o arquivo de configurações: %2</translation>
+        <source>cannot create the folder "%1" for the settings file: %2</source>
+        <translation>não foi possível criar a pasta "%1" para o arquivo de configurações: %2</translation>
     </message>
     <message>
-        <source>cannot open the settings file &quot;%1&quot; to change it: %2</source>
-        <translation>não foi possível abrir o arquivo de configurações &quot;%1&quot; para alterá-lo: %2</translation>
+        <source>cannot open the settings file "%1" to change it: %2</source>
+        <translation>não foi possível abrir o arquivo de configurações "%1" para alterá-lo: %2</translation>
     </message>
     <message>
         <source>the value of %1 holds a control character: %2</source>
@@ -1467,19 +1467,19 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>precisa informar o usuário de acesso, como sftp://usuario@example.com/site/</translation>
     </message>
     <message>
-        <source>it must not have a query (&quot;?&quot;) or a fragment (&quot;#&quot;)</source>
-        <translation>não pode ter consulta (&quot;?&quot;) nem fragmento (&quot;#&quot;)</translation>
+        <source>it must not have a query ("?") or a fragment ("#")</source>
+        <translation>não pode ter consulta ("?") nem fragmento ("#")</translation>
     </message>
     <message>
-        <source>it must end in the server folder and a &quot;/&quot;, such as sftp://user@example.com/var/www/site/</source>
-        <translation>precisa terminar na pasta do servidor e em &quot;/&quot;, como sftp://usuario@example.com/var/www/site/</translation>
+        <source>it must end in the server folder and a "/", such as sftp://user@example.com/var/www/site/</source>
+        <translation>precisa terminar na pasta do servidor e em "/", como sftp://usuario@example.com/var/www/site/</translation>
     </message>
     <message>
-        <source>its folder must not contain &quot;..&quot;</source>
-        <translation>a pasta não pode conter &quot;..&quot;</translation>
+        <source>its folder must not contain ".."</source>
+        <translation>a pasta não pode conter ".."</translation>
     </message>
     <message>
-        <source>the server folder publish copies SiteRoot&apos;s pages into: sftp://, ftps:// or ftp://user@host/path/</source>
+        <source>the server folder publish copies SiteRoot's pages into: sftp://, ftps:// or ftp://user@host/path/</source>
         <translation>a pasta do servidor para onde publish copia as páginas de SiteRoot: sftp://, ftps:// ou ftp://usuario@host/caminho/</translation>
     </message>
     <message>
@@ -1565,8 +1565,8 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>memória esgotada</translation>
     </message>
     <message>
-        <source>a quote inside a field that does not begin with one, or text after a closing quote (a field holding a quote is written &quot;like &quot;&quot;this&quot;&quot;&quot;)</source>
-        <translation>aspas dentro de um campo que não começa com aspas, ou texto depois das aspas de fechamento (aspas dentro de um campo são dobradas, e o campo fica entre aspas: &quot;um &quot;&quot;exemplo&quot;&quot;&quot;)</translation>
+        <source>a quote inside a field that does not begin with one, or text after a closing quote (a field holding a quote is written "like ""this""")</source>
+        <translation>aspas dentro de um campo que não começa com aspas, ou texto depois das aspas de fechamento (aspas dentro de um campo são dobradas, e o campo fica entre aspas: "um ""exemplo""")</translation>
     </message>
     <message>
         <source>a quoted field that is never closed</source>
@@ -1585,8 +1585,8 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>está vazio</translation>
     </message>
     <message>
-        <source>cannot create the folder &quot;%1&quot;</source>
-        <translation>não foi possível criar a pasta &quot;%1&quot;</translation>
+        <source>cannot create the folder "%1"</source>
+        <translation>não foi possível criar a pasta "%1"</translation>
     </message>
     <message>
         <source>%1 has no pages: %2</source>
@@ -1609,12 +1609,12 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>batches cita %1, que não é um lote de lugares; os lotes que usam lugares são %2</translation>
     </message>
     <message>
-        <source>UTF-16 text, which is not read; save the file as &quot;CSV UTF-8&quot;</source>
-        <translation>texto em UTF-16, que não é lido; salve o arquivo como &quot;CSV UTF-8&quot;</translation>
+        <source>UTF-16 text, which is not read; save the file as "CSV UTF-8"</source>
+        <translation>texto em UTF-16, que não é lido; salve o arquivo como "CSV UTF-8"</translation>
     </message>
     <message>
-        <source>not UTF-8 text, so it was read as Windows-1252 (a spreadsheet&apos;s plain &quot;CSV&quot;); save it as &quot;CSV UTF-8&quot; to keep every character</source>
-        <translation>não é texto UTF-8, por isso foi lido como Windows-1252 (o &quot;CSV&quot; simples de uma planilha); salve-o como &quot;CSV UTF-8&quot; para manter todos os caracteres</translation>
+        <source>not UTF-8 text, so it was read as Windows-1252 (a spreadsheet's plain "CSV"); save it as "CSV UTF-8" to keep every character</source>
+        <translation>não é texto UTF-8, por isso foi lido como Windows-1252 (o "CSV" simples de uma planilha); salve-o como "CSV UTF-8" para manter todos os caracteres</translation>
     </message>
     <message>
         <source>%1 was not checked: php is not on the PATH</source>
@@ -1648,8 +1648,8 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         </translation>
     </message>
     <message>
-        <source>missing; &apos;landing-pages data export DIR&apos; writes a full set of data files to start from</source>
-        <translation>não existe; &apos;landing-pages data export PASTA&apos; grava um conjunto completo de arquivos de dados para começar</translation>
+        <source>missing; 'landing-pages data export DIR' writes a full set of data files to start from</source>
+        <translation>não existe; 'landing-pages data export PASTA' grava um conjunto completo de arquivos de dados para começar</translation>
     </message>
     <message numerus="yes">
         <source>%1 in a column with no name in the header row; %2 has %3 column(s): %4</source>
@@ -1670,42 +1670,42 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>não é texto: começa com bytes NUL, como um arquivo cheio de zeros (de uma cópia ou de um disco que falhou)</translation>
     </message>
     <message>
-        <source>byte %1 is not UTF-8, though the file begins with the UTF-8 byte-order mark; correct it, or save the file as UTF-8 (&quot;CSV UTF-8&quot; in a spreadsheet)</source>
-        <translation>o byte %1 não é UTF-8, embora o arquivo comece com a marca de ordem de bytes do UTF-8; corrija-o ou salve o arquivo como UTF-8 (&quot;CSV UTF-8&quot; na planilha)</translation>
+        <source>byte %1 is not UTF-8, though the file begins with the UTF-8 byte-order mark; correct it, or save the file as UTF-8 ("CSV UTF-8" in a spreadsheet)</source>
+        <translation>o byte %1 não é UTF-8, embora o arquivo comece com a marca de ordem de bytes do UTF-8; corrija-o ou salve o arquivo como UTF-8 ("CSV UTF-8" na planilha)</translation>
     </message>
     <message>
-        <source>byte %1 is not UTF-8, though the file holds UTF-8 text elsewhere, so it is not read as Windows-1252 either; correct it, or save the file as UTF-8 (&quot;CSV UTF-8&quot; in a spreadsheet)</source>
-        <translation>o byte %1 não é UTF-8, embora o arquivo tenha texto UTF-8 em outros pontos, por isso também não é lido como Windows-1252; corrija-o ou salve o arquivo como UTF-8 (&quot;CSV UTF-8&quot; na planilha)</translation>
+        <source>byte %1 is not UTF-8, though the file holds UTF-8 text elsewhere, so it is not read as Windows-1252 either; correct it, or save the file as UTF-8 ("CSV UTF-8" in a spreadsheet)</source>
+        <translation>o byte %1 não é UTF-8, embora o arquivo tenha texto UTF-8 em outros pontos, por isso também não é lido como Windows-1252; corrija-o ou salve o arquivo como UTF-8 ("CSV UTF-8" na planilha)</translation>
     </message>
     <message>
-        <source>no such folder; &apos;landing-pages data export DIR&apos; writes a full set of data files to start from</source>
-        <translation>a pasta não existe; &apos;landing-pages data export PASTA&apos; grava um conjunto completo de arquivos de dados para começar</translation>
+        <source>no such folder; 'landing-pages data export DIR' writes a full set of data files to start from</source>
+        <translation>a pasta não existe; 'landing-pages data export PASTA' grava um conjunto completo de arquivos de dados para começar</translation>
     </message>
     <message>
         <source>it is %1, not a folder of data files</source>
         <translation>é %1, não uma pasta de arquivos de dados</translation>
     </message>
     <message numerus="yes">
-        <source>%1 needs %2 for %3 new or bigger page(s), but only %4 is free in &quot;%5&quot;</source>
+        <source>%1 needs %2 for %3 new or bigger page(s), but only %4 is free in "%5"</source>
         <translation>
-            <numerusform>%1 precisa de %2 para %3 página nova ou maior, mas só há %4 livre em &quot;%5&quot;</numerusform>
-            <numerusform>%1 precisa de %2 para %3 páginas novas ou maiores, mas só há %4 livre em &quot;%5&quot;</numerusform>
+            <numerusform>%1 precisa de %2 para %3 página nova ou maior, mas só há %4 livre em "%5"</numerusform>
+            <numerusform>%1 precisa de %2 para %3 páginas novas ou maiores, mas só há %4 livre em "%5"</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>%1 makes %2 new page file(s), but only %3 more files fit in &quot;%4&quot;</source>
+        <source>%1 makes %2 new page file(s), but only %3 more files fit in "%4"</source>
         <translation>
-            <numerusform>%1 gera %2 arquivo de página novo, mas só cabem mais %3 arquivos em &quot;%4&quot;</numerusform>
-            <numerusform>%1 gera %2 arquivos de página novos, mas só cabem mais %3 arquivos em &quot;%4&quot;</numerusform>
+            <numerusform>%1 gera %2 arquivo de página novo, mas só cabem mais %3 arquivos em "%4"</numerusform>
+            <numerusform>%1 gera %2 arquivos de página novos, mas só cabem mais %3 arquivos em "%4"</numerusform>
         </translation>
     </message>
     <message>
-        <source>the record &quot;%1&quot; is damaged (%2); a run keeps what it still tells and puts the damaged file aside as &quot;%3&quot;</source>
-        <translation>o registro &quot;%1&quot; está danificado (%2); uma execução mantém o que ele ainda diz e guarda o arquivo danificado à parte como &quot;%3&quot;</translation>
+        <source>the record "%1" is damaged (%2); a run keeps what it still tells and puts the damaged file aside as "%3"</source>
+        <translation>o registro "%1" está danificado (%2); uma execução mantém o que ele ainda diz e guarda o arquivo danificado à parte como "%3"</translation>
     </message>
     <message>
-        <source>the record &quot;%1&quot; was damaged (%2); what it still told is kept, and the damaged file is kept as &quot;%3&quot;</source>
-        <translation>o registro &quot;%1&quot; estava danificado (%2); o que ele ainda dizia foi mantido, e o arquivo danificado foi guardado como &quot;%3&quot;</translation>
+        <source>the record "%1" was damaged (%2); what it still told is kept, and the damaged file is kept as "%3"</source>
+        <translation>o registro "%1" estava danificado (%2); o que ele ainda dizia foi mantido, e o arquivo danificado foi guardado como "%3"</translation>
     </message>
     <message>
         <source>%1, so the batch would not fit: a run stops before writing anything</source>
@@ -1719,11 +1719,11 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
 <context>
     <name>Sitemap</name>
     <message>
-        <source>cannot remove the old part &quot;%1&quot;: %2</source>
-        <translation>não foi possível remover a parte antiga &quot;%1&quot;: %2</translation>
+        <source>cannot remove the old part "%1": %2</source>
+        <translation>não foi possível remover a parte antiga "%1": %2</translation>
     </message>
     <message>
-        <source>it is not valid in the file system&apos;s encoding</source>
+        <source>it is not valid in the file system's encoding</source>
         <translation>não é válido na codificação do sistema de arquivos</translation>
     </message>
     <message>
@@ -1735,25 +1735,25 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>precisa indicar uma pasta existente: </translation>
     </message>
     <message>
-        <source>cannot read the old sitemap &quot;%1&quot;: %2</source>
-        <translation>não foi possível ler o sitemap antigo &quot;%1&quot;: %2</translation>
+        <source>cannot read the old sitemap "%1": %2</source>
+        <translation>não foi possível ler o sitemap antigo "%1": %2</translation>
     </message>
     <message>
         <source>Invalid SiteRoot %1 (%2): %3</source>
         <translation>SiteRoot inválido %1 (%2): %3</translation>
     </message>
     <message numerus="yes">
-        <source>the address of &quot;%1&quot; has %2 character(s), more than the %3 a sitemap takes; it is left out of sitemap.xml</source>
+        <source>the address of "%1" has %2 character(s), more than the %3 a sitemap takes; it is left out of sitemap.xml</source>
         <translation>
-            <numerusform>o endereço de &quot;%1&quot; tem %2 caractere, mais que os %3 que um sitemap aceita; ele fica fora do sitemap.xml</numerusform>
-            <numerusform>o endereço de &quot;%1&quot; tem %2 caracteres, mais que os %3 que um sitemap aceita; ele fica fora do sitemap.xml</numerusform>
+            <numerusform>o endereço de "%1" tem %2 caractere, mais que os %3 que um sitemap aceita; ele fica fora do sitemap.xml</numerusform>
+            <numerusform>o endereço de "%1" tem %2 caracteres, mais que os %3 que um sitemap aceita; ele fica fora do sitemap.xml</numerusform>
         </translation>
     </message>
     <message numerus="yes">
-        <source>the address of &quot;%1&quot; has %2 character(s), more than the %3 a sitemap takes; sitemap.txt lists it all the same</source>
+        <source>the address of "%1" has %2 character(s), more than the %3 a sitemap takes; sitemap.txt lists it all the same</source>
         <translation>
-            <numerusform>o endereço de &quot;%1&quot; tem %2 caractere, mais que os %3 que um sitemap aceita; o sitemap.txt o lista mesmo assim</numerusform>
-            <numerusform>o endereço de &quot;%1&quot; tem %2 caracteres, mais que os %3 que um sitemap aceita; o sitemap.txt o lista mesmo assim</numerusform>
+            <numerusform>o endereço de "%1" tem %2 caractere, mais que os %3 que um sitemap aceita; o sitemap.txt o lista mesmo assim</numerusform>
+            <numerusform>o endereço de "%1" tem %2 caracteres, mais que os %3 que um sitemap aceita; o sitemap.txt o lista mesmo assim</numerusform>
         </translation>
     </message>
     <message numerus="yes">
@@ -1764,20 +1764,20 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         </translation>
     </message>
     <message>
-        <source>the sitemap record &quot;%1&quot; was read as empty (%2): every file named like a sitemap part beside it is left alone as yours</source>
-        <translation>o registro do sitemap &quot;%1&quot; foi lido como vazio (%2): todo arquivo ao lado dele com nome de parte do sitemap é mantido como seu</translation>
+        <source>the sitemap record "%1" was read as empty (%2): every file named like a sitemap part beside it is left alone as yours</source>
+        <translation>o registro do sitemap "%1" foi lido como vazio (%2): todo arquivo ao lado dele com nome de parte do sitemap é mantido como seu</translation>
     </message>
     <message>
-        <source>cannot use the sitemap record &quot;%1&quot;: %2</source>
-        <translation>não foi possível usar o registro do sitemap &quot;%1&quot;: %2</translation>
+        <source>cannot use the sitemap record "%1": %2</source>
+        <translation>não foi possível usar o registro do sitemap "%1": %2</translation>
     </message>
     <message>
         <source>it is damaged</source>
         <translation>ele está danificado</translation>
     </message>
     <message>
-        <source>The sitemap needs &quot;%1&quot; for a part, and that file is not one this program wrote, or it was changed since: it is left alone and nothing was written (move it away to let the sitemap take its name)</source>
-        <translation>O sitemap precisa de &quot;%1&quot; para uma parte, e esse arquivo não foi gravado por este programa, ou foi alterado desde então: ele foi mantido e nada foi gravado (mova-o para outro lugar para que o sitemap use esse nome)</translation>
+        <source>The sitemap needs "%1" for a part, and that file is not one this program wrote, or it was changed since: it is left alone and nothing was written (move it away to let the sitemap take its name)</source>
+        <translation>O sitemap precisa de "%1" para uma parte, e esse arquivo não foi gravado por este programa, ou foi alterado desde então: ele foi mantido e nada foi gravado (mova-o para outro lugar para que o sitemap use esse nome)</translation>
     </message>
 </context>
 <context>
@@ -1876,8 +1876,8 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
         <translation>Você ainda está usando as configurações de exemplo. Pressione Ctrl+vírgula para configurar o seu site.</translation>
     </message>
     <message>
-        <source>no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); run it as &apos;xvfb-run -a landing-pages&apos;, or use the command line: landing-pages --help</source>
-        <translation>não há tela onde abrir a janela (DISPLAY e WAYLAND_DISPLAY não estão definidas); execute como &apos;xvfb-run -a landing-pages&apos; ou use a linha de comando: landing-pages --help</translation>
+        <source>no display to open the window on (DISPLAY and WAYLAND_DISPLAY are unset); run it as 'xvfb-run -a landing-pages', or use the command line: landing-pages --help</source>
+        <translation>não há tela onde abrir a janela (DISPLAY e WAYLAND_DISPLAY não estão definidas); execute como 'xvfb-run -a landing-pages' ou use a linha de comando: landing-pages --help</translation>
     </message>
     <message numerus="yes">
         <source>%1 page(s)</source>
@@ -1966,7 +1966,7 @@ Copyright dos autores do landing-pages. Distribuído sob a licença MIT.</transl
         <translation>Pasta de dados</translation>
     </message>
     <message>
-        <source>DataFolder was left as it was; the window&apos;s Export Built-in Data (%1) runs data export.</source>
+        <source>DataFolder was left as it was; the window's Export Built-in Data (%1) runs data export.</source>
         <translation>DataFolder não foi alterada; na janela, Exportar os dados embutidos (%1) faz o mesmo que data export.</translation>
     </message>
     <message>
@@ -2050,9 +2050,9 @@ Parar agora e fechar a janela? O que já foi feito é mantido.</translation>
 %1
 and carry the credit link
 %2
-which is the built-in example, not your site&apos;s.
+which is the built-in example, not your site's.
 
-Set your site&apos;s link first?</source>
+Set your site's link first?</source>
         <translation>As páginas serão gravadas na pasta
 %1
 e levarão o link de créditos
@@ -2143,7 +2143,7 @@ Definir antes o link do seu site?</translation>
         <translation>Simulação do lote %1 em %2. Nada foi gravado.</translation>
     </message>
     <message>
-        <source>The pages&apos; names are under Show Details.</source>
+        <source>The pages' names are under Show Details.</source>
         <translation>Os nomes das páginas estão em Mostrar detalhes.</translation>
     </message>
     <message numerus="yes">
@@ -2166,11 +2166,31 @@ Definir antes o link do seu site?</translation>
         <translation>Nada foi gravado em %1: %2</translation>
     </message>
     <message numerus="yes">
-        <source>%1 was read as Windows-1252: save it as &quot;CSV UTF-8&quot;</source>
+        <source>%1 was read as Windows-1252: save it as "CSV UTF-8"</source>
         <translation>
-            <numerusform>%1 foi lido como Windows-1252: salve-o como &quot;CSV UTF-8&quot;</numerusform>
-            <numerusform>%1 foram lidos como Windows-1252: salve-os como &quot;CSV UTF-8&quot;</numerusform>
+            <numerusform>%1 foi lido como Windows-1252: salve-o como "CSV UTF-8"</numerusform>
+            <numerusform>%1 foram lidos como Windows-1252: salve-os como "CSV UTF-8"</numerusform>
         </translation>
+    </message>
+    <message>
+        <source>Publish Site, Checking the Server</source>
+        <translation>Publicar o site, conferindo o servidor</translation>
+    </message>
+    <message>
+        <source>Publish Site and Remove Old Files…</source>
+        <translation>Publicar o site e remover arquivos antigos…</translation>
+    </message>
+    <message numerus="yes">
+        <source>Publishing will remove %Ln file(s) from %1 that this program sent there and whose page is gone here:</source>
+        <translation><numerusform>A publicação vai remover %Ln arquivo de %1 que este programa enviou e cuja página não existe mais aqui:</numerusform><numerusform>A publicação vai remover %Ln arquivos de %1 que este programa enviou e cujas páginas não existem mais aqui:</numerusform></translation>
+    </message>
+    <message>
+        <source>Remove and Publish</source>
+        <translation>Remover e publicar</translation>
+    </message>
+    <message>
+        <source>Cancelled: nothing was sent or removed.</source>
+        <translation>Cancelado: nada foi enviado nem removido.</translation>
     </message>
 </context>
 </TS>

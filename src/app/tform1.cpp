@@ -92,6 +92,10 @@ const WindowAction WindowActions[] = {
      &TForm1::PublishSiteDryRun},
     // Two keys held together: never sent by a stray key.
     {"PublishSiteAction", QT_TRANSLATE_NOOP("TForm1", "Publish Site"), "Ctrl+Shift+P", &TForm1::PublishSite},
+    {"PublishCheckedAction", QT_TRANSLATE_NOOP("TForm1", "Publish Site, Checking the Server"), "Ctrl+Shift+V",
+     &TForm1::PublishSiteChecked},
+    {"PublishRemoveAction", QT_TRANSLATE_NOOP("TForm1", "Publish Site and Remove Old Files…"), "Ctrl+Shift+R",
+     &TForm1::PublishSiteAndRemove},
     {},
     {"SettingsAction", QT_TRANSLATE_NOOP("TForm1", "Settings…"), "Ctrl+,", &TForm1::ShowSettings},
     {"AboutAction", QT_TRANSLATE_NOOP("TForm1", "About landing-pages"), "F1", &TForm1::ShowAbout},

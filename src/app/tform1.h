@@ -12,6 +12,7 @@
 #include <QWidget>
 
 class QListWidget;
+struct PublishJobResult;
 class StatusLabel;
 
 class QPushButton;
@@ -64,6 +65,13 @@ public Q_SLOTS:
     // and Cancel; the dry run shows in a box what would go, sending nothing.
     void PublishSite();
     void PublishSiteDryRun();
+    // publish --verify: lists the server's folders and sends too what is
+    // missing there or of another size.
+    void PublishSiteChecked();
+    // publish --prune, after a box has listed what will be removed from the
+    // server (from the publish record, connecting to nothing) and the
+    // operator has agreed; Cancel is the default.
+    void PublishSiteAndRemove();
     // The sitemap publish sends: sitemap.xml (split past 50,000 pages) into
     // SiteRoot, as sitemap --format xml writes it there; the dry run shows in
     // a box the files it would write, writing nothing.
@@ -127,7 +135,8 @@ private:
     // The actions of the menu, from its table, on the window (for their
     // shortcuts), its background menu and MenuButton.
     void AddMenu();
-    void RunPublish(bool dryRun);
+    void RunPublish(bool dryRun, bool prune = false, bool verify = false);
+    void ShowPublishFailure(const PublishJobResult &result);
     // Button4's press and the menu's sitemaps: the pages found go to both
     // lists, the outcome to the status line, a failure into a box.
     void RunSitemapPress(const SitemapJob &job);

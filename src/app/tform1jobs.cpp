@@ -561,14 +561,84 @@ void TForm1::PublishSiteDryRun()
     RunPublish(true);
 }
 
-void TForm1::RunPublish(bool dryRun)
+void TForm1::PublishSiteChecked()
+{
+    RunPublish(false, false, true);
+}
+
+void TForm1::PublishSiteAndRemove()
+{
+    if (batchRunning)
+        return;
+    // What would be removed, from the publish record alone: a dry run
+    // without Verify connects to no server, so this asks nothing and is quick.
+    PublishJob plan;
+    plan.DryRun = true;
+    plan.Prune = true;
+    QStringList gone;
+    plan.File = [&gone](PublishAction action, const QByteArray &path) {
+        if (action == PublishAction::Remove)
+            gone << EscapedName(path);
+    };
+    const PublishJobResult planned = RunPublishJob(settings, plan);
+    if (planned.Failure) {
+        ShowPublishFailure(planned);
+        return;
+    }
+    if (!gone.isEmpty()) {
+        const int count = static_cast<int>(gone.size());
+        QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), QString(), QMessageBox::NoButton,
+                        this);
+        box.setObjectName(u"PublishRemoveConfirmBox"_s);
+        box.setTextFormat(Qt::PlainText); // server paths are text, never markup
+        ListInBox(box,
+                  tr("Publishing will remove %Ln file(s) from %1 that this program sent there and whose page is "
+                     "gone here:",
+                     "", count)
+                      .arg(planned.Address),
+                  gone, 10);
+        QPushButton *remove = box.addButton(tr("Remove and Publish"), QMessageBox::DestructiveRole);
+        remove->setObjectName(u"RemoveAndPublishButton"_s);
+        QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+        cancel->setObjectName(u"KeepServerFilesButton"_s);
+        // Removing is never the default: Enter keeps the files.
+        box.setDefaultButton(cancel);
+        box.setEscapeButton(cancel);
+        box.exec();
+        if (box.clickedButton() != remove) {
+            StatusLine->SetStatus(tr("Cancelled: nothing was sent or removed."));
+            return;
+        }
+    }
+    RunPublish(false, true);
+}
+
+void TForm1::ShowPublishFailure(const PublishJobResult &result)
+{
+    // No server named yet: the message ends in the command that names one,
+    // which a full stop would spoil, and the box says where the window
+    // names it.
+    const bool noAddress = settings.PublishUrl.value.isEmpty();
+    const QString text = noAddress ? result.Failure->Window : WithFullStop(result.Failure->Window);
+    StatusLine->SetStatus(tr("Not published: %1").arg(text));
+    if (noAddress)
+        QMessageBox::critical(
+            this, QCoreApplication::applicationName(),
+            text + u"\n\n"_s
+                + tr("Set PublishUrl in the settings (%1)").arg(SettingsKeys().toString(QKeySequence::NativeText)));
+    else
+        Report(result.Failure);
+}
+
+void TForm1::RunPublish(bool dryRun, bool prune, bool verify)
 {
     if (batchRunning)
         return; // a publish runs as a batch does, never beside one
-    // Never pruned from here: removing files from the server stays a
-    // deliberate act (publish --prune on the command line).
+    // Pruned only once the operator has seen the list (PublishSiteAndRemove).
     PublishJob job;
     job.DryRun = dryRun;
+    job.Prune = prune;
+    job.Verify = verify;
     // A dry run's plan, what changes first: the box shows its start.
     QStringList planned[4];
     job.File = [&](PublishAction action, const QByteArray &path) {
@@ -602,23 +672,10 @@ void TForm1::RunPublish(bool dryRun)
         StatusLine->SetStatus(WithFullStop(result.Failure->Window));
         return;
     }
-    if (result.Failure) {
-        // No server named yet: the message ends in the command that names
-        // one, which a full stop would spoil, and the box says where the
-        // window names it.
-        const bool noAddress = settings.PublishUrl.value.isEmpty();
-        const QString text = noAddress ? result.Failure->Window : WithFullStop(result.Failure->Window);
-        StatusLine->SetStatus(tr("Not published: %1").arg(text));
-        if (noAddress)
-            QMessageBox::critical(
-                this, QCoreApplication::applicationName(),
-                text + u"\n\n"_s
-                    + tr("Set PublishUrl in the settings (%1)").arg(SettingsKeys().toString(QKeySequence::NativeText)));
-        else
-            Report(result.Failure);
-    } else {
+    if (result.Failure)
+        ShowPublishFailure(result);
+    else
         StatusLine->SetStatus(result.Summary);
-    }
     if (dryRun && !result.Failure) {
         constexpr qsizetype Shown = 12;
         const QStringList lines = planned[0] + planned[1] + planned[2] + planned[3];

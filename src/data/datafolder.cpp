@@ -1,6 +1,7 @@
 // Reading the site's data folder: the page template, then each CSV file
-// checked against its column table (datacolumns_p.h) and read into rows;
-// the data export is in dataexport.cpp.
+// checked against its column table (datacolumns_p.h) and read into rows; or
+// a workbook (.ods) with a sheet in place of each CSV file, and the template
+// beside it. The data export is in dataexport.cpp.
 #include "data/datafolder.h"
 
 #include "core/escaping.h"
@@ -11,11 +12,13 @@
 #include "data/csv.h"
 #include "data/datacolumns_p.h"
 #include "data/textencoding_p.h"
+#include "data/workbook_p.h"
 #include "generators/batches.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <algorithm>
 #include <array>
@@ -40,9 +43,16 @@ Failure Fail(const QString &where, const QString &problem)
 class DataFile
 {
 public:
+    // A file in folder; with no folder, name is the file's path as given.
     DataFile(const QString &folder, const QString &name)
         : name(name)
-        , path(QDir(folder).filePath(name))
+        , path(folder.isEmpty() ? name : QDir(folder).filePath(name))
+    {}
+    // A sheet of a workbook: its rows are named WORKBOOK:SHEET:ROW.
+    DataFile(const QString &workbook, const QString &name, const WorkbookSheet &sheet)
+        : name(name)
+        , path(workbook + u':' + sheet.Name)
+        , sheet(&sheet)
     {}
 
     QString Path() const { return path; }
@@ -126,7 +136,8 @@ public:
                           const PageTemplate &pageTemplate) const
     {
         QList<CsvRecord> records;
-        if (MaybeFailure problem = ReadCsv(columns, records, warnings, pageTemplate))
+        if (MaybeFailure problem = sheet != nullptr ? ReadSheet(columns, records, pageTemplate)
+                                                    : ReadCsv(columns, records, warnings, pageTemplate))
             return problem;
         rows.reserve(records.size());
         for (const CsvRecord &record : records) {
@@ -186,10 +197,81 @@ private:
         if (csv.ErrorLine > 0)
             return Fail(Where(csv.ErrorLine), csv.Error);
         const qsizetype width = csv.Records.takeFirst().Fields.size();
-        const QString shown = QString::fromUtf8(CsvLine(columns, separator));
+        return CheckRecords(description, csv.Records, width, QString::fromUtf8(CsvLine(columns, separator)), rows,
+                            pageTemplate);
+    }
+
+    // A workbook's sheet, as the records of a CSV file: the header is its
+    // first row with anything in it, and a row's cells are padded with
+    // empty ones to the header's width, as a spreadsheet leaves out the
+    // empty cells at the end of a row. A cell the spreadsheet turned into a
+    // number, a date or a truth value is refused: its text is the
+    // spreadsheet's (7 for the 007 that was typed), and a page made from it
+    // would be wrong without a word.
+    template <typename Row, size_t N>
+    MaybeFailure ReadSheet(const std::array<Column<Row>, N> &description, QList<CsvRecord> &rows,
+                           const PageTemplate &pageTemplate) const
+    {
+        const QByteArrayList columns = Header(description);
+        const QString shown = QString::fromUtf8(CsvLine(columns));
+        QList<CsvRecord> records;
+        records.reserve(sheet->Rows.size());
+        for (const WorkbookRow &row : sheet->Rows) {
+            CsvRecord record{row.Number, {}};
+            record.Fields.reserve(row.Cells.size());
+            for (const WorkbookCell &cell : row.Cells)
+                record.Fields << cell.Text.toUtf8();
+            if (std::all_of(record.Fields.cbegin(), record.Fields.cend(),
+                            [](const QByteArray &f) { return f.isEmpty(); }))
+                continue;
+            if (!records.isEmpty()) {
+                for (qsizetype column = 0; column < row.Cells.size(); ++column) {
+                    const WorkbookCell &cell = row.Cells[column];
+                    if (cell.IsText())
+                        continue;
+                    const QString named = column < records.first().Fields.size()
+                        ? QString::fromUtf8(records.first().Fields[column])
+                        : QString();
+                    return Fail(Where(row.Number, column),
+                                QCoreApplication::translate(
+                                    "SiteData",
+                                    "%1 %2 is a cell of type %3, not text, so the spreadsheet may have changed what"
+                                    " was typed (007 into 7); make the column's cells text (Format Cells, Text) and"
+                                    " type the value again")
+                                    .arg(named.isEmpty() ? QCoreApplication::translate("SiteData", "the cell")
+                                                         : named,
+                                         Quoted(cell.Text), cell.Type));
+                }
+            }
+            records.append(std::move(record));
+        }
+        if (records.isEmpty())
+            return Fail(path, QCoreApplication::translate("SiteData", "the header row is missing; it must be %1")
+                                  .arg(shown));
+        const CsvRecord header = records.takeFirst();
+        if (!IsHeader(header.Fields, columns))
+            return Fail(Where(header.Line), QCoreApplication::translate("SiteData", "the header row must be %1, not %2")
+                                                .arg(shown, Quoted(QString::fromUtf8(CsvLine(header.Fields)))));
+        const qsizetype width = std::max(header.Fields.size(), columns.size());
+        for (CsvRecord &record : records) {
+            if (record.Fields.size() < width)
+                record.Fields.resize(width);
+        }
+        return CheckRecords(description, records, width, shown, rows, pageTemplate);
+    }
+
+    // The records after the header row, width fields wide at most (the
+    // header's), each cell checked by its column's rule; shown is the header
+    // as the messages show it. Rows of empty cells are let be.
+    template <typename Row, size_t N>
+    MaybeFailure CheckRecords(const std::array<Column<Row>, N> &description, QList<CsvRecord> &records,
+                              qsizetype width, const QString &shown, QList<CsvRecord> &rows,
+                              const PageTemplate &pageTemplate) const
+    {
+        const QByteArrayList columns = Header(description);
         QList<CsvRecord> kept;
-        kept.reserve(csv.Records.size());
-        for (CsvRecord &row : csv.Records) {
+        kept.reserve(records.size());
+        for (CsvRecord &row : records) {
             if (std::all_of(row.Fields.cbegin(), row.Fields.cend(), [](const QByteArray &f) { return f.isEmpty(); }))
                 continue;
             if (row.Fields.size() < columns.size() || row.Fields.size() > width)
@@ -277,6 +359,7 @@ private:
 
     QString name;
     QString path;
+    const WorkbookSheet *sheet = nullptr;
 };
 
 template <typename Row, size_t N>
@@ -325,6 +408,60 @@ MaybeFailure CheckFolder(const QString &folder)
                     .arg(FileKindText(info.st_mode)));
 }
 
+// The folder of a data folder's template: the folder itself, or a
+// workbook's folder (empty for one named without a folder).
+QString TemplateFolder(const QString &folder)
+{
+    if (!IsWorkbookPath(folder))
+        return folder;
+    return folder.left(folder.lastIndexOf(u'/') + 1);
+}
+
+// A data file's sheet in a workbook: its name without ".csv".
+QString SheetName(const QString &file)
+{
+    return file.endsWith(u".csv"_s) ? file.chopped(4) : file;
+}
+
+// The sheets of the workbook at path that sheets names, read once: a missing
+// workbook, or one that is no workbook, is named as such.
+MaybeFailure ReadSheets(const QString &path, const QStringList &names, QList<WorkbookSheet> &sheets)
+{
+    FileContent content = ReadRegularFile(path, DataFileLimit);
+    if (content.Missing)
+        return Fail(Escaped(path),
+                    QCoreApplication::translate("SiteData",
+                                                "no such workbook; 'landing-pages data export FILE.ods' writes one"
+                                                " of the built-in data to start from"));
+    if (!content.Problem.isEmpty())
+        return Fail(Escaped(path), QCoreApplication::translate("SiteData", "cannot read: %1").arg(content.Problem));
+    QString problem;
+    const WorkbookCodec *codec = LoadWorkbookCodec(problem);
+    if (codec == nullptr)
+        return Fail(Escaped(path), QCoreApplication::translate("SiteData", "cannot load the workbook module: %1")
+                                       .arg(Escaped(problem)));
+    problem = codec->Read(content.Bytes, names, sheets);
+    if (!problem.isEmpty())
+        return Fail(Escaped(path),
+                    QCoreApplication::translate("SiteData", "not an OpenDocument spreadsheet (.ods) that can be read: %1")
+                        .arg(Escaped(problem)));
+    for (const QString &name : names) {
+        if (std::none_of(sheets.cbegin(), sheets.cend(), [&name](const WorkbookSheet &s) { return s.Name == name; }))
+            return Fail(Escaped(path),
+                        QCoreApplication::translate("SiteData",
+                                                    "no sheet named %1; the workbook needs one for each of %2, as"
+                                                    " 'landing-pages data export FILE.ods' writes them")
+                            .arg(Quoted(name), AndList([] {
+                                     QStringList all;
+                                     for (const QString &file : DataFileNames())
+                                         if (file != TemplateFile)
+                                             all << SheetName(file);
+                                     return all;
+                                 }())));
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 SiteDataResult LoadSiteData(const QString &folder, SiteData &data, const DataFileChoice &files)
@@ -345,19 +482,42 @@ SiteDataResult LoadSiteData(const QString &folder, SiteData &data, const DataFil
     // The template first: where it puts the title and the key tells what
     // their cells may hold. Its warning still comes last, as its file does.
     QStringList templateRecoded;
-    MaybeFailure problem = CheckFolder(folder);
+    // A workbook holds a sheet for each CSV file, named after it; those the
+    // run reads are read out of it before anything else.
+    const bool workbook = IsWorkbookPath(folder);
+    QList<WorkbookSheet> sheets;
+    MaybeFailure problem;
+    if (workbook) {
+        QStringList names;
+        if (readsPlaces)
+            names << SheetName(PlacesFile);
+        for (const Batch &batch : Batches) {
+            if (reads(batch))
+                names << SheetName(BatchFileName(batch));
+        }
+        problem = ReadSheets(folder, names, sheets);
+    } else {
+        problem = CheckFolder(folder);
+    }
+    const auto load = [&](const QString &file, const auto &columns, auto &rows) {
+        if (!workbook)
+            return LoadRows(folder, file, columns, rows, recoded, loaded.Template);
+        const QString name = SheetName(file);
+        const WorkbookSheet &sheet =
+            *std::find_if(sheets.cbegin(), sheets.cend(), [&name](const WorkbookSheet &s) { return s.Name == name; });
+        return DataFile(folder, name, sheet).ReadRows(columns, rows, recoded, loaded.Template);
+    };
     if (!problem)
-        problem = LoadTemplate(folder, loaded.Template, templateRecoded);
+        problem = LoadTemplate(TemplateFolder(folder), loaded.Template, templateRecoded);
     if (!problem && readsPlaces)
-        problem = LoadRows(folder, PlacesFile, PlaceColumns, loaded.Places, recoded, loaded.Template);
+        problem = load(PlacesFile, PlaceColumns, loaded.Places);
     for (const Batch &batch : Batches) {
         if (problem)
             break;
         if (!reads(batch))
             continue;
-        problem = WithBatchFile(batch, RowsOf(loaded, batch), [&](auto columns, auto &rows) {
-            return LoadRows(folder, BatchFileName(batch), columns, rows, recoded, loaded.Template);
-        });
+        problem = WithBatchFile(batch, RowsOf(loaded, batch),
+                                [&](auto columns, auto &rows) { return load(BatchFileName(batch), columns, rows); });
     }
     recoded << templateRecoded;
     result.Failure = problem;
@@ -384,5 +544,5 @@ QString Windows1252Warning(const QString &path)
 
 QString TemplatePath(const QString &folder)
 {
-    return DataFile(folder, TemplateFile).Path();
+    return DataFile(TemplateFolder(folder), TemplateFile).Path();
 }

@@ -1,6 +1,7 @@
 #include "core/escaping.h"
 #include "data/csv.h"
 #include "data/datafolder.h"
+#include "data/workbook_p.h"
 #include "datarows.h"
 #include "generators/batches.h"
 #include "jobs/batchrun.h"
@@ -9,10 +10,13 @@
 #include <QFileInfo>
 
 #include <QHash>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
 
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -155,6 +159,46 @@ QByteArray Resaved(const QByteArray &exported, const Spreadsheet &as)
 
 const QStringList DataFiles = DataFileNames();
 
+// The workbook's sheets, one for each CSV file.
+const QStringList Sheets{u"places"_s, u"town-road"_s, u"towns"_s, u"keywords"_s};
+
+// Rewrites the workbook at path with change made to its sheets; says what
+// went wrong, or nothing.
+QString ChangeWorkbook(const QString &path, const std::function<void(QList<WorkbookSheet> &)> &change)
+{
+    QString problem;
+    const WorkbookCodec *codec = LoadWorkbookCodec(problem);
+    if (codec == nullptr)
+        return problem;
+    QList<WorkbookSheet> sheets;
+    problem = codec->Read(ReadBytes(path), Sheets, sheets);
+    if (!problem.isEmpty())
+        return problem;
+    change(sheets);
+    QByteArray bytes;
+    problem = codec->Write(sheets, bytes);
+    if (!problem.isEmpty())
+        return problem;
+    return WriteBytes(path, bytes) ? QString() : u"cannot write "_s + path;
+}
+
+WorkbookSheet &SheetNamed(QList<WorkbookSheet> &sheets, const QString &name)
+{
+    return *std::find_if(sheets.begin(), sheets.end(), [&name](const WorkbookSheet &s) { return s.Name == name; });
+}
+
+// Moves a column of every row of a sheet to another place (-1: takes it out).
+void MoveColumn(WorkbookSheet &sheet, qsizetype from, qsizetype to)
+{
+    for (WorkbookRow &row : sheet.Rows) {
+        while (row.Cells.size() <= std::max(from, to))
+            row.Cells.append(WorkbookCell{});
+        const WorkbookCell cell = row.Cells.takeAt(from);
+        if (to >= 0)
+            row.Cells.insert(to, cell);
+    }
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Spreadsheet)
@@ -234,6 +278,110 @@ private Q_SLOTS:
 
     // A place appended for town-road only adds its 64 pages at the end of
     // town-road and leaves towns as it was.
+    // An exported workbook, and one changed as a spreadsheet would: read
+    // back, it gives the built-in pages byte for byte, or a failure that
+    // names the sheet and the row (said follows the workbook's path).
+    void workbook_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("exported") << QString() << QString();
+        // Typed into a cell of a spreadsheet's own type, 007 becomes 7.
+        QTest::newRow("number cell") << u"number"_s
+                                     << u":places:2:4: sql_key \"7\" is a cell of type float, not text, so the"
+                                        " spreadsheet may have changed what was typed (007 into 7); make the column's"
+                                        " cells text (Format Cells, Text) and type the value again"_s;
+        QTest::newRow("missing sheet") << u"no towns"_s << u": no sheet named \"towns\""_s;
+        QTest::newRow("missing column") << u"no slug"_s << u":places:1: "_s;
+        QTest::newRow("extra column") << u"notes"_s << u":places:1: "_s;
+        QTest::newRow("columns reordered") << u"reordered"_s << u":places:1: "_s;
+        // A row of empty cells is let be, but counted: the rows keep the
+        // spreadsheet's numbers.
+        QTest::newRow("empty row") << u"empty row"_s << u":keywords:4: title is empty"_s;
+    }
+
+    void workbook()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, said);
+        const QString path = dir->filePath(u"site.ods"_s);
+        const ProgramRun run = RunProgram({u"data"_s, u"export"_s, path}, dir->path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.out, QByteArray("site.ods\npage.php\n"));
+        QCOMPARE(ReadBytes(dir->filePath(u"page.php"_s)), ReadBytes(data + u"/page.php"_s));
+        QCOMPARE(ChangeWorkbook(path,
+                                [&change](QList<WorkbookSheet> &sheets) {
+                                    WorkbookSheet &places = SheetNamed(sheets, u"places"_s);
+                                    if (change == u"number") {
+                                        places.Rows[1].Cells[3] = WorkbookCell{u"7"_s, u"float"_s};
+                                    } else if (change == u"no towns") {
+                                        sheets.removeIf([](const WorkbookSheet &s) { return s.Name == u"towns"; });
+                                    } else if (change == u"no slug") {
+                                        MoveColumn(places, 1, -1);
+                                    } else if (change == u"notes") {
+                                        places.Rows[0].Cells.append(WorkbookCell{u"observações"_s, {}});
+                                        places.Rows[1].Cells.resize(5);
+                                        places.Rows[1].Cells.append(WorkbookCell{u"ligar antes"_s, {}});
+                                    } else if (change == u"reordered") {
+                                        MoveColumn(places, 0, 3);
+                                    } else if (change == u"empty row") {
+                                        WorkbookSheet &keywords = SheetNamed(sheets, u"keywords"_s);
+                                        keywords.Rows.insert(2, WorkbookRow{0, {WorkbookCell{}, WorkbookCell{}}});
+                                        keywords.Rows[3].Cells[0] = WorkbookCell{};
+                                    }
+                                }),
+                 QString());
+        SiteData read;
+        const QString problem = Loaded(path, read);
+        if (!said.isEmpty()) {
+            QVERIFY2(problem.startsWith(path + said), qPrintable(problem));
+            if (change == u"no slug")
+                QVERIFY2(problem.contains(u"slug"_s), qPrintable(problem));
+            return;
+        }
+        QCOMPARE(problem, QString());
+        for (const BatchChoice &choice : {AllTownRoads, AllTowns, AllKeywords}) {
+            const QString name = QString::fromLatin1(choice.Batch.data(), qsizetype(choice.Batch.size()));
+            const Written builtIn = Generate(dir->filePath(u"built-in/"_s + name), SiteData::BuiltIn(), choice);
+            const Written fromWorkbook = Generate(dir->filePath(u"workbook/"_s + name), read, choice);
+            QCOMPARE(fromWorkbook.error, QString());
+            QCOMPARE(fromWorkbook.names, builtIn.names);
+            QVERIFY(fromWorkbook.files == builtIn.files);
+        }
+    }
+
+    // Opened and saved again by LibreOffice, which writes a cell's leading
+    // and doubled spaces as <text:s/>, the workbook gives the same pages.
+    void workbookThroughLibreOffice()
+    {
+        const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
+        if (soffice.isEmpty())
+            QSKIP("soffice (LibreOffice) is not installed");
+        const QString path = dir->filePath(u"site.ods"_s);
+        QCOMPARE(RunProgram({u"data"_s, u"export"_s, path}, dir->path()).status, 0);
+        const QString saved = dir->filePath(u"saved"_s);
+        QVERIFY(QDir().mkpath(saved));
+        QProcess office;
+        // A profile of its own: another LibreOffice running, or none set up
+        // for this user, must not stop the conversion.
+        office.start(soffice, {u"-env:UserInstallation=file://"_s + dir->filePath(u"profile"_s), u"--headless"_s,
+                               u"--convert-to"_s, u"ods"_s, u"--outdir"_s, saved, path});
+        QVERIFY(office.waitForFinished(120000));
+        QCOMPARE(office.exitCode(), 0);
+        QVERIFY(QFile::copy(dir->filePath(u"page.php"_s), saved + u"/page.php"_s));
+        QVERIFY(ReadBytes(saved + u"/site.ods"_s) != ReadBytes(path));
+        SiteData read;
+        QCOMPARE(Loaded(saved + u"/site.ods"_s, read), QString());
+        for (const BatchChoice &choice : {AllTownRoads, AllTowns, AllKeywords}) {
+            const QString name = QString::fromLatin1(choice.Batch.data(), qsizetype(choice.Batch.size()));
+            const Written builtIn = Generate(dir->filePath(u"built-in/"_s + name), SiteData::BuiltIn(), choice);
+            const Written fromWorkbook = Generate(dir->filePath(u"workbook/"_s + name), read, choice);
+            QCOMPARE(fromWorkbook.error, QString());
+            QCOMPARE(fromWorkbook.names, builtIn.names);
+            QVERIFY(fromWorkbook.files == builtIn.files);
+        }
+    }
+
     void appendedPlace()
     {
         QByteArrayList places = Lines(data + u"/places.csv"_s);

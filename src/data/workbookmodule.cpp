@@ -255,9 +255,15 @@ QString WriteWorkbook(const QList<WorkbookSheet> &sheets, QByteArray &file)
             writer.writeSheet(sheet.Name);
             for (const WorkbookRow &row : sheet.Rows) {
                 writer.writeLine();
-                // Every cell a text cell, so that a spreadsheet keeps 007.
-                for (const WorkbookCell &cell : row.Cells)
-                    writer.writeCell(cell.Text);
+                // Every cell a text cell, so that a spreadsheet keeps 007;
+                // but a number's, which only the tests write, to make what a
+                // spreadsheet makes of 007.
+                for (const WorkbookCell &cell : row.Cells) {
+                    if (cell.Type == u"float")
+                        writer.writeCell(cell.Text.toDouble());
+                    else
+                        writer.writeCell(cell.Text);
+                }
             }
         }
         writer.close();

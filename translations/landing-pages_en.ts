@@ -268,7 +268,10 @@
     </message>
     <message numerus="yes">
         <source>Publishing will remove %Ln file(s) from %1 that this program sent there and whose page is gone here:</source>
-        <translation><numerusform>Publishing will remove %Ln file from %1 that this program sent there and whose page is gone here:</numerusform><numerusform>Publishing will remove %Ln files from %1 that this program sent there and whose pages are gone here:</numerusform></translation>
+        <translation>
+            <numerusform>Publishing will remove %Ln file from %1 that this program sent there and whose page is gone here:</numerusform>
+            <numerusform>Publishing will remove %Ln files from %1 that this program sent there and whose pages are gone here:</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -580,6 +580,18 @@ diferem do que foi publicado lá da última vez; nada mais no servidor é substi
 removido. O SFTP entra com a sua chave SSH ou o ssh-agent e confere ~/.ssh/known_hosts;
 o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     </message>
+    <message>
+        <source>--separator is for the CSV files; a workbook (.ods) has none</source>
+        <translation>--separator é para os arquivos CSV; uma planilha (.ods) não tem separador</translation>
+    </message>
+    <message>
+        <source>Given a name ending in .ods, writes the CSV files as one workbook instead, a sheet for each, named as the file without .csv, with every cell a text cell so that a spreadsheet keeps 007, and %1 beside it; --data FILE.ods reads it.</source>
+        <translation>Com um nome terminado em .ods, grava os arquivos CSV como uma só planilha, uma aba para cada, com o nome do arquivo sem .csv, toda célula de texto para que o programa de planilhas mantenha 007, e %1 ao lado dela; --data ARQUIVO.ods a lê.</translation>
+    </message>
+    <message>
+        <source>FILE.ods	the workbook to write, page.php beside it</source>
+        <translation>ARQUIVO.ods	a planilha a gravar, com page.php ao lado</translation>
+    </message>
 </context>
 <context>
     <name>Files</name>
@@ -1431,10 +1443,6 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>a pasta onde a janela grava as páginas e o sitemap.txt; vazio: a pasta atual</translation>
     </message>
     <message>
-        <source>the folder of the site's data files (see data export); empty: the built-in data</source>
-        <translation>a pasta dos arquivos de dados do site (veja data export); vazio: os dados embutidos</translation>
-    </message>
-    <message>
         <source>cannot create the folder "%1" for the settings file: %2</source>
         <translation>não foi possível criar a pasta "%1" para o arquivo de configurações: %2</translation>
     </message>
@@ -1509,6 +1517,10 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     <message>
         <source>Invalid %1 %2: %3</source>
         <translation>%1 inválido %2: %3</translation>
+    </message>
+    <message>
+        <source>the folder of the site's data files, or their workbook (a name ending in .ods; see data export); empty: the built-in data</source>
+        <translation>a pasta dos arquivos de dados do site, ou a planilha deles (um nome terminado em .ods; veja data export); vazio: os dados embutidos</translation>
     </message>
 </context>
 <context>
@@ -1714,6 +1726,58 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     <message>
         <source>the header row must be %1, not %2</source>
         <translation>a linha de cabeçalho deve ser %1, não %2</translation>
+    </message>
+    <message>
+        <source>cannot load the workbook module: %1</source>
+        <translation>não foi possível carregar o módulo de planilhas: %1</translation>
+    </message>
+    <message>
+        <source>cannot make the workbook %1: %2</source>
+        <translation>não foi possível montar a planilha %1: %2</translation>
+    </message>
+    <message>
+        <source>%1 %2 is a cell of type %3, not text, so the spreadsheet may have changed what was typed (007 into 7); make the column's cells text (Format Cells, Text) and type the value again</source>
+        <translation>%1 %2 é uma célula do tipo %3, não texto, então o programa de planilhas pode ter mudado o que foi digitado (007 em 7); formate as células da coluna como texto (Formatar células, Texto) e digite o valor de novo</translation>
+    </message>
+    <message>
+        <source>the cell</source>
+        <translation>a célula</translation>
+    </message>
+    <message>
+        <source>no such workbook; 'landing-pages data export FILE.ods' writes one of the built-in data to start from</source>
+        <translation>planilha inexistente; 'landing-pages data export ARQUIVO.ods' grava uma com os dados embutidos para começar</translation>
+    </message>
+    <message>
+        <source>not an OpenDocument spreadsheet (.ods) that can be read: %1</source>
+        <translation>não é uma planilha OpenDocument (.ods) que se possa ler: %1</translation>
+    </message>
+    <message>
+        <source>no sheet named %1; the workbook needs one for each of %2, as 'landing-pages data export FILE.ods' writes them</source>
+        <translation>não há aba chamada %1; a planilha precisa de uma para cada um de %2, como 'landing-pages data export ARQUIVO.ods' as grava</translation>
+    </message>
+    <message>
+        <source>sheet %1 has more rows than LibreOffice or Excel allow</source>
+        <translation>a aba %1 tem mais linhas do que o LibreOffice ou o Excel permitem</translation>
+    </message>
+    <message>
+        <source>a row has more columns than LibreOffice or Excel allow</source>
+        <translation>uma linha tem mais colunas do que o LibreOffice ou o Excel permitem</translation>
+    </message>
+    <message>
+        <source>a cell's text is too long</source>
+        <translation>o texto de uma célula é longo demais</translation>
+    </message>
+    <message>
+        <source>not a zip archive (zip error %1)</source>
+        <translation>não é um arquivo zip (erro zip %1)</translation>
+    </message>
+    <message>
+        <source>it holds no content.xml</source>
+        <translation>não contém content.xml</translation>
+    </message>
+    <message>
+        <source>cannot unpack content.xml (zip error %1)</source>
+        <translation>não foi possível descompactar content.xml (erro zip %1)</translation>
     </message>
 </context>
 <context>
@@ -2182,7 +2246,10 @@ Definir antes o link do seu site?</translation>
     </message>
     <message numerus="yes">
         <source>Publishing will remove %Ln file(s) from %1 that this program sent there and whose page is gone here:</source>
-        <translation><numerusform>A publicação vai remover %Ln arquivo de %1 que este programa enviou e cuja página não existe mais aqui:</numerusform><numerusform>A publicação vai remover %Ln arquivos de %1 que este programa enviou e cujas páginas não existem mais aqui:</numerusform></translation>
+        <translation>
+            <numerusform>A publicação vai remover %Ln arquivo de %1 que este programa enviou e cuja página não existe mais aqui:</numerusform>
+            <numerusform>A publicação vai remover %Ln arquivos de %1 que este programa enviou e cujas páginas não existem mais aqui:</numerusform>
+        </translation>
     </message>
     <message>
         <source>Remove and Publish</source>

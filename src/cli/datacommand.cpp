@@ -27,6 +27,11 @@ int RunData(Invocation &run, const DataCommand &data)
                     {QCoreApplication::translate("CommandLine", "--separator takes %1, not %2")
                          .arg(OrList(SeparatorNames()), Quoted(name)),
                      HelpHint(u"data"_s)});
+    if (IsWorkbookExport(run.Arguments[1]) && run.Parser.isSet(data.Separator))
+        return Fail(UsageError,
+                    {QCoreApplication::translate("CommandLine",
+                                                 "--separator is for the CSV files; a workbook (.ods) has none"),
+                     HelpHint(u"data"_s)});
     // DIR is created when missing, so it is an argument of its own and not -C.
     return run.Out.Finish(RunDataExportJob(
         run.Arguments[1], [&run](const QString &name) { run.Out.Line(EscapedName(name)); }, *separator));

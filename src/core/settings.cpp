@@ -50,7 +50,9 @@ const auto descriptions = std::to_array<SettingDescription>({
                        "the folder the window writes pages and sitemap.txt into; empty: the current folder"),
      QT_TRANSLATE_NOOP("Settings", "Page folder"), nullptr, "DIR", SettingUse::Window, true, &Settings::PageFolder},
     {"DataFolder", "", CheckFolderName,
-     QT_TRANSLATE_NOOP("Settings", "the folder of the site's data files (see data export); empty: the built-in data"),
+     QT_TRANSLATE_NOOP("Settings",
+                       "the folder of the site's data files, or their workbook (a name ending in .ods; see data"
+                       " export); empty: the built-in data"),
      QT_TRANSLATE_NOOP("Settings", "Data folder"), "data", "DIR", SettingUse::Page | SettingUse::Generate, true,
      &Settings::DataFolder},
     {"PublishUrl", "", CheckPublishUrl,

@@ -86,7 +86,7 @@ struct Settings {
     SettingValue CreditSiteUrl; // scheme and host of the credit link, no "/"
     SettingValue SiteRoot; // the local folder holding the site's page folders
     SettingValue PageFolder; // where the window writes; empty: the current folder
-    SettingValue DataFolder; // the folder of the site's data files; empty: the built-in data
+    SettingValue DataFolder; // the folder of the site's data files, or their workbook (.ods); empty: built-in data
     SettingValue PublishUrl; // the server folder standing for SiteRoot; empty: not set up
 
     // Built-in values that let a fresh install run.

@@ -104,9 +104,9 @@ private:
                 const qint64 repeats = Repeats(xml.attributes(), u"number-rows-repeated"_s);
                 QList<WorkbookCell> cells = ReadRow();
                 if (repeats < 0 || row + repeats > MostRows) {
-                    Refuse(QCoreApplication::translate("SiteData", "sheet %1 has more than %2 rows")
-                               .arg(name)
-                               .arg(MostRows));
+                    Refuse(QCoreApplication::translate("SiteData",
+                                                       "sheet %1 has more rows than LibreOffice or Excel allow")
+                               .arg(name));
                     return;
                 }
                 for (qint64 copy = 0; copy < repeats; ++copy) {
@@ -141,7 +141,8 @@ private:
             const QString type = xml.attributes().value(OfficeNs, u"value-type"_s).toString();
             const QString text = ReadCellText();
             if (repeats < 0 || column + repeats > MostColumns) {
-                Refuse(QCoreApplication::translate("SiteData", "a row has more than %1 columns").arg(MostColumns));
+                Refuse(QCoreApplication::translate("SiteData",
+                                                   "a row has more columns than LibreOffice or Excel allow"));
                 break;
             }
             column += repeats;

@@ -1,6 +1,7 @@
 #include "jobs/datajob.h"
 
 #include "data/datafolder.h"
+#include "data/workbook_p.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,11 @@ JobResult RunDataExportJob(const QString &folder, const std::function<void(const
 QStringList DataExportFiles()
 {
     return DataFileNames();
+}
+
+bool IsWorkbookExport(const QString &path)
+{
+    return IsWorkbookPath(path);
 }
 
 namespace {

@@ -17,6 +17,10 @@ JobResult RunDataExportJob(const QString &folder, const std::function<void(const
 // The files the export writes, in order: "places.csv", ..., "page.php".
 QStringList DataExportFiles();
 
+// Whether the export's folder names a workbook instead (FILE.ods), which
+// RunDataExportJob writes with page.php beside it.
+bool IsWorkbookExport(const QString &path);
+
 // The separators' names in the table's order ("comma", "semicolon"), the
 // default's (the first), and the character a name stands for (nothing for a
 // name that is no separator's), for the front ends' words.

@@ -295,6 +295,8 @@ private Q_SLOTS:
         QTest::newRow("missing column") << u"no slug"_s << u":places:1: "_s;
         QTest::newRow("extra column") << u"notes"_s << u":places:1: "_s;
         QTest::newRow("columns reordered") << u"reordered"_s << u":places:1: "_s;
+        QTest::newRow("cell right of the header")
+            << u"unnamed"_s << u":places:2:6: \"ligar antes\" in a column with no name in the header row"_s;
         // A row of empty cells is let be, but counted: the rows keep the
         // spreadsheet's numbers.
         QTest::newRow("empty row") << u"empty row"_s << u":keywords:4: title is empty"_s;
@@ -320,6 +322,9 @@ private Q_SLOTS:
                                         MoveColumn(places, 1, -1);
                                     } else if (change == u"notes") {
                                         places.Rows[0].Cells.append(WorkbookCell{u"observações"_s, {}});
+                                        places.Rows[1].Cells.resize(5);
+                                        places.Rows[1].Cells.append(WorkbookCell{u"ligar antes"_s, {}});
+                                    } else if (change == u"unnamed") {
                                         places.Rows[1].Cells.resize(5);
                                         places.Rows[1].Cells.append(WorkbookCell{u"ligar antes"_s, {}});
                                     } else if (change == u"reordered") {

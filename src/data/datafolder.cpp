@@ -252,7 +252,11 @@ private:
         if (!IsHeader(header.Fields, columns))
             return Fail(Where(header.Line), QCoreApplication::translate("SiteData", "the header row must be %1, not %2")
                                                 .arg(shown, Quoted(QString::fromUtf8(CsvLine(header.Fields)))));
-        const qsizetype width = std::max(header.Fields.size(), columns.size());
+        // A cell right of the header's last is in a column with no name,
+        // as an empty header cell's is.
+        qsizetype width = std::max(header.Fields.size(), columns.size());
+        for (const CsvRecord &record : records)
+            width = std::max(width, record.Fields.size());
         for (CsvRecord &record : records) {
             if (record.Fields.size() < width)
                 record.Fields.resize(width);

@@ -133,6 +133,15 @@ qsizetype NamedColumns(const QByteArrayList &names, const QByteArrayList &header
     return found.count(true);
 }
 
+QByteArrayList ColumnMap::Fields(const QByteArrayList &row) const
+{
+    QByteArrayList fields;
+    fields.reserve(Cells.size());
+    for (const qsizetype cell : Cells)
+        fields << row.value(cell);
+    return fields;
+}
+
 ColumnMap MapColumns(const QString &where, const QByteArrayList &names, const QByteArrayList &header, char separator)
 {
     ColumnMap map;

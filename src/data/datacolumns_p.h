@@ -103,6 +103,9 @@ struct ColumnMap {
 
     // How many of the table's columns the header names.
     qsizetype Found() const;
+    // A row's cells in the table's order (an empty one for a cell the row
+    // does not reach).
+    QByteArrayList Fields(const QByteArrayList &row) const;
 };
 
 // How many of names (the table's columns) header names, as MapColumns finds

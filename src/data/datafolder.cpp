@@ -209,10 +209,7 @@ private:
                                                     nullptr, int(map.Width))
                             .arg(Quoted(QString::fromUtf8(row.Fields[unnamed])), name, LocaleNumber(map.Width), shown));
             }
-            QByteArrayList fields;
-            fields.reserve(columns.size());
-            for (const qsizetype cell : map.Cells)
-                fields << row.Fields[cell];
+            QByteArrayList fields = map.Fields(row.Fields);
             for (qsizetype column = 0; column < columns.size(); ++column) {
                 const QByteArray &cell = fields[column];
                 if (MaybeFailure problem =

@@ -1571,6 +1571,40 @@ private Q_SLOTS:
             QCOMPARE(ReadBytes(out + u'/' + name), ReadBytes(builtIn + u'/' + name));
     }
 
+    // A column of the operator's own in a data file is ignored with one note
+    // that names it, said once for the file however many rows it has; the
+    // columns in another order and in capitals give the same pages.
+    void ownDataColumnIsNotedOnce()
+    {
+        const QString data = dir->filePath(u"data"_s);
+        QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);
+        const QString places = data + u"/places.csv"_s;
+        QByteArrayList lines = ReadBytes(places).mid(3).split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());
+        QVERIFY(lines.size() > 2);
+        lines[0] = "observa\xC3\xA7\xC3\xB5"
+                   "es,"
+            + lines[0].toUpper();
+        for (qsizetype i = 1; i < lines.size(); ++i)
+            lines[i] = "nota " + QByteArray::number(i) + ',' + lines[i];
+        QVERIFY(WriteBytes(places, lines.join('\n') + '\n'));
+
+        const QString builtIn = dir->filePath(u"built-in"_s);
+        QVERIFY(QDir().mkdir(builtIn));
+        const ProgramRun expected = RunProgram({u"generate"_s, u"town-road"_s, u"-C"_s, builtIn}, dir->path());
+        QCOMPARE(expected.status, 0);
+        const ProgramRun run =
+            RunProgram({u"generate"_s, u"town-road"_s, u"--data"_s, data, u"-C"_s, out}, dir->path());
+        QCOMPARE(run.status, 0);
+        QCOMPARE(run.err,
+                 CreditNote + "landing-pages: note: " + places.toUtf8()
+                     + ":1: ignored 1 column the program does not read: \"observa\xC3\xA7\xC3\xB5"
+                       "es\"\n");
+        QCOMPARE(run.out, expected.out);
+        for (const QString &name : Entries(builtIn))
+            QCOMPARE(ReadBytes(out + u'/' + name), ReadBytes(builtIn + u'/' + name));
+    }
+
     // A template php -l cannot parse: exit status 2, PHP's message on the
     // template's line, nothing written, by generate and page alike. Without
     // php the run goes ahead and says, once, that the check was skipped.

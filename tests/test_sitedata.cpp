@@ -108,11 +108,24 @@ QByteArray Ended(const QByteArrayList &lines, const QByteArray &end)
     return text;
 }
 
+// What the operator may have done to a file's columns in a spreadsheet:
+// put them in another order (the reverse), named them in capitals or with a
+// space on each side, added one of their own ("observações", after the
+// first), left an empty one (after the second).
+enum ColumnChange : unsigned {
+    AsExported = 0,
+    Reversed = 1,
+    Capitals = 2,
+    Spaced = 4,
+    OwnColumn = 8,
+    EmptyBetween = 16,
+};
+
 // A data file as a spreadsheet saves it: fields separated by separator, each
 // quoted or only those that need it, an empty column after the last, rows of
-// empty cells after the second record and at the end, lines ended by end; a
-// byte-order mark before UTF-8, none before Windows-1252, which must hold
-// every character of the file.
+// empty cells after the second record and at the end, lines ended by end,
+// the columns changed so; a byte-order mark before UTF-8, none before
+// Windows-1252, which must hold every character of the file.
 struct Spreadsheet {
     char Separator;
     bool QuoteAll;
@@ -120,20 +133,38 @@ struct Spreadsheet {
     bool EmptyColumn;
     bool EmptyRows;
     QByteArray End;
+    unsigned Columns;
 };
+
+const QByteArray OwnColumnName = "observa\xC3\xA7\xC3\xB5"
+                                 "es";
 
 QByteArray Resaved(const QByteArray &exported, const Spreadsheet &as)
 {
     const CsvText csv = ParseCsv(exported);
     if (csv.ErrorLine != 0 || csv.Records.isEmpty())
         return {};
-    const qsizetype width = csv.Records.first().Fields.size() + (as.EmptyColumn ? 1 : 0);
-    const QByteArray emptyRow(width - 1, as.Separator);
+    QByteArray emptyRow;
     QByteArrayList lines;
     for (const CsvRecord &record : csv.Records) {
         QByteArrayList fields = record.Fields;
+        const bool header = lines.isEmpty();
+        if (as.Columns & Reversed)
+            std::reverse(fields.begin(), fields.end());
+        for (QByteArray &field : fields) {
+            if (header && (as.Columns & Capitals))
+                field = field.toUpper();
+            if (header && (as.Columns & Spaced))
+                field = ' ' + field + ' ';
+        }
+        if (as.Columns & OwnColumn)
+            fields.insert(1, header ? OwnColumnName : "nota " + QByteArray::number(lines.size()));
+        if (as.Columns & EmptyBetween)
+            fields.insert(2, QByteArray());
         if (as.EmptyColumn)
             fields << QByteArray();
+        if (header)
+            emptyRow = QByteArray(fields.size() - 1, as.Separator);
         if (as.QuoteAll) {
             for (QByteArray &field : fields)
                 field = '"' + QByteArray(field).replace("\"", "\"\"") + '"';
@@ -293,8 +324,10 @@ private Q_SLOTS:
                                         " cells text (Format Cells, Text) and type the value again"_s;
         QTest::newRow("missing sheet") << u"no towns"_s << u": no sheet named \"towns\""_s;
         QTest::newRow("missing column") << u"no slug"_s << u":places:1: "_s;
-        QTest::newRow("extra column") << u"notes"_s << u":places:1: "_s;
-        QTest::newRow("columns reordered") << u"reordered"_s << u":places:1: "_s;
+        // Columns are found by name: one of the operator's is let be, with a
+        // note, and the order is the spreadsheet's.
+        QTest::newRow("extra column") << u"notes"_s << QString();
+        QTest::newRow("columns reordered") << u"reordered"_s << QString();
         QTest::newRow("cell right of the header")
             << u"unnamed"_s << u":places:2:6: \"ligar antes\" in a column with no name in the header row"_s;
         // A row of empty cells is let be, but counted: the rows keep the
@@ -337,7 +370,8 @@ private Q_SLOTS:
                                 }),
                  QString());
         SiteData read;
-        const QString problem = Loaded(path, read);
+        const SiteDataResult loaded = LoadSiteData(path, read);
+        const QString problem = Text(loaded);
         if (!said.isEmpty()) {
             QVERIFY2(problem.startsWith(path + said), qPrintable(problem));
             if (change == u"no slug")
@@ -345,6 +379,11 @@ private Q_SLOTS:
             return;
         }
         QCOMPARE(problem, QString());
+        QCOMPARE(loaded.Notes.size(), change == u"notes" ? 1 : 0);
+        if (change == u"notes")
+            QVERIFY2(loaded.Notes.first().startsWith(path + u":places:1: "_s)
+                         && loaded.Notes.first().contains(u"\"observações\""_s),
+                     qPrintable(loaded.Notes.first()));
         for (const BatchChoice &choice : {AllTownRoads, AllTowns, AllKeywords}) {
             const QString name = QString::fromLatin1(choice.Batch.data(), qsizetype(choice.Batch.size()));
             const Written builtIn = Generate(dir->filePath(u"built-in/"_s + name), SiteData::BuiltIn(), choice);
@@ -431,25 +470,39 @@ private Q_SLOTS:
     void spreadsheetForms_data()
     {
         QTest::addColumn<Spreadsheet>("as");
-        QTest::newRow("CSV UTF-8, commas, CR LF") << Spreadsheet{',', false, false, false, false, "\r\n"};
-        QTest::newRow("CSV UTF-8, commas, LF") << Spreadsheet{',', false, false, false, false, "\n"};
-        QTest::newRow("semicolons") << Spreadsheet{';', false, false, false, false, "\r\n"};
-        QTest::newRow("every field quoted") << Spreadsheet{',', true, false, false, false, "\n"};
-        QTest::newRow("semicolons, every field quoted") << Spreadsheet{';', true, false, false, false, "\r\n"};
-        QTest::newRow("Windows-1252") << Spreadsheet{',', false, true, false, false, "\r\n"};
-        QTest::newRow("trailing empty column") << Spreadsheet{',', false, false, true, false, "\r\n"};
-        QTest::newRow("rows of empty cells") << Spreadsheet{',', false, false, false, true, "\n"};
+        QTest::newRow("CSV UTF-8, commas, CR LF") << Spreadsheet{',', false, false, false, false, "\r\n", AsExported};
+        QTest::newRow("CSV UTF-8, commas, LF") << Spreadsheet{',', false, false, false, false, "\n", AsExported};
+        QTest::newRow("semicolons") << Spreadsheet{';', false, false, false, false, "\r\n", AsExported};
+        QTest::newRow("every field quoted") << Spreadsheet{',', true, false, false, false, "\n", AsExported};
+        QTest::newRow("semicolons, every field quoted")
+            << Spreadsheet{';', true, false, false, false, "\r\n", AsExported};
+        QTest::newRow("Windows-1252") << Spreadsheet{',', false, true, false, false, "\r\n", AsExported};
+        QTest::newRow("trailing empty column") << Spreadsheet{',', false, false, true, false, "\r\n", AsExported};
+        QTest::newRow("rows of empty cells") << Spreadsheet{',', false, false, false, true, "\n", AsExported};
         // Excel's plain "CSV" in a Brazilian setting, after deleted rows.
-        QTest::newRow("pt-BR plain CSV") << Spreadsheet{';', false, true, true, true, "\r\n"};
+        QTest::newRow("pt-BR plain CSV") << Spreadsheet{';', false, true, true, true, "\r\n", AsExported};
+        // Columns are found by name in the header row.
+        QTest::newRow("columns reordered") << Spreadsheet{',', false, false, false, false, "\r\n", Reversed};
+        QTest::newRow("names in capitals") << Spreadsheet{',', false, false, false, false, "\r\n", Capitals};
+        QTest::newRow("names with spaces around, quoted")
+            << Spreadsheet{';', true, false, false, false, "\r\n", Spaced};
+        QTest::newRow("a column of the operator's") << Spreadsheet{',', false, false, false, false, "\r\n", OwnColumn};
+        QTest::newRow("an empty column between") << Spreadsheet{',', false, false, true, true, "\n", EmptyBetween};
+        QTest::newRow("semicolons, reordered, capitals, own column")
+            << Spreadsheet{';', false, false, false, false, "\r\n", Reversed | Capitals | OwnColumn};
+        QTest::newRow("pt-BR plain CSV, every change") << Spreadsheet{
+            ';', false, true, true, true, "\r\n", Reversed | Capitals | Spaced | OwnColumn | EmptyBetween};
     }
 
     // A data folder re-saved by a spreadsheet in any of these forms gives the
     // built-in pages byte for byte; each file read as Windows-1252 is warned
-    // of once, by its path.
+    // of once, by its path, and each file with a column of the operator's has
+    // one note that names it.
     void spreadsheetForms()
     {
         QFETCH(Spreadsheet, as);
         QStringList expectedWarnings;
+        QStringList noted;
         for (const QString &name : DataFiles) {
             if (!name.endsWith(u".csv"_s))
                 continue;
@@ -459,6 +512,8 @@ private Q_SLOTS:
             QVERIFY(WriteBytes(path, text));
             if (as.Windows1252 && std::any_of(text.cbegin(), text.cend(), [](char c) { return uchar(c) >= 0x80; }))
                 expectedWarnings << path;
+            if (as.Columns & OwnColumn)
+                noted << path;
         }
         SiteData files;
         const SiteDataResult loaded = LoadSiteData(data, files);
@@ -467,6 +522,12 @@ private Q_SLOTS:
         for (const QString &warning : loaded.Warnings())
             warned << warning.section(u": "_s, 0, 0);
         QCOMPARE(warned, expectedWarnings);
+        QCOMPARE(loaded.Notes.size(), noted.size());
+        for (qsizetype i = 0; i < noted.size(); ++i) {
+            const QString &note = loaded.Notes[i];
+            QVERIFY2(note.startsWith(noted[i] + u":1: ignored 1 column"_s), qPrintable(note));
+            QVERIFY2(note.endsWith(u": \"observações\""_s), qPrintable(note));
+        }
         QVERIFY(!as.Windows1252 || expectedWarnings.contains(data + u"/places.csv"_s));
         for (const BatchChoice &button : {AllTownRoads, AllKeywords}) {
             const QString tag = QString::fromLatin1(button.Batch.data(), qsizetype(button.Batch.size()));
@@ -858,11 +919,29 @@ private Q_SLOTS:
                                               {"batches", "towns"}});
         bad("missing file", u"towns.csv"_s, -1, {}, u"towns.csv: missing"_s);
         bad("header differs", u"keywords.csv"_s, 1, "title,sql_key,name", u"keywords.csv:1:"_s);
-        bad("header with a column more", u"places.csv"_s, 1, DataHeader(PlacesCsv) + ",notes", u"places.csv:1:"_s);
-        QByteArrayList reordered = ColumnsOf(u"town-road.csv"_s).Header;
-        reordered.swapItemsAt(0, 1);
-        bad("header in another order", u"town-road.csv"_s, 1, CsvLine(reordered), u"town-road.csv:1:"_s);
-        bad("header missing", u"towns.csv"_s, 0, "", u"towns.csv:1:"_s);
+        // A missing column is named, with the operator's column whose name
+        // is near its own; the header row is shown as found, quoted once.
+        bad("a column missing, a near name in its place", u"places.csv"_s, 1,
+            "\"nome\";\"slug\";\"suffix\";\"sql_key\";\"batches\"",
+            u"places.csv:1: the header row lacks 1 column, display_name (is \"nome\" meant as display_name?); the"
+            " row is \"nome;slug;suffix;sql_key;batches\"\n"_s);
+        bad("a column missing, a near name in capitals", u"keywords.csv"_s, 1, "Título,SQL_KEY,base_name",
+            u"keywords.csv:1: the header row lacks 1 column, title (is \"Título\" meant as title?); the row is"
+            " \"Título,SQL_KEY,base_name\"\n"_s);
+        bad("a column missing, no near name", u"town-road.csv"_s, 1, "title_prefix,file_infix,notes,file_prefix",
+            u"town-road.csv:1: the header row lacks 1 column, title_suffix; the row is"
+            " \"title_prefix,file_infix,notes,file_prefix\"\n"_s);
+        bad("two columns missing", u"places.csv"_s, 1, "batches;display_name;suffix;;",
+            u"places.csv:1: the header row lacks 2 columns, slug and sql_key; the row is"
+            " \"batches;display_name;suffix;;\"\n"_s);
+        bad("a column named twice, letter case aside", u"keywords.csv"_s, 1, "title,sql_key,base_name, Title",
+            u"keywords.csv:1: the header row names title twice, in columns 1 and 4\n"_s);
+        bad("a cell under an empty header cell between", u"towns.csv"_s, 0,
+            "file_prefix,,file_infix,title_prefix,title_suffix\r\na-,,-b,A ,\r\nc-,x,-d,C ,\r\n",
+            u"towns.csv:3:2: \"x\" in a column with no name in the header row"_s);
+        bad("header missing", u"towns.csv"_s, 0, "",
+            u"towns.csv:1: the header row is missing; it must name the columns file_prefix, file_infix,"
+            " title_prefix and title_suffix, in any order\n"_s);
         bad("too few fields", u"places.csv"_s, 5,
             OneFieldShort(
                 PlacesLine({{"display_name", "Tatuí"}, {"slug", "Tatui"}, {"suffix", "-a3"}, {"sql_key", "Tatuí"}})),
@@ -948,9 +1027,9 @@ private Q_SLOTS:
             "cara,k,a\r\nIbi\xEDna,k,b\r\n",
             u"keywords.csv:3:4: byte 0xED is not UTF-8"_s);
         bad("zeros", u"places.csv"_s, 0, QByteArray(4096, '\0'), u"places.csv: not text"_s);
-        bad("header separated by tabs", u"keywords.csv"_s, 1, ColumnsOf(KeywordsCsv).Header.join('\t'),
-            u"keywords.csv:1: the header row must be %1 or %2, not"_s.arg(
-                QString::fromUtf8(DataHeader(KeywordsCsv)), QString::fromUtf8(DataHeader(KeywordsCsv, ';'))));
+        bad("header separated by tabs", u"keywords.csv"_s, 1, "title\tsql_key\tbase_name",
+            u"keywords.csv:1: the header row lacks 3 columns, title, sql_key and base_name; the row is"
+            " \"title\\tsql_key\\tbase_name\"\n"_s);
         bad("header mixing separators", u"keywords.csv"_s, 1, "title;sql_key,base_name", u"keywords.csv:1:"_s);
         bad("UTF-16 with its mark", u"towns.csv"_s, 0,
             QByteArray("\xFF\xFE"

@@ -135,6 +135,18 @@
 <context>
     <name>SiteData</name>
     <message numerus="yes">
+        <source>%Ln more</source>
+        <translation><numerusform>%Ln more</numerusform><numerusform>%Ln more</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>ignored %Ln column(s) the program does not read: %1</source>
+        <translation><numerusform>ignored %Ln column the program does not read: %1</numerusform><numerusform>ignored %Ln columns the program does not read: %1</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>the header row lacks %Ln column(s), %1; the row is %2</source>
+        <translation><numerusform>the header row lacks %Ln column, %1; the row is %2</numerusform><numerusform>the header row lacks %Ln columns, %1; the row is %2</numerusform></translation>
+    </message>
+    <message numerus="yes">
         <source>%Ln field(s), but %1 has %2 columns: %3</source>
         <translation>
             <numerusform>%Ln field, but %1 has %2 columns: %3</numerusform>

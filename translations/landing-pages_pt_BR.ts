@@ -1589,10 +1589,6 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>não foi possível ler: %1</translation>
     </message>
     <message>
-        <source>the header row is missing; it must be %1</source>
-        <translation>falta a linha de cabeçalho; ela deve ser %1</translation>
-    </message>
-    <message>
         <source>is empty</source>
         <translation>está vazio</translation>
     </message>
@@ -1724,10 +1720,6 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
         <translation>%1, então o lote não caberia: a execução para antes de gravar qualquer coisa</translation>
     </message>
     <message>
-        <source>the header row must be %1, not %2</source>
-        <translation>a linha de cabeçalho deve ser %1, não %2</translation>
-    </message>
-    <message>
         <source>cannot load the workbook module: %1</source>
         <translation>não foi possível carregar o módulo de planilhas: %1</translation>
     </message>
@@ -1778,6 +1770,30 @@ o FTP e o FTPS pegam a senha de ~/.netrc ou a pedem.</translation>
     <message>
         <source>cannot unpack content.xml (zip error %1)</source>
         <translation>não foi possível descompactar content.xml (erro zip %1)</translation>
+    </message>
+    <message>
+        <source>the header row is missing; it must name the columns %1, in any order</source>
+        <translation>falta a linha de cabeçalho; ela deve nomear as colunas %1, em qualquer ordem</translation>
+    </message>
+    <message>
+        <source>the header row names %1 twice, in columns %2 and %3</source>
+        <translation>a linha de cabeçalho traz %1 duas vezes, nas colunas %2 e %3</translation>
+    </message>
+    <message numerus="yes">
+        <source>%Ln more</source>
+        <translation><numerusform>mais %Ln</numerusform><numerusform>mais %Ln</numerusform></translation>
+    </message>
+    <message numerus="yes">
+        <source>ignored %Ln column(s) the program does not read: %1</source>
+        <translation><numerusform>%Ln coluna que o programa não lê foi ignorada: %1</numerusform><numerusform>%Ln colunas que o programa não lê foram ignoradas: %1</numerusform></translation>
+    </message>
+    <message>
+        <source>%1 (is %2 meant as %1?)</source>
+        <translation>%1 (%2 seria %1?)</translation>
+    </message>
+    <message numerus="yes">
+        <source>the header row lacks %Ln column(s), %1; the row is %2</source>
+        <translation><numerusform>falta %Ln coluna na linha de cabeçalho, %1; a linha é %2</numerusform><numerusform>faltam %Ln colunas na linha de cabeçalho, %1; a linha é %2</numerusform></translation>
     </message>
 </context>
 <context>

@@ -11,6 +11,7 @@
 
 #include <QByteArray>
 #include <QByteArrayList>
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -84,6 +85,44 @@ template <typename Row, size_t N> QByteArrayList Header(const std::array<Column<
     for (const Column<Row> &column : columns)
         names << QByteArray(column.Name);
     return names;
+}
+
+// Where each column of a table is in a header row, which every reader of
+// the data calls with the header's cells (a CSV file's first record, a
+// sheet's first row). A column is found by its name, in any order, letter
+// case, surrounding spaces and a byte-order mark aside; a cell with a name
+// the program does not read (the operator's notes) is let be, and said once
+// in Note; an empty cell is let be too, but the cells under it must be empty,
+// as a cell with no name could be a value that slipped out of its column.
+struct ColumnMap {
+    MaybeFailure Failure; // a column missing or named twice, or no header row
+    QList<qsizetype> Cells; // each column's header cell, in the table's order; -1 for a missing one
+    QList<qsizetype> Unnamed; // the empty header cells
+    qsizetype Width = 0; // the header's cells up to the last with a name: a row has at least these
+    QString Note; // the ignored columns, named; empty when none
+
+    // How many of the table's columns the header names.
+    qsizetype Found() const;
+    // A row's cells in the table's order (an empty one for a cell the row
+    // does not reach).
+    QByteArrayList Fields(const QByteArrayList &row) const;
+};
+
+// How many of names (the table's columns) header names, as MapColumns finds
+// them: what tells a CSV file's separator.
+qsizetype NamedColumns(const QByteArrayList &names, const QByteArrayList &header);
+
+// names: the table's columns (Header); where: the header row's place, before
+// each message; header: its cells, UTF-8; an empty list when there is none.
+// A message shows the header row as found, its cells joined by separator.
+ColumnMap MapColumns(const QString &where, const QByteArrayList &names, const QByteArrayList &header,
+                     char separator = ',');
+
+template <typename Row, size_t N>
+ColumnMap MapColumns(const QString &where, const std::array<Column<Row>, N> &columns, const QByteArrayList &header,
+                     char separator = ',')
+{
+    return MapColumns(where, Header(columns), header, separator);
 }
 
 // A batch's file name (Batch::File).

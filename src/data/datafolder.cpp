@@ -128,16 +128,16 @@ public:
                                  .arg(byte));
     }
 
-    // The rows after the header, each with exactly the columns' fields, each
-    // cell meeting its column's rule (a title's or key's, where pageTemplate
-    // puts them), each turned into a row.
+    // The rows after the header, each with its columns' fields, each cell
+    // meeting its column's rule (a title's or key's, where pageTemplate puts
+    // them), each turned into a row. A note names the columns ignored.
     template <typename Row, size_t N>
     MaybeFailure ReadRows(const std::array<Column<Row>, N> &columns, QList<Row> &rows, QStringList &warnings,
-                          const PageTemplate &pageTemplate) const
+                          QStringList &notes, const PageTemplate &pageTemplate) const
     {
         QList<CsvRecord> records;
-        if (MaybeFailure problem = sheet != nullptr ? ReadSheet(columns, records, pageTemplate)
-                                                    : ReadCsv(columns, records, warnings, pageTemplate))
+        if (MaybeFailure problem = sheet != nullptr ? ReadSheet(columns, records, notes, pageTemplate)
+                                                    : ReadCsv(columns, records, warnings, notes, pageTemplate))
             return problem;
         rows.reserve(records.size());
         for (const CsvRecord &record : records) {
@@ -158,47 +158,48 @@ public:
 
 private:
     // Every record is checked before any is read into a row, so the first
-    // cell at fault is named whatever column it is in. The header row tells
-    // the separator: the column names hold neither a comma nor a semicolon,
-    // so one of the two gives them and the other does not. Spreadsheets add
-    // what holds no data: empty columns after the last (an empty header
-    // cell), and rows of empty cells where rows were deleted; both are let
-    // be, but a cell under an empty header cell must be empty too.
+    // cell at fault is named whatever column it is in; the records come back
+    // with their fields in the table's order. The header row tells the
+    // separator: the column names hold neither a comma nor a semicolon, so
+    // the one that gives more of them is the file's (the comma when neither
+    // gives any). Spreadsheets add what holds no data: empty columns (an
+    // empty header cell), and rows of empty cells where rows were deleted;
+    // both are let be, but a cell under an empty header cell must be empty
+    // too.
     template <typename Row, size_t N>
     MaybeFailure ReadCsv(const std::array<Column<Row>, N> &description, QList<CsvRecord> &rows, QStringList &warnings,
-                         const PageTemplate &pageTemplate) const
+                         QStringList &notes, const PageTemplate &pageTemplate) const
     {
         const QByteArrayList columns = Header(description);
         QByteArray bytes;
         if (MaybeFailure problem = Read(bytes, warnings))
             return problem;
         const HeaderLine found = FirstLine(bytes);
-        const QString header = QString::fromUtf8(CsvLine(columns));
         if (found.Text.isNull())
-            return Fail(
-                Where(1),
-                QCoreApplication::translate("SiteData", "the header row is missing; it must be %1").arg(header));
+            return MapColumns(Where(1), columns, {}).Failure;
         char separator = 0;
+        qsizetype most = -1;
         for (const CsvSeparator &candidate : CsvSeparators) {
             const CsvText line = ParseCsv(found.Text, candidate.Character);
-            if (separator == 0 && line.ErrorLine == 0 && line.Records.size() == 1
-                && IsHeader(line.Records.first().Fields, columns))
+            const qsizetype named = line.ErrorLine == 0 && line.Records.size() == 1
+                ? NamedColumns(columns, line.Records.first().Fields)
+                : 0;
+            if (named > most) {
+                most = named;
                 separator = candidate.Character;
-        }
-        if (separator == 0) {
-            QStringList headers;
-            for (const CsvSeparator &each : CsvSeparators)
-                headers << QString::fromUtf8(CsvLine(columns, each.Character));
-            return Fail(Where(found.Line),
-                        QCoreApplication::translate("SiteData", "the header row must be %1, not %2")
-                            .arg(OrList(headers), Quoted(QString::fromUtf8(found.Text))));
+            }
         }
         CsvText csv = ParseCsv(bytes, separator);
         if (csv.ErrorLine > 0)
             return Fail(Where(csv.ErrorLine), csv.Error);
-        const qsizetype width = csv.Records.takeFirst().Fields.size();
-        return CheckRecords(description, csv.Records, width, QString::fromUtf8(CsvLine(columns, separator)), rows,
-                            pageTemplate);
+        const CsvRecord header = csv.Records.takeFirst();
+        const ColumnMap map = MapColumns(Where(header.Line), columns, header.Fields, separator);
+        if (map.Failure)
+            return map.Failure;
+        if (!map.Note.isEmpty())
+            notes << map.Note;
+        const QString shown = Quoted(QString::fromUtf8(header.Fields.first(map.Width).join(separator)));
+        return CheckRecords(description, csv.Records, map, header.Fields.size(), shown, rows, pageTemplate);
     }
 
     // A workbook's sheet, as the records of a CSV file: the header is its
@@ -210,10 +211,9 @@ private:
     // would be wrong without a word.
     template <typename Row, size_t N>
     MaybeFailure ReadSheet(const std::array<Column<Row>, N> &description, QList<CsvRecord> &rows,
-                           const PageTemplate &pageTemplate) const
+                           QStringList &notes, const PageTemplate &pageTemplate) const
     {
         const QByteArrayList columns = Header(description);
-        const QString shown = QString::fromUtf8(CsvLine(columns));
         QList<CsvRecord> records;
         records.reserve(sheet->Rows.size());
         for (const WorkbookRow &row : sheet->Rows) {
@@ -246,22 +246,23 @@ private:
             records.append(std::move(record));
         }
         if (records.isEmpty())
-            return Fail(path, QCoreApplication::translate("SiteData", "the header row is missing; it must be %1")
-                                  .arg(shown));
-        const CsvRecord header = records.takeFirst();
-        if (!IsHeader(header.Fields, columns))
-            return Fail(Where(header.Line), QCoreApplication::translate("SiteData", "the header row must be %1, not %2")
-                                                .arg(shown, Quoted(QString::fromUtf8(CsvLine(header.Fields)))));
+            return MapColumns(Where(1), columns, {}).Failure;
+        CsvRecord header = records.takeFirst();
         // A cell right of the header's last is in a column with no name,
         // as an empty header cell's is.
-        qsizetype width = std::max(header.Fields.size(), columns.size());
+        qsizetype width = header.Fields.size();
         for (const CsvRecord &record : records)
             width = std::max(width, record.Fields.size());
-        for (CsvRecord &record : records) {
-            if (record.Fields.size() < width)
-                record.Fields.resize(width);
-        }
-        return CheckRecords(description, records, width, shown, rows, pageTemplate);
+        header.Fields.resize(width);
+        for (CsvRecord &record : records)
+            record.Fields.resize(width);
+        const ColumnMap map = MapColumns(Where(header.Line), columns, header.Fields);
+        if (map.Failure)
+            return map.Failure;
+        if (!map.Note.isEmpty())
+            notes << map.Note;
+        const QString shown = Quoted(QString::fromUtf8(header.Fields.first(map.Width).join(',')));
+        return CheckRecords(description, records, map, width, shown, rows, pageTemplate);
     }
 
     // The records after the header row, width fields wide at most (the
@@ -269,7 +270,7 @@ private:
     // as the messages show it. Rows of empty cells are let be.
     template <typename Row, size_t N>
     MaybeFailure CheckRecords(const std::array<Column<Row>, N> &description, QList<CsvRecord> &records,
-                              qsizetype width, const QString &shown, QList<CsvRecord> &rows,
+                              const ColumnMap &map, qsizetype width, const QString &shown, QList<CsvRecord> &rows,
                               const PageTemplate &pageTemplate) const
     {
         const QByteArrayList columns = Header(description);
@@ -278,24 +279,24 @@ private:
         for (CsvRecord &row : records) {
             if (std::all_of(row.Fields.cbegin(), row.Fields.cend(), [](const QByteArray &f) { return f.isEmpty(); }))
                 continue;
-            if (row.Fields.size() < columns.size() || row.Fields.size() > width)
+            if (row.Fields.size() < map.Width || row.Fields.size() > width)
                 return Fail(Where(row.Line),
                             QCoreApplication::translate("SiteData", "%Ln field(s), but %1 has %2 columns: %3", nullptr,
                                                         int(row.Fields.size()))
-                                .arg(name, LocaleNumber(columns.size()), shown));
-            for (qsizetype extra = columns.size(); extra < row.Fields.size(); ++extra) {
-                if (!row.Fields[extra].isEmpty())
-                    return Fail(Where(row.Line, extra),
-                                QCoreApplication::translate("SiteData",
-                                                            "%1 in a column with no name in the header row; %2 has"
-                                                            " %3 column(s): %4",
-                                                            nullptr, int(columns.size()))
-                                    .arg(Quoted(QString::fromUtf8(row.Fields[extra])), name,
-                                         LocaleNumber(columns.size()), shown));
+                                .arg(name, LocaleNumber(map.Width), shown));
+            for (const qsizetype unnamed : map.Unnamed) {
+                if (unnamed < row.Fields.size() && !row.Fields[unnamed].isEmpty())
+                    return Fail(
+                        Where(row.Line, unnamed),
+                        QCoreApplication::translate("SiteData",
+                                                    "%1 in a column with no name in the header row; %2 has"
+                                                    " %3 column(s): %4",
+                                                    nullptr, int(map.Width))
+                            .arg(Quoted(QString::fromUtf8(row.Fields[unnamed])), name, LocaleNumber(map.Width), shown));
             }
-            row.Fields.resize(columns.size());
+            QByteArrayList fields = map.Fields(row.Fields);
             for (qsizetype column = 0; column < columns.size(); ++column) {
-                const QByteArray &cell = row.Fields[column];
+                const QByteArray &cell = fields[column];
                 if (MaybeFailure problem =
                         CheckCell(cell, description[static_cast<size_t>(column)].Rule, pageTemplate)) {
                     const QString name = QString::fromUtf8(columns[column]);
@@ -305,19 +306,11 @@ private:
                                     : u"%1 %2 %3"_s.arg(name, Quoted(QString::fromUtf8(cell)), problem->CommandLine));
                 }
             }
+            row.Fields = std::move(fields);
             kept.append(std::move(row));
         }
         rows = std::move(kept);
         return std::nullopt;
-    }
-
-    // The columns' names, then empty cells only.
-    static bool IsHeader(const QByteArrayList &fields, const QByteArrayList &columns)
-    {
-        if (fields.size() < columns.size() || fields.first(columns.size()) != columns)
-            return false;
-        return std::all_of(fields.cbegin() + columns.size(), fields.cend(),
-                           [](const QByteArray &field) { return field.isEmpty(); });
     }
 
     // The first line that is not blank, without its line end, and its
@@ -368,9 +361,9 @@ private:
 
 template <typename Row, size_t N>
 MaybeFailure LoadRows(const QString &folder, const QString &name, const std::array<Column<Row>, N> &columns,
-                      QList<Row> &rows, QStringList &warnings, const PageTemplate &pageTemplate)
+                      QList<Row> &rows, QStringList &warnings, QStringList &notes, const PageTemplate &pageTemplate)
 {
-    return DataFile(folder, name).ReadRows(columns, rows, warnings, pageTemplate);
+    return DataFile(folder, name).ReadRows(columns, rows, warnings, notes, pageTemplate);
 }
 
 MaybeFailure LoadTemplate(const QString &folder, PageTemplate &pageTemplate, QStringList &warnings)
@@ -505,11 +498,11 @@ SiteDataResult LoadSiteData(const QString &folder, SiteData &data, const DataFil
     }
     const auto load = [&](const QString &file, const auto &columns, auto &rows) {
         if (!workbook)
-            return LoadRows(folder, file, columns, rows, recoded, loaded.Template);
+            return LoadRows(folder, file, columns, rows, recoded, result.Notes, loaded.Template);
         const QString name = SheetName(file);
         const WorkbookSheet &sheet =
             *std::find_if(sheets.cbegin(), sheets.cend(), [&name](const WorkbookSheet &s) { return s.Name == name; });
-        return DataFile(folder, name, sheet).ReadRows(columns, rows, recoded, loaded.Template);
+        return DataFile(folder, name, sheet).ReadRows(columns, rows, recoded, result.Notes, loaded.Template);
     };
     if (!problem)
         problem = LoadTemplate(TemplateFolder(folder), loaded.Template, templateRecoded);

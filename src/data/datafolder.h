@@ -24,8 +24,10 @@ struct Batch;
 //   page.php       the page with {{title}}, {{sql_key}} and {{credit_url}}
 // A place's batches cell lists the batches that take it, separated by spaces.
 // A CSV file's fields are separated by commas or by semicolons, as its header
-// row shows; empty columns after the last and rows of empty cells, which
-// spreadsheets leave, are let be.
+// row shows; its columns are found by their names there, in any order, and a
+// column the program does not read (the operator's notes) is let be with a
+// note. Empty columns and rows of empty cells, which spreadsheets leave, are
+// let be.
 
 // The separators of a CSV file's fields, as --separator names them: the
 // reader tells a file's own from its header row, the export writes the one
@@ -66,6 +68,9 @@ struct DataFileChoice {
 struct [[nodiscard]] SiteDataResult {
     MaybeFailure Failure;
     QStringList Windows1252Files; // their paths, as messages show them
+    // One note a file whose header row has columns the program does not
+    // read, naming them: they are ignored.
+    QStringList Notes;
     // One warning a file (Windows1252Warning).
     QStringList Warnings() const;
     operator MaybeFailure() const { return Failure; }

@@ -90,6 +90,7 @@ JobContextResult LoadJobContext(const JobSettings &settings, QStringView command
     if (withData) {
         SiteDataResult data = LoadSiteData(result.Context.Values.DataFolder.value, result.Context.Data, files);
         result.Windows1252Files = std::move(data.Windows1252Files);
+        result.Notes += data.Notes;
         if (data.Failure)
             result.Failure = data.Failure->As(FailureKind::Usage);
     }

@@ -53,7 +53,7 @@ struct [[nodiscard]] JobContextResult {
     MaybeFailure Failure;
     JobContext Context;
     QStringList Windows1252Files; // data files read as Windows-1252
-    QStringList Notes; // built-in settings in use on a first run
+    QStringList Notes; // built-in settings in use on a first run, data columns ignored
 };
 
 // The job's settings (read and checked for command when they come from a
@@ -75,8 +75,9 @@ struct [[nodiscard]] JobResult {
     // once a session.
     QStringList Windows1252Files = {};
     // Notes, not warnings: nothing is wrong. The built-in settings in use on
-    // a first run, a check left undone for want of its tool. Said on the
-    // command line's standard error; the window lets them be.
+    // a first run, a check left undone for want of its tool, a data file's
+    // columns that the program does not read. Said on the command line's
+    // standard error; the window lets them be.
     QStringList Notes = {};
 
     // The Windows-1252 warnings, then Warnings: all of them, as the command

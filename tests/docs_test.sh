@@ -65,8 +65,8 @@ pt_ranges=$(LC_ALL=pt_BR.UTF-8 LANGUAGE=pt_BR "$program" help generate |
 pt_page=$(LC_ALL=pt_BR.UTF-8 LANGUAGE=pt_BR "$program" help page | sed -n 's/^Uso: landing-pages page \[[^]]*\] //p')
 for man in "$source/dist/landing-pages.1" "$source/dist/landing-pages.pt_BR.1"; do
   case $man in
-  *pt_BR*) page="man page (pt_BR)" oneof='é um destes:' places="lugares do lote ($pt_ranges, com os dados embutidos)" ;;
-  *) page="man page" oneof='is one of:' places="places of the batch ($ranges, with the built-in data)" ;;
+  *pt_BR*) page="man page (pt_BR)" oneof='é um destes:' places="lugares do lote ($pt_ranges)" ;;
+  *) page="man page" oneof='is one of:' places="places of the batch ($ranges)" ;;
   esac
   same "$page: commands" "$(sorted "$commands")" \
     "$(sorted "$(sed -n 's/^\.B landing-pages \([a-z][a-z]*\).*/\1/p' "$man")")"

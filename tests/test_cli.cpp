@@ -742,7 +742,10 @@ private Q_SLOTS:
         }
         const ProgramRun run = RunProgram({u"generate"_s, u"--help"_s}, dir->path());
         QCOMPARE(run.status, 0);
-        QVERIFY(run.out.contains("--places"));
+        // A data folder may have more places: the ranges are the built-in data's.
+        QVERIFY2(run.out.contains("Use the first N places of the batch (town-road: 1 to 22; towns: 1 to 16, with the"
+                                  " built-in data).\n"),
+                 run.out.constData());
     }
 
     // Where options may stand, the forms of help, and the errors a newcomer
@@ -1495,6 +1498,55 @@ private Q_SLOTS:
         const ProgramRun summary = RunProgram({u"status"_s}, dir->path(), QString(), out);
         QCOMPARE(summary.out.split('\n').value(0), QByteArray("no batch has recorded pages here"));
         QVERIFY(Entries(out).isEmpty());
+    }
+
+    // A folder of thousands of pages written by hand: status names the
+    // first 20 and counts the rest, as the locale writes a number;
+    // --porcelain lists every one, in any language.
+    void statusListsTheFirstUntrackedPages_data()
+    {
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QByteArray>("total"); // as the count line ends
+        QTest::addColumn<QByteArray>("rest"); // the line after the 20th name
+        QTest::newRow("20: all named") << 20 << u"C.UTF-8"_s << QByteArray("20") << QByteArray();
+        QTest::newRow("21: one more") << 21 << u"C.UTF-8"_s << QByteArray("21")
+                                      << QByteArray("  … and 1 more (--porcelain lists them all)");
+        QTest::newRow("25") << 25 << u"C.UTF-8"_s << QByteArray("25")
+                            << QByteArray("  … and 5 more (--porcelain lists them all)");
+        QTest::newRow("1,025, en_US") << 1025 << u"en_US.UTF-8"_s << QByteArray("1,025")
+                                      << QByteArray("  … and 1,005 more (--porcelain lists them all)");
+        QTest::newRow("1.025, pt_BR") << 1025 << u"pt_BR.UTF-8"_s << QByteArray("1.025")
+                                      << QByteArray("  … e mais 1.005 (--porcelain lista todas)");
+    }
+
+    void statusListsTheFirstUntrackedPages()
+    {
+        QFETCH(int, pages);
+        QFETCH(QString, language);
+        QFETCH(QByteArray, total);
+        QFETCH(QByteArray, rest);
+        QByteArrayList names;
+        for (int i = 1; i <= pages; ++i) {
+            names << QByteArray::number(i).rightJustified(4, '0') + ".php";
+            QVERIFY(WriteBytes(out + u'/' + QString::fromLatin1(names.last()), "<?php\n"));
+        }
+        const ProgramRun summary = RunProgram({u"status"_s, u"-C"_s, out}, dir->path(), language);
+        QCOMPARE(summary.status, 0);
+        QCOMPARE(summary.err, QByteArray());
+        QByteArrayList lines = summary.out.split('\n');
+        QCOMPARE(lines.takeLast(), QByteArray());
+        QVERIFY2(lines.value(1).endsWith(": " + total), lines.value(1).constData());
+        QByteArrayList listed;
+        for (const QByteArray &name : names.mid(0, 20))
+            listed << "  " + name;
+        if (!rest.isEmpty())
+            listed << rest;
+        QCOMPARE(lines.mid(2), listed);
+
+        const ProgramRun porcelain = RunProgram({u"status"_s, u"--porcelain"_s, u"-C"_s, out}, dir->path(), language);
+        QCOMPARE(porcelain.status, 0);
+        QCOMPARE(porcelain.out, "untracked\t" + names.join("\nuntracked\t") + '\n');
     }
 
     // A record that cannot be read, as something else holds its name: exit

@@ -335,6 +335,10 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>páginas que nenhum lote registrou (gravadas por 'page' ou à mão): %1</translation>
     </message>
     <message>
+        <source>… and %1 more (--porcelain lists them all)</source>
+        <translation>… e mais %1 (--porcelain lista todas)</translation>
+    </message>
+    <message>
         <source>the settings were left as they are, so the window did not open: %1</source>
         <translation>a janela não foi aberta, e as configurações continuam como estavam: %1</translation>
     </message>
@@ -408,8 +412,8 @@ os arquivos *.php que nenhum lote registrou. Não altera nada.</translation>
         <translation>Grava os dados embutidos do site como arquivos para editar: %1, e mostra os nomes deles. PASTA é criada se não existir; arquivos com esses nomes nela são substituídos. Depois as páginas são gravadas a partir dos arquivos com --data PASTA ou com a configuração DataFolder.</translation>
     </message>
     <message>
-        <source>Use the first N places of the batch (%1).</source>
-        <translation>Usa os primeiros N lugares do lote (%1).</translation>
+        <source>Use the first N places of the batch (%1, with the built-in data).</source>
+        <translation>Usa os primeiros N lugares do lote (%1, com os dados embutidos).</translation>
     </message>
     <message>
         <source>write a batch of pages: %1</source>

@@ -351,7 +351,9 @@ void TForm1::ShowStatus()
     // The summary as the status command prints it; a long list of pages no
     // batch recorded waits behind Show Details, so the box fits the screen.
     constexpr qsizetype Shown = 12;
-    const QStringList lines = result.Warnings + result.Summary;
+    QStringList lines = result.Warnings + result.Summary;
+    for (const QString &name : result.Untracked)
+        lines << u"  "_s + name;
     QString text = tr("Pages in %1").arg(OutputFolder()) + u"\n\n"_s + lines.mid(0, Shown).join(u'\n');
     QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
     box.setObjectName(u"StatusBox"_s);

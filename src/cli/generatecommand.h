@@ -8,10 +8,11 @@
 
 // generate: a batch of pages.
 struct GenerateCommand final : Command {
-    QCommandLineOption Places{QStringLiteral("places"),
-                              QCoreApplication::translate("CommandLine", "Use the first N places of the batch (%1).")
-                                  .arg(BatchPlaceRanges().join(u"; ")),
-                              QStringLiteral("N")};
+    QCommandLineOption Places{
+        QStringLiteral("places"),
+        QCoreApplication::translate("CommandLine", "Use the first N places of the batch (%1, with the built-in data).")
+            .arg(BatchPlaceRanges().join(u"; ")),
+        QStringLiteral("N")};
     QCommandLineOption DryRun = DryRunOption(
         QT_TRANSLATE_NOOP("CommandLine",
                           "Write and remove nothing; print \"new\", \"changed\" or \"unchanged\", a tab and the name,"

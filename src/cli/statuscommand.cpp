@@ -5,6 +5,7 @@
 #include "core/escaping.h"
 #include "core/exitstatus.h"
 #include "core/fullpath.h"
+#include "core/translation.h"
 #include "jobs/statusjob.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,15 @@ int StatusCommand::Run(Invocation &run) const
     } else {
         for (const QString &line : result.Summary)
             run.Out.Line(line);
+        // A folder may hold thousands of pages no batch recorded: a screenful
+        // of them, and the count of the rest; --porcelain is the whole list.
+        constexpr qsizetype Listed = 20;
+        for (const QString &name : result.Untracked.mid(0, Listed))
+            run.Out.Line(u"  "_s + name);
+        if (result.Untracked.size() > Listed)
+            run.Out.Line(u"  "_s
+                         + QCoreApplication::translate("CommandLine", "… and %1 more (--porcelain lists them all)")
+                               .arg(LocaleNumber(result.Untracked.size() - Listed)));
     }
     return run.Out.Finish(result, ListOutput::Listing::Answer);
 }

@@ -70,7 +70,7 @@ StatusJobResult RunStatusJob(const QString &folder, const std::function<void()> 
                                                   "pages no batch recorded (written by 'page' or by hand): %1")
                           .arg(LocaleNumber(state.Untracked.size()));
     for (const QByteArray &name : state.Untracked) {
-        result.Summary << u"  "_s + EscapedName(name);
+        result.Untracked << EscapedName(name);
         result.Porcelain.append({QByteArray(UntrackedWord), name});
     }
     return result;

@@ -15,7 +15,8 @@
 // and the window's menu show it. Reading it changes nothing.
 struct [[nodiscard]] StatusJobResult {
     MaybeFailure Failure; // the folder could not be read: nothing can be told
-    QStringList Summary; // one line a batch, then the pages no batch recorded
+    QStringList Summary; // one line a batch, then how many pages no batch recorded
+    QStringList Untracked; // those pages' names, escaped, for the summary to list
     QStringList Warnings; // a damaged record; pages that could not be read
     // One entry a page that is not as written: PorcelainWord, then its name
     // as the folder or the record has it.

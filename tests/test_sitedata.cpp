@@ -396,15 +396,33 @@ private Q_SLOTS:
 
     // Opened and saved again by LibreOffice, which writes a cell's leading
     // and doubled spaces as <text:s/>, the workbook gives the same pages.
+    // The export saved again by LibreOffice 7.4 once, kept as a fixture so
+    // that the case runs where LibreOffice is not installed; and, where it
+    // is, saved again now.
+    void workbookThroughLibreOffice_data()
+    {
+        QTest::addColumn<bool>("now");
+        QTest::newRow("saved by LibreOffice 7.4") << false;
+        QTest::newRow("saved by this machine's LibreOffice") << true;
+    }
+
     void workbookThroughLibreOffice()
     {
-        const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
-        if (soffice.isEmpty())
-            QSKIP("soffice (LibreOffice) is not installed");
+        QFETCH(bool, now);
         const QString path = dir->filePath(u"site.ods"_s);
         QCOMPARE(RunProgram({u"data"_s, u"export"_s, path}, dir->path()).status, 0);
         const QString saved = dir->filePath(u"saved"_s);
         QVERIFY(QDir().mkpath(saved));
+        QVERIFY(QFile::copy(dir->filePath(u"page.php"_s), saved + u"/page.php"_s));
+        if (!now) {
+            QVERIFY(QFile::copy(QStringLiteral(LANDING_PAGES_FIXTURES "/site-saved-by-libreoffice.ods"),
+                                saved + u"/site.ods"_s));
+            ReadBack(saved + u"/site.ods"_s);
+            return;
+        }
+        const QString soffice = QStandardPaths::findExecutable(u"soffice"_s);
+        if (soffice.isEmpty())
+            QSKIP("soffice (LibreOffice) is not installed");
         QProcess office;
         // A profile of its own: another LibreOffice running, or none set up
         // for this user, must not stop the conversion.
@@ -412,19 +430,10 @@ private Q_SLOTS:
                                u"--convert-to"_s, u"ods"_s, u"--outdir"_s, saved, path});
         QVERIFY(office.waitForFinished(120000));
         QCOMPARE(office.exitCode(), 0);
-        QVERIFY(QFile::copy(dir->filePath(u"page.php"_s), saved + u"/page.php"_s));
         QVERIFY(ReadBytes(saved + u"/site.ods"_s) != ReadBytes(path));
-        SiteData read;
-        QCOMPARE(Loaded(saved + u"/site.ods"_s, read), QString());
-        for (const BatchChoice &choice : {AllTownRoads, AllTowns, AllKeywords}) {
-            const QString name = QString::fromLatin1(choice.Batch.data(), qsizetype(choice.Batch.size()));
-            const Written builtIn = Generate(dir->filePath(u"built-in/"_s + name), SiteData::BuiltIn(), choice);
-            const Written fromWorkbook = Generate(dir->filePath(u"workbook/"_s + name), read, choice);
-            QCOMPARE(fromWorkbook.error, QString());
-            QCOMPARE(fromWorkbook.names, builtIn.names);
-            QVERIFY(fromWorkbook.files == builtIn.files);
-        }
+        ReadBack(saved + u"/site.ods"_s);
     }
+
 
     void appendedPlace()
     {
@@ -1352,6 +1361,21 @@ private Q_SLOTS:
     }
 
 private:
+    // The workbook at path gives the built-in pages byte for byte.
+    void ReadBack(const QString &path)
+    {
+        SiteData read;
+        QCOMPARE(Loaded(path, read), QString());
+        for (const BatchChoice &choice : {AllTownRoads, AllTowns, AllKeywords}) {
+            const QString name = QString::fromLatin1(choice.Batch.data(), qsizetype(choice.Batch.size()));
+            const Written builtIn = Generate(dir->filePath(u"built-in/"_s + name), SiteData::BuiltIn(), choice);
+            const Written fromWorkbook = Generate(dir->filePath(u"workbook/"_s + name), read, choice);
+            QCOMPARE(fromWorkbook.error, QString());
+            QCOMPARE(fromWorkbook.names, builtIn.names);
+            QVERIFY(fromWorkbook.files == builtIn.files);
+        }
+    }
+
     std::unique_ptr<QTemporaryDir> dir;
     QString data;
 };

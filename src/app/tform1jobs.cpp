@@ -1,9 +1,9 @@
-// What the window's buttons and its background menu run: the batch presses
-// (Button1, 2, 3 and 5), with the Cancel button and progress of a long
-// batch, the sitemaps (Button4's and the XML one), one page, the data
-// export, the page folder's status and publish. Each
-// turns the press into a job and shows its result; the controls are in
-// tform1.cpp.
+// What the window's buttons and its menu run: the batch presses (Button1,
+// 2, 3 and 5), with the Cancel button and progress of a long batch, the
+// sitemaps (Button4's and the XML one), one page, the data export and the
+// page folder's status. Each turns the press into a job and shows its
+// result; the controls are in tform1.cpp, the batch entries' dialog and
+// questions in tform1batches.cpp, publish in tform1publish.cpp.
 #include "app/tform1.h"
 
 #include "app/pagedialog.h"
@@ -12,11 +12,9 @@
 #include "core/escaping.h"
 #include "core/failure.h"
 #include "core/fullpath.h"
-#include "core/publishurl.h"
 #include "core/translation.h"
 #include "jobs/datajob.h"
 #include "jobs/pagejobs.h"
-#include "jobs/publishjob.h"
 #include "jobs/sitemapjob.h"
 #include "jobs/statusjob.h"
 
@@ -26,9 +24,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QInputDialog>
-#include <QLabel>
-#include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
 #include <QMessageBox>
@@ -36,8 +31,6 @@
 #include <QTimer>
 
 using namespace Qt::StringLiterals;
-
-namespace {
 
 // A box a few lines high: past a handful of warnings (a long base address
 // warns of every page) the rest wait behind Show Details, so the box never
@@ -69,7 +62,7 @@ QString PagesText(int count)
 }
 
 // "0:07", "12:30", "1:02:03", as the terminal's progress line writes it.
-QString Duration(qint64 seconds)
+static QString Duration(qint64 seconds)
 {
     const auto two = [](qint64 value) { return u"%1"_s.arg(value, 2, 10, QChar(u'0')); };
     if (seconds < 3600)
@@ -100,13 +93,12 @@ QStringList EscapedNames(const QStringList &names)
     return escaped;
 }
 
-void ShowFrom(QListWidget *list, int row)
+static void ShowFrom(QListWidget *list, int row)
 {
     if (row < list->count())
         list->scrollToItem(list->item(row), QAbstractItemView::PositionAtTop);
 }
 
-} // namespace
 
 PageJobOutput TForm1::Output()
 {
@@ -551,369 +543,4 @@ void TForm1::Button5Click()
     if (!CreditLinkSettled())
         return;
     RunPagePress([this] { return RunBatch(Button5Job); });
-}
-
-void TForm1::PublishSite()
-{
-    RunPublish(false);
-}
-
-void TForm1::PublishSiteDryRun()
-{
-    RunPublish(true);
-}
-
-void TForm1::PublishSiteChecked()
-{
-    RunPublish(false, false, true);
-}
-
-void TForm1::PublishSiteAndRemove()
-{
-    if (batchRunning)
-        return;
-    // What would be removed, from the publish record alone: a dry run
-    // without Verify connects to no server, so this asks nothing and is quick.
-    PublishJob plan;
-    plan.DryRun = true;
-    plan.Prune = true;
-    QStringList gone;
-    plan.File = [&gone](PublishAction action, const QByteArray &path) {
-        if (action == PublishAction::Remove)
-            gone << EscapedName(path);
-    };
-    const PublishJobResult planned = RunPublishJob(settings, plan);
-    if (planned.Failure) {
-        ShowPublishFailure(planned);
-        return;
-    }
-    if (!gone.isEmpty()) {
-        const int count = static_cast<int>(gone.size());
-        QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), QString(), QMessageBox::NoButton,
-                        this);
-        box.setObjectName(u"PublishRemoveConfirmBox"_s);
-        box.setTextFormat(Qt::PlainText); // server paths are text, never markup
-        ListInBox(box,
-                  tr("Publishing will remove %Ln file(s) from %1 that this program sent there and whose page is "
-                     "gone here:",
-                     "", count)
-                      .arg(planned.Address),
-                  gone, 10);
-        QPushButton *remove = box.addButton(tr("Remove and Publish"), QMessageBox::DestructiveRole);
-        remove->setObjectName(u"RemoveAndPublishButton"_s);
-        QPushButton *cancel = box.addButton(QMessageBox::Cancel);
-        cancel->setObjectName(u"KeepServerFilesButton"_s);
-        // Removing is never the default: Enter keeps the files.
-        box.setDefaultButton(cancel);
-        box.setEscapeButton(cancel);
-        box.exec();
-        if (box.clickedButton() != remove) {
-            StatusLine->SetStatus(tr("Cancelled: nothing was sent or removed."));
-            return;
-        }
-    }
-    RunPublish(false, true);
-}
-
-void TForm1::ShowPublishFailure(const PublishJobResult &result)
-{
-    // No server named yet: the message ends in the command that names one,
-    // which a full stop would spoil, and the box says where the window
-    // names it.
-    const bool noAddress = settings.PublishUrl.value.isEmpty();
-    const QString text = noAddress ? result.Failure->Window : WithFullStop(result.Failure->Window);
-    StatusLine->SetStatus(tr("Not published: %1").arg(text));
-    if (noAddress)
-        QMessageBox::critical(
-            this, QCoreApplication::applicationName(),
-            text + u"\n\n"_s
-                + tr("Set PublishUrl in the settings (%1)").arg(SettingsKeys().toString(QKeySequence::NativeText)));
-    else
-        Report(result.Failure);
-}
-
-void TForm1::RunPublish(bool dryRun, bool prune, bool verify)
-{
-    if (batchRunning)
-        return; // a publish runs as a batch does, never beside one
-    // Pruned only once the operator has seen the list (PublishSiteAndRemove).
-    PublishJob job;
-    job.DryRun = dryRun;
-    job.Prune = prune;
-    job.Verify = verify;
-    // A dry run's plan, what changes first: the box shows its start.
-    QStringList planned[4];
-    job.File = [&](PublishAction action, const QByteArray &path) {
-        if (!dryRun)
-            return;
-        // The command line's words: a contract, never translated.
-        const int order = action == PublishAction::Upload ? 0
-            : action == PublishAction::Remove             ? 1
-            : action == PublishAction::Kept               ? 2
-                                                          : 3;
-        planned[order].append(QLatin1StringView(PublishWord(action)) + u"  "_s + EscapedName(path));
-    };
-    job.AskPassword = [this](const QString &prompt) { return AskPassword(prompt); };
-    const QString address = ParsePublishUrl(settings.PublishUrl.value).Address.Text();
-    job.Progress = [this, &address](const PublishProgress &progress) {
-        if (BatchEventsDue()) {
-            StatusLine->SetStatus(tr("Publishing to %1: %2 of %3 file(s) sent", nullptr, int(progress.FilesTotal))
-                                      .arg(address, GroupedNumber(progress.Files), GroupedNumber(progress.FilesTotal)));
-            QCoreApplication::processEvents();
-        }
-        return BatchGoesOn();
-    };
-    job.Waiting = [this, &address] {
-        StatusLine->SetStatus(tr("Waiting for another publish to %1 to finish").arg(address));
-        StatusLine->repaint();
-    };
-    StartBatch();
-    const PublishJobResult result = RunPublishJob(settings, job);
-    if (EndBatch() && result.Failure) {
-        // Asked for: the status line says how far it got, and no box.
-        StatusLine->SetStatus(WithFullStop(result.Failure->Window));
-        return;
-    }
-    if (result.Failure)
-        ShowPublishFailure(result);
-    else
-        StatusLine->SetStatus(result.Summary);
-    if (dryRun && !result.Failure) {
-        constexpr qsizetype Shown = 12;
-        const QStringList lines = planned[0] + planned[1] + planned[2] + planned[3];
-        QString text = result.Summary + u"\n\n"_s + lines.mid(0, Shown).join(u'\n');
-        QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), text, QMessageBox::Ok, this);
-        box.setObjectName(u"PublishDryRunBox"_s);
-        if (lines.size() > Shown) {
-            const int more = static_cast<int>(lines.size() - Shown);
-            box.setText(text + QChar(u'\n') + tr("and %Ln more, under Show Details", "", more));
-            box.setDetailedText(lines.join(u'\n'));
-        }
-        box.exec();
-    }
-    // Plain FTP, files kept on the server: told after a failure too, which
-    // they may explain. Notes (a server that replaces by rename aside) are
-    // the command line's; here nothing is to be done about them.
-    if (!result.Warnings.isEmpty())
-        ShowWarnings(this, result.Warnings);
-}
-
-std::optional<QString> TForm1::AskPassword(const QString &prompt)
-{
-    QInputDialog dialog(this);
-    dialog.setObjectName(u"PasswordDialog"_s);
-    dialog.setWindowTitle(QCoreApplication::applicationName());
-    dialog.setLabelText(prompt);
-    // The prompt names the user and host of PublishUrl: text, never markup.
-    for (QLabel *label : dialog.findChildren<QLabel *>())
-        label->setTextFormat(Qt::PlainText);
-    dialog.setTextEchoMode(QLineEdit::Password);
-    dialog.setInputMethodHints(Qt::ImhHiddenText | Qt::ImhNoPredictiveText | Qt::ImhSensitiveData);
-    std::optional<QString> password;
-    if (dialog.exec() == QDialog::Accepted && !dialog.textValue().isEmpty())
-        password = dialog.textValue();
-    dialog.setTextValue(QString());
-    return password;
-}
-
-bool TForm1::CreditLinkSettled()
-{
-    if (exampleCreditAccepted || settings.CreditSiteUrl.value != Settings::Defaults().CreditSiteUrl.value)
-        return true;
-    QMessageBox box(QMessageBox::Question, QCoreApplication::applicationName(),
-                    tr("The pages will go to the folder\n%1\nand carry the credit link\n%2\nwhich is the built-in "
-                       "example, not your site's.\n\nSet your site's link first?")
-                        .arg(Escaped(OutputFolder()), Quoted(settings.CreditSiteUrl.value)),
-                    QMessageBox::NoButton, this);
-    box.setObjectName(u"ExampleCreditBox"_s);
-    box.setTextFormat(Qt::PlainText); // folder and file names are text, never markup
-    QPushButton *set = box.addButton(tr("&Set It Now…"), QMessageBox::AcceptRole);
-    set->setObjectName(u"SetCreditNowButton"_s);
-    QPushButton *anyway = box.addButton(tr("&Write Anyway"), QMessageBox::DestructiveRole);
-    anyway->setObjectName(u"WriteAnywayButton"_s);
-    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
-    cancel->setObjectName(u"CancelWriteButton"_s);
-    box.setDefaultButton(set);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == anyway) {
-        // Asked once: the operator knows, and the next press writes at once.
-        exampleCreditAccepted = true;
-        return true;
-    }
-    if (box.clickedButton() == set) {
-        ShowSettings();
-        if (settings.CreditSiteUrl.value != Settings::Defaults().CreditSiteUrl.value)
-            return true;
-        StatusLine->SetStatus(tr("Nothing was written: the credit link is still the built-in example."));
-        return false;
-    }
-    StatusLine->SetStatus(tr("Cancelled: nothing was written."));
-    return false;
-}
-
-void TForm1::RunBatchEntry(const QString &batch)
-{
-    if (batchRunning)
-        return;
-    BatchChoice choice = batchChoices.value(batch);
-    // After a preview the dialog comes back with the same choices, so the
-    // next step (Write, or another preview) is one press away.
-    for (;;) {
-        BatchDialog dialog(batch, OutputFolder(), settings.CreditSiteUrl.value, choice, this);
-        const int asked = dialog.exec();
-        if (asked != BatchDialog::WriteAsked && asked != BatchDialog::PreviewAsked)
-            return;
-        choice = dialog.Choice();
-        batchChoices.insert(batch, choice);
-        const BatchJob job = dialog.Job();
-        if (asked == BatchDialog::PreviewAsked) {
-            Forecast forecast;
-            if (!RunForecast(job, forecast))
-                return;
-            ShowForecast(job, forecast);
-            continue;
-        }
-        if (!CreditLinkSettled())
-            return;
-        if (job.Prune) {
-            Forecast forecast;
-            if (!RunForecast(job, forecast) || !ConfirmPrune(job, forecast))
-                return;
-        }
-        pressRemoved = 0;
-        pressKept = 0;
-        RunPagePress([this, job] { return RunBatch(job); });
-        QString status = StatusLine->text();
-        if (pressRemoved > 0)
-            status = tr("%1; removed %Ln page(s) that %2 no longer makes", "", pressRemoved).arg(status, batch);
-        if (pressKept > 0)
-            status = tr("%1; kept %Ln page(s) edited since %2 wrote them", "", pressKept).arg(status, batch);
-        StatusLine->SetStatus(status);
-        return;
-    }
-}
-
-bool TForm1::RunForecast(const BatchJob &job, Forecast &forecast)
-{
-    PageJobOutput output = Output();
-    output.DryRun = true;
-    output.Sink = [&forecast](const QString &fileName, PageOutcome outcome) {
-        switch (outcome) {
-        case PageOutcome::New:
-            forecast.New << fileName;
-            break;
-        case PageOutcome::Changed:
-            forecast.Changed << fileName;
-            break;
-        case PageOutcome::Unchanged:
-            forecast.Unchanged << fileName;
-            break;
-        case PageOutcome::Remove:
-            forecast.Remove << fileName;
-            break;
-        case PageOutcome::Kept:
-            forecast.Kept << fileName;
-            break;
-        default:
-            break;
-        }
-    };
-    BatchJob dry = job;
-    dry.Prune = true;
-    batchDryRun = true;
-    StartBatch();
-    const JobResult result = RunBatchJob(settings, dry, output);
-    const bool stopped = EndBatch();
-    batchDryRun = false;
-    forecast.Warnings = result.Warnings;
-    if (stopped && result.Failure) {
-        StatusLine->SetStatus(tr("Preview cancelled: nothing was written."));
-        return false;
-    }
-    if (result.Failure) {
-        StatusLine->SetStatus(tr("No preview: %1").arg(WithFullStop(result.Failure->Window)));
-        Report(result.Failure);
-        if (!result.Warnings.isEmpty())
-            ShowWarnings(this, result.Warnings);
-        return false;
-    }
-    return true;
-}
-
-void TForm1::ShowForecast(const BatchJob &job, const Forecast &forecast)
-{
-    const QString batch = job.Places ? tr("%1, first %Ln place(s)", "", job.Places->toInt()).arg(job.Batch)
-                                     : job.Batch;
-    const auto count = [](const QStringList &names) { return GroupedNumber(names.size()); };
-    // Pruning forecast always: without it the pages no longer made stay.
-    const QString gone = job.Prune ? tr("To be removed: %1").arg(count(forecast.Remove))
-                                   : tr("No longer made, left in place: %1").arg(count(forecast.Remove));
-    QStringList counts{tr("New: %1").arg(count(forecast.New)), tr("Changed: %1").arg(count(forecast.Changed)),
-                       tr("Unchanged: %1").arg(count(forecast.Unchanged)), gone};
-    if (!forecast.Kept.isEmpty())
-        counts << tr("Edited since written, left in place: %1").arg(count(forecast.Kept));
-    const QString numbers[] = {count(forecast.New), count(forecast.Changed), count(forecast.Unchanged),
-                               count(forecast.Remove)};
-    StatusLine->SetStatus(
-        (job.Prune ? tr("Preview of %1 in %2: %3 new, %4 changed, %5 unchanged, %6 to remove. Nothing was written.")
-                   : tr("Preview of %1 in %2: %3 new, %4 changed, %5 unchanged, %6 no longer made. Nothing was "
-                        "written."))
-            .arg(batch, OutputFolder(), numbers[0], numbers[1], numbers[2], numbers[3]));
-
-    // Each page that would change something, by its count's words.
-    QStringList names;
-    const auto section = [&names](const QString &heading, const QStringList &pages) {
-        if (pages.isEmpty())
-            return;
-        names << heading;
-        for (const QString &page : pages)
-            names << u"    "_s + Escaped(page);
-    };
-    section(counts.at(0), forecast.New);
-    section(counts.at(1), forecast.Changed);
-    section(gone, forecast.Remove);
-    if (!forecast.Kept.isEmpty())
-        section(counts.last(), forecast.Kept);
-
-    QMessageBox box(QMessageBox::Information, QCoreApplication::applicationName(), QString(), QMessageBox::Ok, this);
-    box.setObjectName(u"BatchDryRunBox"_s);
-    box.setTextFormat(Qt::PlainText); // folder and file names are text, never markup
-    const QString text = tr("Preview of batch %1 in %2. Nothing was written.").arg(batch, Escaped(OutputFolder()))
-        + u"\n\n"_s + counts.join(u'\n');
-    constexpr qsizetype Shown = 12;
-    if (names.size() <= Shown) {
-        ListInBox(box, text, names, Shown);
-    } else {
-        box.setText(text + u"\n\n"_s + tr("The pages' names are under Show Details."));
-        box.setDetailedText(names.join(u'\n'));
-    }
-    box.exec();
-    if (!forecast.Warnings.isEmpty())
-        ShowWarnings(this, forecast.Warnings);
-}
-
-bool TForm1::ConfirmPrune(const BatchJob &job, const Forecast &forecast)
-{
-    if (forecast.Remove.isEmpty())
-        return true;
-    const int removed = static_cast<int>(forecast.Remove.size());
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), QString(), QMessageBox::NoButton, this);
-    box.setObjectName(u"PruneConfirmBox"_s);
-    box.setTextFormat(Qt::PlainText); // folder and file names are text, never markup
-    QString text = tr("Batch %1 will remove %Ln page(s) from %2 that it no longer makes:", "", removed)
-                       .arg(job.Batch, Escaped(OutputFolder()));
-    ListInBox(box, text, EscapedNames(forecast.Remove), 10);
-    QPushButton *remove = box.addButton(tr("Remove and Write"), QMessageBox::DestructiveRole);
-    remove->setObjectName(u"RemoveAndWriteButton"_s);
-    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
-    cancel->setObjectName(u"KeepPagesButton"_s);
-    // Removing is never the default: Enter keeps the pages.
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == remove)
-        return true;
-    StatusLine->SetStatus(tr("Cancelled: nothing was written or removed."));
-    return false;
 }

@@ -26,3 +26,16 @@ void ListInBox(QMessageBox &box, const QString &text, const QStringList &lines, 
 
 // Each name as the window shows a file's name: control characters escaped.
 QStringList EscapedNames(const QStringList &names);
+
+// Asks before anything is removed: text, then the names (the first ten,
+// all of them under Show Details), with a button that removes and Cancel,
+// which is the default, so Enter keeps the files. True when agreed.
+struct RemovalQuestion {
+    const char *boxName;
+    QString text;
+    QStringList names;
+    QString removeCaption;
+    const char *removeName;
+    const char *keepName;
+};
+bool ConfirmRemoval(QWidget *parent, const RemovalQuestion &question);

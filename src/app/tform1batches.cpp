@@ -198,21 +198,11 @@ bool TForm1::ConfirmPrune(const BatchJob &job, const Forecast &forecast)
     if (forecast.Remove.isEmpty())
         return true;
     const int removed = static_cast<int>(forecast.Remove.size());
-    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), QString(), QMessageBox::NoButton, this);
-    box.setObjectName(u"PruneConfirmBox"_s);
-    box.setTextFormat(Qt::PlainText); // folder and file names are text, never markup
-    QString text = tr("Batch %1 will remove %Ln page(s) from %2 that it no longer makes:", "", removed)
-                       .arg(job.Batch, Escaped(OutputFolder()));
-    ListInBox(box, text, EscapedNames(forecast.Remove), 10);
-    QPushButton *remove = box.addButton(tr("Remove and Write"), QMessageBox::DestructiveRole);
-    remove->setObjectName(u"RemoveAndWriteButton"_s);
-    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
-    cancel->setObjectName(u"KeepPagesButton"_s);
-    // Removing is never the default: Enter keeps the pages.
-    box.setDefaultButton(cancel);
-    box.setEscapeButton(cancel);
-    box.exec();
-    if (box.clickedButton() == remove)
+    if (ConfirmRemoval(this, {"PruneConfirmBox",
+                              tr("Batch %1 will remove %Ln page(s) from %2 that it no longer makes:", "", removed)
+                                  .arg(job.Batch, Escaped(OutputFolder())),
+                              EscapedNames(forecast.Remove), tr("Remove and Write"), "RemoveAndWriteButton",
+                              "KeepPagesButton"}))
         return true;
     StatusLine->SetStatus(tr("Cancelled: nothing was written or removed."));
     return false;

@@ -93,6 +93,23 @@ QStringList EscapedNames(const QStringList &names)
     return escaped;
 }
 
+bool ConfirmRemoval(QWidget *parent, const RemovalQuestion &question)
+{
+    QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), QString(), QMessageBox::NoButton,
+                    parent);
+    box.setObjectName(QLatin1StringView(question.boxName));
+    box.setTextFormat(Qt::PlainText); // folder, file and server names are text, never markup
+    ListInBox(box, question.text, question.names, 10);
+    QPushButton *remove = box.addButton(question.removeCaption, QMessageBox::DestructiveRole);
+    remove->setObjectName(QLatin1StringView(question.removeName));
+    QPushButton *cancel = box.addButton(QMessageBox::Cancel);
+    cancel->setObjectName(QLatin1StringView(question.keepName));
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == remove;
+}
+
 static void ShowFrom(QListWidget *list, int row)
 {
     if (row < list->count())

@@ -56,25 +56,13 @@ void TForm1::PublishSiteAndRemove()
     }
     if (!gone.isEmpty()) {
         const int count = static_cast<int>(gone.size());
-        QMessageBox box(QMessageBox::Warning, QCoreApplication::applicationName(), QString(), QMessageBox::NoButton,
-                        this);
-        box.setObjectName(u"PublishRemoveConfirmBox"_s);
-        box.setTextFormat(Qt::PlainText); // server paths are text, never markup
-        ListInBox(box,
-                  tr("Publishing will remove %Ln file(s) from %1 that this program sent there and whose page is "
-                     "gone here:",
-                     "", count)
-                      .arg(planned.Address),
-                  gone, 10);
-        QPushButton *remove = box.addButton(tr("Remove and Publish"), QMessageBox::DestructiveRole);
-        remove->setObjectName(u"RemoveAndPublishButton"_s);
-        QPushButton *cancel = box.addButton(QMessageBox::Cancel);
-        cancel->setObjectName(u"KeepServerFilesButton"_s);
-        // Removing is never the default: Enter keeps the files.
-        box.setDefaultButton(cancel);
-        box.setEscapeButton(cancel);
-        box.exec();
-        if (box.clickedButton() != remove) {
+        if (!ConfirmRemoval(this, {"PublishRemoveConfirmBox",
+                                   tr("Publishing will remove %Ln file(s) from %1 that this program sent there and "
+                                      "whose page is gone here:",
+                                      "", count)
+                                       .arg(planned.Address),
+                                   gone, tr("Remove and Publish"), "RemoveAndPublishButton",
+                                   "KeepServerFilesButton"})) {
             StatusLine->SetStatus(tr("Cancelled: nothing was sent or removed."));
             return;
         }

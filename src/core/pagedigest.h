@@ -2,9 +2,26 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QCryptographicHash>
 
 // The digest of a page's bytes (SHA-1, 20 bytes), as the page writer hands
 // it out for each page it makes and as the batch record keeps and compares
 // it (record/pagerecord.h says why SHA-1). Here, below both, so that the
 // writer hashes each page once and the record reads the same digest.
 QByteArray PageDigest(QByteArrayView bytes);
+
+// The same for many pages in turn, with no allocation per page; each digest
+// holds until the next.
+class PageDigester
+{
+public:
+    QByteArrayView Of(QByteArrayView bytes)
+    {
+        hash.reset();
+        hash.addData(bytes);
+        return hash.resultView();
+    }
+
+private:
+    QCryptographicHash hash{QCryptographicHash::Sha1};
+};

@@ -4,7 +4,9 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 
 #include <fcntl.h>
@@ -326,4 +328,46 @@ WriteResult ReplaceFile(const QString &fileName, QByteArrayView content, NameWas
 WriteResult ReplaceFile(const FolderHandle &folder, const QString &name, QByteArrayView content, NameWas namedBefore)
 {
     return ReplaceFileIn(folder, name, content, FileReplacement::Way::Unnamed, namedBefore);
+}
+
+WriteResult ReplaceFileAt(const FolderHandle &folder, QByteArrayView name, QByteArrayView content,
+                          NameWas namedBefore)
+{
+    char path[NAME_MAX + 1];
+    if (!folder.IsOpen() || name.isEmpty() || name.size() > NAME_MAX || name.contains('/') || name.contains('\0')
+        || !CanLinkUnnamedFiles())
+        return ReplaceFile(folder, QString::fromUtf8(name), content, namedBefore);
+    std::copy(name.begin(), name.end(), path);
+    path[name.size()] = '\0';
+    const int dir = folder.Fd();
+    folder.CleanOnce();
+    // A name found free is taken only while it still is, as ReplaceFileIn
+    // does; one taken since, or a folder without unnamed files, goes the
+    // usual way below.
+    if (namedBefore == NameWas::Free) {
+        const int fd = ::openat(dir, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return {WriteOutcome::Written, Failure::CannotCreate(folder.PathOf(QString::fromUtf8(name)), errno)};
+        if (fd >= 0) {
+            int error = WriteAll(fd, content.data(), content.size());
+            const bool writing = error != 0;
+            if (!writing) {
+                char procPath[40];
+                std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
+                if (::linkat(AT_FDCWD, procPath, dir, path, AT_SYMLINK_FOLLOW) != 0)
+                    error = errno;
+            }
+            ::close(fd);
+            if (error == 0)
+                return {WriteOutcome::Written, std::nullopt};
+            if (error != EEXIST || writing) {
+                const QString shown = folder.PathOf(QString::fromUtf8(name));
+                return {WriteOutcome::Written,
+                        writing ? Failure::CannotWrite(shown, error) : Failure::CannotCreate(shown, error)};
+            }
+        }
+    }
+    if (HoldsExactly(dir, path, content))
+        return {WriteOutcome::Unchanged, std::nullopt};
+    return ReplaceFileIn(folder, QString::fromUtf8(name), content, FileReplacement::Way::Unnamed, NameWas::Unknown);
 }

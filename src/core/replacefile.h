@@ -61,6 +61,13 @@ WriteResult ReplaceFile(const QString &fileName, QByteArrayView content, NameWas
 WriteResult ReplaceFile(const FolderHandle &folder, const QString &name, QByteArrayView content,
                         NameWas namedBefore = NameWas::Unknown);
 
+// The same for a plain name (no "/"), given as its bytes, in a folder opened
+// once: a batch's way, which turns no name into text and back, so a new page
+// costs its four system calls and little else. Anything but a plain name in
+// an open folder goes the way above.
+WriteResult ReplaceFileAt(const FolderHandle &folder, QByteArrayView name, QByteArrayView content,
+                          NameWas namedBefore = NameWas::Unknown);
+
 // The same promises for a file written in pieces, such as a sitemap too large
 // to hold in memory: the file takes its name only at Commit, once every piece
 // is written; until then, and when anything fails, the old file stays as it

@@ -37,11 +37,10 @@ MaybeFailure DryRun(const PageOutput &output, const Batch &batch, const CheckedP
     if (MaybeFailure failure = WritePages(output, pages).Failure)
         return failure;
     if (mode == PruneMode::Prune) {
-        MadePages made;
-        for (qsizetype i = 0; i < pages.Count(); ++i) {
-            if (!made.Add(pages.FileName(i), {}))
-                break;
-        }
+        MadePages made(pages.Names());
+        made.Reserve(pages.Count());
+        for (qsizetype i = 0; i < pages.Count(); ++i)
+            (void)made.AddPage(i, {});
         const CompactRecord record = CompactRecord::Load(output.Folder);
         if (record.Damage() != RecordDamage::None && output.Warning)
             output.Warning(DamagedRecordWarning(output.Folder, record.DamageReason(), true));
@@ -100,12 +99,14 @@ MaybeFailure GenerateBatch(const PageOutput &given, const SiteData &data, const 
     const QString batchName = BatchName(batch);
     const QByteArray batchField = batchName.toUtf8();
     const RecordedBatch known = lock.Record().Batch(batchName);
-    MadePages made;
+    // The names are the checked pages' own, so a page made costs its digest.
+    MadePages made(pages.Names());
+    made.Reserve(pages.Count());
     const PagesResult written = WritePages(
         output, pages,
         {.Recorded = [&known](QByteArrayView name) { return known.DigestOf(name); },
          .Journal = [&](QByteArrayView name, QByteArrayView digest) { return lock.Journal(batchField, name, digest); },
-         .Made = [&made](QByteArrayView name, QByteArrayView digest) { return made.Add(name, digest); }});
+         .Made = [&made](qsizetype page, QByteArrayView digest) { return made.AddPage(page, digest); }});
 
     // The record always holds what the run left on disk, even after it
     // stopped early (a failed page, Cancel, a signal): what it made is

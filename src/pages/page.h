@@ -90,6 +90,8 @@ public:
     qsizetype Count() const { return names.size(); }
     Page At(qsizetype i) const { return source->At(i); }
     QByteArrayView FileName(qsizetype i) const { return names.Name(i); }
+    // The file names, for a record of the pages made that borrows them.
+    const NameStore &Names() const { return names; }
 
 private:
     friend MaybeFailure CheckPages(std::shared_ptr<const PageSource> source, const QString &folder,

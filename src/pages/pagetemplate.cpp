@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -170,7 +171,50 @@ PageTemplate PageTemplate::Parse(QByteArrayView text, Problem &problem)
                        .arg(SlotName(parsed.uses[k].What), ContextText(contexts[k]))};
         return PageTemplate(Empty{});
     }
+    parsed.PlanFile();
     return parsed;
+}
+
+void PageTemplate::PlanFile()
+{
+    QByteArray literal(Bom.data(), static_cast<qsizetype>(Bom.size()));
+    auto next = filled.cbegin();
+    for (qsizetype index = 0; index < fixed.size(); ++index) {
+        if (next != filled.cend() && next->Index == index) {
+            for (const Piece &piece : next->Pieces) {
+                if (piece.What == Literal) {
+                    literal += piece.Text;
+                    continue;
+                }
+                file.append(Piece{Literal, std::exchange(literal, {})});
+                file.append(piece);
+            }
+            ++next;
+        } else {
+            literal += fixed[index];
+        }
+        literal += "\r\n";
+    }
+    file.append(Piece{Literal, literal});
+}
+
+void PageTemplate::Render(QByteArray &out, QByteArrayView creditSiteUrl, QByteArrayView title,
+                          QByteArrayView sqlKey) const
+{
+    const std::array<QByteArrayView, 3> values{title, sqlKey, creditSiteUrl};
+    const auto text = [&](const Piece &piece) {
+        return piece.What == Literal ? QByteArrayView(piece.Text) : values[piece.What];
+    };
+    qsizetype size = 0;
+    for (const Piece &piece : file)
+        size += text(piece).size();
+    // Within its room, a buffer of its own is resized in place.
+    out.resize(size);
+    char *at = out.data();
+    for (const Piece &piece : file) {
+        const QByteArrayView part = text(piece);
+        at = std::copy(part.begin(), part.end(), at);
+    }
 }
 
 namespace {

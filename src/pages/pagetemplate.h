@@ -48,6 +48,10 @@ public:
 
     // The page's lines, UTF-8, with the texts inserted unchanged.
     QByteArrayList Lines(QByteArrayView creditSiteUrl, QByteArrayView title, QByteArrayView sqlKey) const;
+    // The page's file into out, as Utf8WithBom(Lines(...)) makes it: a batch
+    // makes every page into one buffer, which keeps its room from page to
+    // page, so a page costs no allocation.
+    void Render(QByteArray &out, QByteArrayView creditSiteUrl, QByteArrayView title, QByteArrayView sqlKey) const;
 
 private:
     struct Empty {};
@@ -67,6 +71,10 @@ private:
     QByteArrayList source; // as written, placeholders and all
     QByteArrayList fixed; // ready for the page; lines with placeholders left empty
     QList<FilledLine> filled;
+    // The whole file, byte-order mark and line ends included, as literals
+    // and the places the values go; Render's plan.
+    QList<Piece> file;
+    void PlanFile();
     // Where each placeholder stands, in template order.
     struct Use {
         Slot What;

@@ -109,34 +109,43 @@ Failure Cancelled(qsizetype done, qsizetype total)
 
 namespace {
 
-// Saves (or, in a dry run, forecasts) one page; recorded: the digest a record
-// holds for its name (empty: none). A page made is told to recording.Made
-// with the digest of its bytes, after the journal has heard of it.
-PageResult WriteOne(const PageOutput &output, const Page &page, QByteArrayView fileName, const QString &name,
-                    NameWas namedBefore, QByteArrayView recorded, const PageRecording &recording)
+// What a run reuses from page to page: the buffer each page is made into
+// and the hash, so that a page costs no allocation of its own.
+struct PageWork {
+    QByteArray content;
+    PageDigester digester;
+};
+
+// Saves (or, in a dry run, forecasts) the page of index i; recorded: the
+// digest a record holds for its name (empty: none). A page made is told to
+// recording.Made with the digest of its bytes, after the journal has heard
+// of it.
+PageResult WriteOne(const PageOutput &output, const Page &page, qsizetype i, QByteArrayView fileName,
+                    NameWas namedBefore, QByteArrayView recorded, const PageRecording &recording, PageWork &work)
 {
-    const QByteArrayList lines = PageLines(output.CreditSiteUrl, View(page.Title), View(page.SqlKey), output.Template);
-    if (output.DryRun)
-        return SaveUtf8WithBom(output.Folder.PathOf(name), lines, true, namedBefore);
-    QByteArray content = Utf8WithBom(lines);
+    if (output.DryRun) {
+        const QByteArrayList lines =
+            PageLines(output.CreditSiteUrl, View(page.Title), View(page.SqlKey), output.Template);
+        return SaveUtf8WithBom(output.Folder.PathOf(QString::fromUtf8(fileName)), lines, true, namedBefore);
+    }
+    output.Template.Render(work.content, output.CreditSiteUrl, page.Title, page.SqlKey);
     // Blank lines write nothing and leave any file of the name as it is: not
     // made, so never recorded, nor ever pruned.
-    if (Blank(content))
+    if (Blank(work.content))
         return {PageOutcome::Unchanged, std::nullopt};
     // The digest of the very bytes the file holds once this is done, written
     // or left alone: never one the record held before.
-    const QByteArray digest = PageDigest(content);
+    const QByteArrayView digest = work.digester.Of(work.content);
     if (recording.Journal && recorded != digest) {
         if (MaybeFailure failure = recording.Journal(fileName, digest))
             return {PageOutcome::Failed, failure};
     }
-    const WriteResult written = ReplaceFile(output.Folder, name, content, namedBefore);
+    const WriteResult written = ReplaceFileAt(output.Folder, fileName, work.content, namedBefore);
     if (written.Failure)
         return {PageOutcome::Failed, written.Failure};
-    if (recording.Made && !recording.Made(fileName, digest))
+    if (recording.Made && !recording.Made(i, digest))
         return {PageOutcome::Failed, Failure::Plain(QCoreApplication::translate("Pages", "too many pages in one run"))};
-    return {written.Outcome == WriteOutcome::Unchanged ? PageOutcome::Unchanged : PageOutcome::Written, std::nullopt,
-            std::move(content)};
+    return {written.Outcome == WriteOutcome::Unchanged ? PageOutcome::Unchanged : PageOutcome::Written, std::nullopt};
 }
 
 } // namespace
@@ -168,6 +177,7 @@ PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, cons
     const bool listed = folder.IsOpen()
         && ListFolder(folder.Fd(), ".php", present, [&](QByteArrayView name) { return !recorded(name).isEmpty(); })
             == 0;
+    PageWork work;
     for (qsizetype i = 0; i < pages.Count(); ++i) {
         // A stop signal, come while the last page was written or before the
         // first (while the run waited or checked its template).
@@ -176,13 +186,13 @@ PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, cons
             return result;
         }
         const QByteArrayView fileName = pages.FileName(i);
-        const QString name = QString::fromUtf8(fileName);
         const QByteArrayView recordedDigest = recorded(fileName);
         const NameWas namedBefore =
             listed && recordedDigest.isEmpty() && !present.Contains(fileName) ? NameWas::Free : NameWas::Unknown;
-        const PageResult done = WriteOne(output, pages.At(i), fileName, name, namedBefore, recordedDigest, recording);
+        const PageResult done =
+            WriteOne(output, pages.At(i), i, fileName, namedBefore, recordedDigest, recording, work);
         if (output.Sink)
-            output.Sink(name, done.Outcome);
+            output.Sink(QString::fromUtf8(fileName), done.Outcome);
         if (done.Failure) {
             result.Failure = done.Failure;
             return result;

@@ -93,9 +93,10 @@ struct PageRecording {
     // the digest Recorded gives.
     PageJournal Journal = {};
     // Hears each page made, written or left alone, once it is on disk, in
-    // writing order, with the digest of the bytes it now holds; false when
-    // no more can be kept, which fails the run there.
-    std::function<bool(QByteArrayView fileName, QByteArrayView digest)> Made = {};
+    // writing order, with its index among the run's pages and the digest of
+    // the bytes it now holds; false when no more can be kept, which fails
+    // the run there.
+    std::function<bool(qsizetype page, QByteArrayView digest)> Made = {};
 };
 
 // What saving one page did; Failure is set when Outcome is Failed. Content

@@ -120,14 +120,35 @@ MadePages::MadePages(const QList<MadePage> &pages)
     }
 }
 
-bool MadePages::Add(QByteArrayView fileName, QByteArrayView digest)
+void MadePages::Reserve(qsizetype count)
 {
-    if (!names.Add(fileName))
-        return false;
+    digests.reserve(count * DigestSize);
+    if (borrowed)
+        indexes.reserve(size_t(count));
+}
+
+void MadePages::AddDigest(QByteArrayView digest)
+{
     if (digest.size() == DigestSize)
         digests.append(digest);
     else
         digests.append(DigestSize, '\0');
+}
+
+bool MadePages::Add(QByteArrayView fileName, QByteArrayView digest)
+{
+    Q_ASSERT(!borrowed);
+    if (!names.Add(fileName))
+        return false;
+    AddDigest(digest);
+    return true;
+}
+
+bool MadePages::AddPage(qsizetype index, QByteArrayView digest)
+{
+    Q_ASSERT(borrowed && index >= 0 && index < borrowed->size());
+    indexes.push_back(std::uint32_t(index));
+    AddDigest(digest);
     return true;
 }
 

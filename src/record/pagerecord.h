@@ -78,7 +78,9 @@ struct MadePage {
 
 // The pages a run made, in writing order, kept compactly: a batch can make
 // hundreds of thousands, so the names share large blocks (NameStore) and the
-// digests one array, some 70 bytes a page in all.
+// digests one array, some 70 bytes a page in all. A batch run's names are
+// those its checked pages hold already: borrowed from that store, a page
+// costs its digest and a 4-byte index, some 25 bytes.
 class MadePages
 {
 public:
@@ -87,18 +89,35 @@ public:
     MadePages() = default;
     MadePages(std::initializer_list<MadePage> pages);
     MadePages(const QList<MadePage> &pages);
+    // Names are given as indexes into names (AddPage), which must outlive
+    // this and not change meanwhile.
+    explicit MadePages(const NameStore &names)
+        : borrowed(&names)
+    {}
 
+    // Room for count pages, so a big batch's arrays are not grown and
+    // copied as it goes.
+    void Reserve(qsizetype count);
     // fileName: UTF-8. A digest of another size (a dry run's, none) is kept
-    // as zero bytes.
+    // as zero bytes. Not for a store of borrowed names.
     [[nodiscard]] bool Add(QByteArrayView fileName, QByteArrayView digest);
-    qsizetype size() const { return names.size(); }
-    QByteArrayView FileName(qsizetype i) const { return names.Name(i); }
+    // The page of the borrowed names' index.
+    [[nodiscard]] bool AddPage(qsizetype index, QByteArrayView digest);
+    qsizetype size() const { return borrowed ? qsizetype(indexes.size()) : names.size(); }
+    QByteArrayView FileName(qsizetype i) const
+    {
+        return borrowed ? borrowed->Name(qsizetype(indexes[size_t(i)])) : names.Name(i);
+    }
     QByteArrayView Digest(qsizetype i) const { return QByteArrayView(digests).sliced(i * DigestSize, DigestSize); }
     // The pages' indexes in RecordOrder of their names.
     std::vector<std::uint32_t> ByName() const;
 
 private:
+    void AddDigest(QByteArrayView digest);
+
     NameStore names;
+    const NameStore *borrowed = nullptr;
+    std::vector<std::uint32_t> indexes; // into borrowed
     QByteArray digests;
 };
 
@@ -301,6 +320,7 @@ private:
     FolderHandle folder;
     int folderFd = -1; // folder's
     int journalFd = -1; // open for appending once this run has noted a page
+    QByteArray journalLine;
     int fd = -1;
     bool created = false; // this lock made the (empty) record file
     bool replaced = false; // an update has replaced it since

@@ -25,6 +25,16 @@ inline constexpr qint64 RecordLimit = qint64(1) << 30;
 // Names keep their letters; only what would break a line or a field is
 // encoded.
 void AppendEncoded(QByteArray &out, QByteArrayView utf8);
+// A digest in lower-case hex, as the record's lines hold it, with no
+// allocation of its own: a line is made for every page.
+inline void AppendHex(QByteArray &out, QByteArrayView digest)
+{
+    static constexpr char Hex[] = "0123456789abcdef";
+    for (const char c : digest) {
+        out += Hex[static_cast<unsigned char>(c) >> 4];
+        out += Hex[static_cast<unsigned char>(c) & 15];
+    }
+}
 QString PathIn(const QString &folder, const QString &name);
 Failure CannotReadRecord(const QString &path, const QString &reason);
 // The digest of the regular file name in the folder open as folderFd, read in

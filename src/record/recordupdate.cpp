@@ -131,7 +131,7 @@ public:
         buffer += '\t';
         AppendEncoded(buffer, name);
         buffer += '\t';
-        buffer += digest.toByteArray().toHex();
+        AppendHex(buffer, digest);
         buffer += '\n';
         if (buffer.size() >= 64 * 1024)
             Flush();
@@ -244,7 +244,9 @@ MaybeFailure PageRecordLock::Journal(QByteArrayView batch, QByteArrayView name, 
 {
     if (fd < 0)
         return failure;
-    QByteArray line;
+    // One buffer for every line of the run: a page costs no allocation here.
+    QByteArray &line = journalLine;
+    line.resize(0);
     if (journalFd < 0) {
         constexpr int Flags = O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
         journalFd = ::openat(folderFd, PageJournalFileName, Flags, 0666);
@@ -269,7 +271,7 @@ MaybeFailure PageRecordLock::Journal(QByteArrayView batch, QByteArrayView name, 
     line += '\t';
     AppendEncoded(line, name);
     line += '\t';
-    line += digest.toByteArray().toHex();
+    AppendHex(line, digest);
     line += '\n';
     // One write with O_APPEND, and no fsync: the journal is there for a run
     // killed between two system calls, which loses nothing the kernel has

@@ -61,6 +61,31 @@ int NameStore::CompareNames(const char *a, const char *b)
     }
 }
 
+bool NameStore::FoldedBefore(const char *a, const char *b)
+{
+    for (;;) {
+        std::uint64_t wa;
+        std::uint64_t wb;
+        std::memcpy(&wa, a, sizeof wa);
+        std::memcpy(&wb, b, sizeof wb);
+        if (wa == wb) {
+            if (HasZeroByte(wa))
+                return false;
+            a += sizeof wa;
+            b += sizeof wb;
+            continue;
+        }
+        for (size_t i = 0; i < sizeof wa; ++i, ++a, ++b) {
+            const unsigned char x = FoldAscii(static_cast<unsigned char>(*a));
+            const unsigned char y = FoldAscii(static_cast<unsigned char>(*b));
+            if (x != y)
+                return x < y;
+            if (x == 0)
+                return false;
+        }
+    }
+}
+
 bool NameStore::Add(QByteArrayView name, qint64 modified)
 {
     const size_t length = static_cast<size_t>(name.size());

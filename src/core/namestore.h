@@ -43,6 +43,11 @@ public:
     // Name order (as Sort) of two NUL-terminated names, each with at least
     // seven readable bytes after its NUL: -1, 0 or 1.
     static int CompareNames(const char *a, const char *b);
+    // Whether a comes before b with ASCII letters folded to lower case and
+    // no tie broken (equal names so folded are neither): the order that
+    // finds two names a disk ignoring letter case takes for one. The same
+    // names as CompareNames.
+    static bool FoldedBefore(const char *a, const char *b);
 
 private:
     void EndBlock();

@@ -80,11 +80,6 @@ QString Duplicate(const Page &first, const Page &second)
               .arg(Quoted(Shown(first.BaseName + ".php")), Quoted(Shown(second.BaseName + ".php")));
 }
 
-char AsciiLower(char c)
-{
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 } // namespace
 
 QString SourceLine::Text() const
@@ -147,7 +142,10 @@ MaybeFailure CheckPages(std::shared_ptr<const PageSource> source, const QString 
     NameStore fileNames;
     // Names with letters beyond ASCII are compared case-folded, so that the
     // comparison covers those letters too; the rest fold as they compare.
-    QHash<qsizetype, QByteArray> folded;
+    // They are kept in a store of their own, which the fast comparison of
+    // whole words needs (NameStore::FoldedBefore).
+    QHash<qsizetype, std::uint32_t> folded;
+    NameStore foldedNames;
     QByteArray fileName;
     // The first page at fault is told: one whose texts are wrong, or the
     // later of two of one name, whichever comes first. The names are known
@@ -171,8 +169,11 @@ MaybeFailure CheckPages(std::shared_ptr<const PageSource> source, const QString 
         if (!fileNames.Add(fileName))
             return Failure::Plain(QCoreApplication::translate("Pages", "too many pages in one run"));
         const QByteArrayView key = page.BaseName;
-        if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; }))
-            folded.insert(i, Shown(key).toCaseFolded().toUtf8() + ".php");
+        if (std::any_of(key.begin(), key.end(), [](char c) { return static_cast<unsigned char>(c) >= 128; })) {
+            if (!foldedNames.Add(Shown(key).toCaseFolded().toUtf8() + ".php"))
+                return Failure::Plain(QCoreApplication::translate("Pages", "too many pages in one run"));
+            folded.insert(i, std::uint32_t(foldedNames.size() - 1));
+        }
     }
 
     // Two pages of one file name, letter case aside: sorted by the folded
@@ -182,20 +183,11 @@ MaybeFailure CheckPages(std::shared_ptr<const PageSource> source, const QString 
         if (!folded.isEmpty()) {
             const auto found = folded.constFind(i);
             if (found != folded.cend())
-                return found->constData();
+                return foldedNames.Data(*found);
         }
         return fileNames.Data(i);
     };
-    const auto foldedLess = [](const char *a, const char *b) {
-        for (;; ++a, ++b) {
-            const char x = AsciiLower(*a);
-            const char y = AsciiLower(*b);
-            if (x != y)
-                return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
-            if (x == '\0')
-                return false;
-        }
-    };
+    const auto foldedLess = [](const char *a, const char *b) { return NameStore::FoldedBefore(a, b); };
     std::vector<std::uint32_t> order(static_cast<size_t>(fileNames.size()));
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<std::uint32_t>(i);

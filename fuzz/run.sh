@@ -34,10 +34,10 @@ TMPDIR=$scratch "$executable" "$@" "$workdir/corpus" >"$log" 2>&1 || status=$?
 # its final statistics.
 last=$(grep -E '^#[0-9]+.* cov: ' "$log" | tail -n 1 || true)
 field() { printf '%s\n' "$last" | sed -n "s/.* $1: \([^ ]*\).*/\1/p"; }
-stat() { sed -n "s/^stat::$1: *//p" "$log" | tail -n 1; }
-runs=$(stat number_of_executed_units)
-speed=$(stat average_exec_per_sec)
-added=$(stat new_units_added)
+final() { sed -n "s/^stat::$1: *//p" "$log" | tail -n 1; }
+runs=$(final number_of_executed_units)
+speed=$(final average_exec_per_sec)
+added=$(final new_units_added)
 corpus=$(field corp)
 printf '%s: %s runs, %s exec/s, corpus %s inputs (%s new), cov %s, ft %s\n' "$name" "${runs:-?}" "${speed:-?}" \
   "${corpus%%/*}" "${added:-?}" "$(field cov)" "$(field ft)"

@@ -1732,8 +1732,14 @@ private Q_SLOTS:
     // 600 MB to check, the program itself under 150 MB.
     void outOfMemoryIsAFailure()
     {
+        // g++ says it builds under the sanitizer with __SANITIZE_ADDRESS__,
+        // clang through __has_feature.
 #if defined(__SANITIZE_ADDRESS__)
         QSKIP("the address sanitizer reserves more address space than the limit allows");
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+        QSKIP("the address sanitizer reserves more address space than the limit allows");
+#endif
 #endif
         const QString data = dir->filePath(u"data"_s);
         QCOMPARE(RunProgram({u"data"_s, u"export"_s, data}, dir->path()).status, 0);

@@ -434,6 +434,49 @@ private Q_SLOTS:
         ReadBack(saved + u"/site.ods"_s);
     }
 
+    // A damaged workbook is refused, saying why, and soon: a content.xml
+    // whose compressed bytes cannot be unpacked once kept the reader asking
+    // for more without end.
+    void damagedWorkbook_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("not a zip archive") << u"not a zip"_s << u"not a zip archive"_s;
+        QTest::newRow("content.xml that cannot be unpacked")
+            << u"content.xml"_s << u"cannot unpack content.xml (zip error"_s;
+    }
+
+    void damagedWorkbook()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QString, said);
+        const QString path = dir->filePath(u"site.ods"_s);
+        QVERIFY(!ExportSiteData(path, SiteData::BuiltIn(), {}));
+        QByteArray bytes = ReadBytes(path);
+        if (damage == u"not a zip") {
+            bytes = "PK\x03\x04 and no more";
+        } else {
+            // The local header of content.xml (30 bytes, then the name and
+            // an extra field), deflated; the first byte of its data made a
+            // block of the type deflate reserves, which no reader unpacks.
+            const qsizetype name = bytes.indexOf("content.xml");
+            QVERIFY(name >= 30);
+            const qsizetype header = name - 30;
+            QVERIFY(bytes.sliced(header).startsWith("PK\x03\x04"));
+            const auto word = [&bytes, header](qsizetype at) {
+                return static_cast<unsigned char>(bytes[header + at])
+                    | static_cast<unsigned char>(bytes[header + at + 1]) << 8;
+            };
+            QCOMPARE(word(8), 8); // deflated
+            bytes[name + word(26) + word(28)] = '\x07';
+        }
+        QVERIFY(WriteBytes(path, bytes));
+        SiteData read;
+        const QString problem = Text(LoadSiteData(path, read));
+        QVERIFY2(problem.startsWith(path + u": not an OpenDocument spreadsheet (.ods) that can be read: "_s + said),
+                 qPrintable(problem));
+    }
+
 
     void appendedPlace()
     {

@@ -62,7 +62,7 @@ public:
 
     QString Read()
     {
-        while (problem.isEmpty() && !xml.atEnd()) {
+        while (More()) {
             if (xml.readNext() != QXmlStreamReader::StartElement)
                 continue;
             if (xml.namespaceUri() == TableNs && xml.name() == u"table")
@@ -89,7 +89,7 @@ private:
         }
         qint64 row = 0;
         int depth = 0;
-        while (problem.isEmpty() && !xml.atEnd()) {
+        while (More()) {
             const QXmlStreamReader::TokenType token = xml.readNext();
             if (token == QXmlStreamReader::EndElement) {
                 if (depth-- == 0)
@@ -180,7 +180,7 @@ private:
 
     void ReadParagraph(QString &text)
     {
-        while (!xml.atEnd()) {
+        while (More()) {
             const QXmlStreamReader::TokenType token = xml.readNext();
             if (token == QXmlStreamReader::Characters) {
                 text += xml.text();
@@ -213,6 +213,12 @@ private:
         }
     }
 
+    // Whether to read on. A content.xml that cannot be unpacked (a
+    // damaged file) ends early, and the XML reader, waiting for more of a
+    // device that is not at its end, would say neither that it is at the
+    // end nor anything but that error, however often it is asked.
+    bool More() const { return problem.isEmpty() && !xml.atEnd() && !xml.hasError(); }
+
     void Refuse(const QString &why)
     {
         if (problem.isEmpty())
@@ -240,6 +246,9 @@ QString ReadWorkbook(const QByteArray &file, const QStringList &wanted, QList<Wo
             .arg(content.getZipError());
     QList<WorkbookSheet> read;
     const QString problem = ContentReader(&content, wanted, read).Read();
+    if (content.getZipError() != UNZ_OK)
+        return QCoreApplication::translate("SiteData", "cannot unpack content.xml (zip error %1)")
+            .arg(content.getZipError());
     if (!problem.isEmpty())
         return problem;
     sheets = std::move(read);

@@ -10,11 +10,19 @@
 
 #include <algorithm>
 #include <memory>
+#include <new>
 
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_CLANG_ASAN
+#endif
+#endif
 
 using namespace Qt::StringLiterals;
 
@@ -477,6 +485,43 @@ private Q_SLOTS:
                 UpdatePageRecord(lock, u"towns"_s, {{PageName(1), PageDigest(PageBytes(1))}}, PruneMode::Keep).Failure),
             QString());
         QVERIFY(!QFileInfo::exists(journalFile));
+    }
+
+    // A killed run's journal costs the next status or run its size in
+    // memory, not what a record may take at most: in a process allowed
+    // 512 MiB more address space than it has, both read and replay it.
+    void journalReadWithinLittleMemory()
+    {
+#if defined(__SANITIZE_ADDRESS__) || defined(UNDER_CLANG_ASAN)
+        QSKIP("the address sanitizer reserves more address space than the limit allows");
+#endif
+        const QString out = dir->path();
+        QVERIFY(WriteBytes(dir->filePath(PageName(1)), PageBytes(1)));
+        QVERIFY(WriteBytes(dir->filePath(QString::fromLatin1(PageJournalFileName)),
+                           "towns\t" + PageName(1).toUtf8() + '\t' + PageDigest(PageBytes(1)).toHex() + '\n'));
+        QFile statm(u"/proc/self/statm"_s);
+        QVERIFY(statm.open(QIODevice::ReadOnly));
+        const rlim_t used = statm.readLine().split(' ').value(0).toULongLong() * rlim_t(::sysconf(_SC_PAGESIZE));
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            const rlimit limit{used + (rlim_t(512) << 20), used + (rlim_t(512) << 20)};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                ::_exit(3);
+            try {
+                const FolderState state = ReadFolderState(out);
+                if (state.Batches.size() != 1 || state.Batches[0].AsWritten != 1)
+                    ::_exit(1);
+                PageRecordLock lock(out);
+                ::_exit(lock.Record().Batch(u"towns"_s).size() == 1 ? 0 : 2);
+            } catch (const std::bad_alloc &) {
+                ::_exit(4);
+            }
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0); // 4: out of memory
     }
 
     // Runs into one folder take turns: a second run waits for the first to

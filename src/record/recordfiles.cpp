@@ -209,7 +209,11 @@ std::optional<QByteArray> ReadJournal(int folderFd, bool *usable)
     QFile file;
     if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= RecordLimit
         && file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
-        text = file.read(RecordLimit);
+        // Its size, not the limit: read() takes room for as many bytes as it
+        // is allowed first, and a journal of three lines would cost a run
+        // 2 GB of address space. Lines a run appends meanwhile are left for
+        // the next read, as a torn last line is.
+        text = file.read(info.st_size);
     else if (usable)
         *usable = false;
     ::close(fd);

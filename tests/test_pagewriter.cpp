@@ -6,6 +6,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <array>
 #include <functional>
 #include <memory>
 
@@ -122,6 +123,42 @@ private Q_SLOTS:
         QCOMPARE(lines[1].size(), 13);
     }
 
+    // A batch makes each page straight into one buffer (Render); it must
+    // hold the very bytes the lines make, whatever the template, and the
+    // buffer a longer page left behind must not show through a shorter one.
+    void renderedAsTheLines_data()
+    {
+        QTest::addColumn<QByteArray>("templateText"); // empty: the built-in one
+        QTest::newRow("built-in") << QByteArray();
+        QTest::newRow("placeholders at both ends of a line")
+            << QByteArray("{{title}} and {{sql_key}}\n<a href=\"{{credit_url}}\">{{title}}</a>\n");
+        QTest::newRow("two on one line, touching") << QByteArray("<p>{{title}}{{sql_key}}</p>\n");
+        QTest::newRow("no line end at the end, byte-order mark, CR LF")
+            << QByteArray("\xEF\xBB\xBF<p>\r\n\r\n{{title}}</p>");
+        QTest::newRow("only a placeholder") << QByteArray("<p>{{title}}</p>");
+    }
+
+    void renderedAsTheLines()
+    {
+        QFETCH(QByteArray, templateText);
+        PageTemplate pageTemplate;
+        if (!templateText.isEmpty()) {
+            PageTemplate::Problem problem;
+            pageTemplate = PageTemplate::Parse(templateText, problem);
+            QVERIFY2(problem.Text.isEmpty(), qPrintable(problem.Text));
+        }
+        QByteArray buffer;
+        const QList<std::array<QByteArray, 3>> pages{
+            {"https://www.example.com", "Chácara em Águas de Lindóia com piscina e muito verde", "Águas de Lindóia"},
+            {"https://a.b", "x", ""},
+            {"https://www.example.com", "", "k"},
+        };
+        for (const auto &[url, title, key] : pages) {
+            pageTemplate.Render(buffer, url, title, key);
+            QCOMPARE(buffer, Utf8WithBom(pageTemplate.Lines(url, title, key)));
+        }
+    }
+
     void save_data()
     {
         QTest::addColumn<QByteArrayList>("lines");
@@ -188,6 +225,18 @@ private Q_SLOTS:
             << QByteArrayList{"a", "b", "B", "A"} << same.arg(u"\"b.php\""_s, u"\"B.php\""_s);
         QTest::newRow("beyond ascii") << QByteArrayList{"\xC3\x87\xC3\xA3o", "z", "\xC3\xA7\xC3\x83o"}
                                       << same.arg(u"\"Ção.php\""_s, u"\"çÃo.php\""_s);
+        // Names are compared eight bytes at a time: differences on either
+        // side of a word's edge, and a name that ends where a word does.
+        QTest::newRow("case differs at a word's last byte")
+            << QByteArrayList{"abcdefgH", "z", "abcdefgh"} << same.arg(u"\"abcdefgH.php\""_s, u"\"abcdefgh.php\""_s);
+        QTest::newRow("case differs past the first word")
+            << QByteArrayList{"chacara-em-Municipio-0001-a3", "z", "CHACARA-EM-municipio-0001-A3"}
+            << same.arg(u"\"chacara-em-Municipio-0001-a3.php\""_s, u"\"CHACARA-EM-municipio-0001-A3.php\""_s);
+        QTest::newRow("long shared beginning, other names")
+            << QByteArrayList{"chacara-em-municipio-0001-a3", "chacara-em-municipio-0002-a3", "ab"} << QString();
+        QTest::newRow("one name the other's beginning")
+            << QByteArrayList{"abcdefghABCD", "abcdefghABCDx", "ab"} << QString();
+        QTest::newRow("a word longer by one byte") << QByteArrayList{"abcd", "abcd1", "ab"} << QString();
     }
 
     void firstPageAtFaultIsTold()

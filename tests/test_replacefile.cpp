@@ -48,6 +48,10 @@ WriteResult Replace(const QString &way, const QString &path, const QByteArray &b
         const QString name = path.mid(slash + 1);
         if (way.endsWith(u"named"))
             return ReplaceFileIn(folder, name, bytes, FileReplacement::Way::Named, NameWas::Unknown);
+        // A batch's own way: the name as its bytes, straight to the system calls.
+        if (way.contains(u"bytes"))
+            return ReplaceFileAt(folder, QFile::encodeName(name), bytes,
+                                 way.endsWith(u"free") ? NameWas::Free : NameWas::Unknown);
         return ReplaceFile(folder, name, bytes, way.endsWith(u"free") ? NameWas::Free : NameWas::Unknown);
     }
     FileReplacement file(path);
@@ -67,6 +71,8 @@ void AddWays()
     QTest::newRow("through the folder, unnamed") << u"through the folder, unnamed"_s;
     QTest::newRow("through the folder, named") << u"through the folder, named"_s;
     QTest::newRow("through the folder, said free") << u"through the folder, said free"_s;
+    QTest::newRow("through the folder, by its bytes") << u"through the folder, by its bytes"_s;
+    QTest::newRow("through the folder, by its bytes, said free") << u"through the folder, by its bytes, said free"_s;
 }
 
 // A process that ran and is gone, as a killed writer is: its pid and start

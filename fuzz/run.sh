@@ -28,6 +28,12 @@ set -- -max_total_time="$seconds" -rss_limit_mb=256 -timeout=1 -detect_leaks=1 -
 [ -f "$here/$name.dict" ] && set -- "$@" -dict="$here/$name.dict"
 log=$workdir/log
 status=0
+# The limit on memory is meant for what one input makes the reader take, so
+# AddressSanitizer keeps little of what was freed for its use-after-free
+# checks (256 MiB by default, which alone would reach the limit over a long
+# run) and hands freed memory back to the system. Given options win.
+ASAN_OPTIONS=quarantine_size_mb=16:allocator_release_to_os_interval_ms=500${ASAN_OPTIONS:+:$ASAN_OPTIONS}
+export ASAN_OPTIONS
 TMPDIR=$scratch "$executable" "$@" "$workdir/corpus" >"$log" 2>&1 || status=$?
 
 # libFuzzer's last status line ("#N DONE cov: C ft: F corp: U/Sb ...") and

@@ -9,7 +9,7 @@
 # WORKDIR (created) keeps the log and whatever was found; NAME's seeds are
 # fuzz/corpus/NAME/, its dictionary fuzz/NAME.dict when there is one.
 # Non-zero when the target crashed, a sanitizer or the leak check reported,
-# an input took over a second or the run more than 256 MiB.
+# an input took over a second or an allocation of more than 256 MiB.
 set -eu
 name=$1 executable=$2 seconds=$3 workdir=$4
 here=$(cd "$(dirname "$0")" && pwd)
@@ -23,15 +23,19 @@ cp -R "$here/corpus/$name/." "$workdir/corpus/"
 # memory (/dev/shm) where there is one, so a run does not wear a disk.
 scratch=$(mktemp -d -p /dev/shm 2>/dev/null || mktemp -d -p "$workdir")
 trap 'rm -rf "$scratch"' EXIT
-set -- -max_total_time="$seconds" -rss_limit_mb=256 -timeout=1 -detect_leaks=1 -print_final_stats=1 \
+# One input may allocate at most 256 MiB (-malloc_limit_mb). The process as a
+# whole is held to 2 GiB: under AddressSanitizer its resident memory grows
+# with the sanitizer's own records over a long run (some 200 MiB in 200,000
+# inputs, the live heap staying near 25 MiB), which says nothing of an input.
+set -- -max_total_time="$seconds" -malloc_limit_mb=256 -rss_limit_mb=2048 -timeout=1 -detect_leaks=1 \
+  -print_final_stats=1 \
   -artifact_prefix="$workdir/found/"
 [ -f "$here/$name.dict" ] && set -- "$@" -dict="$here/$name.dict"
 log=$workdir/log
 status=0
-# The limit on memory is meant for what one input makes the reader take, so
 # AddressSanitizer keeps little of what was freed for its use-after-free
-# checks (256 MiB by default, which alone would reach the limit over a long
-# run) and hands freed memory back to the system. Given options win.
+# checks (256 MiB by default) and hands freed memory back to the system, so
+# the process's memory stays near what the inputs take. Given options win.
 ASAN_OPTIONS=quarantine_size_mb=16:allocator_release_to_os_interval_ms=500${ASAN_OPTIONS:+:$ASAN_OPTIONS}
 export ASAN_OPTIONS
 TMPDIR=$scratch "$executable" "$@" "$workdir/corpus" >"$log" 2>&1 || status=$?

@@ -26,11 +26,14 @@ constexpr bool HasZeroByte(std::uint64_t word)
 
 } // namespace
 
+namespace {
+
+// The order of two names with ASCII letters folded (-1, 0 or 1); tie is set
+// to the plain byte order where letter case alone first tells them apart.
 // Runs of equal bytes (a folder's names share long beginnings) are passed
 // over a word at a time.
-int NameStore::CompareNames(const char *a, const char *b)
+int CompareFolded(const char *a, const char *b, int &tie)
 {
-    int tie = 0;
     for (;;) {
         std::uint64_t wa;
         std::uint64_t wb;
@@ -38,7 +41,7 @@ int NameStore::CompareNames(const char *a, const char *b)
         std::memcpy(&wb, b, sizeof wb);
         if (wa == wb) {
             if (HasZeroByte(wa))
-                return tie;
+                return 0;
             a += sizeof wa;
             b += sizeof wb;
             continue;
@@ -48,7 +51,7 @@ int NameStore::CompareNames(const char *a, const char *b)
             const auto y = static_cast<unsigned char>(*b);
             if (x == y) {
                 if (x == 0)
-                    return tie;
+                    return 0;
                 continue;
             }
             const unsigned char fx = FoldAscii(x);
@@ -61,29 +64,19 @@ int NameStore::CompareNames(const char *a, const char *b)
     }
 }
 
+} // namespace
+
+int NameStore::CompareNames(const char *a, const char *b)
+{
+    int tie = 0;
+    const int folded = CompareFolded(a, b, tie);
+    return folded != 0 ? folded : tie;
+}
+
 bool NameStore::FoldedBefore(const char *a, const char *b)
 {
-    for (;;) {
-        std::uint64_t wa;
-        std::uint64_t wb;
-        std::memcpy(&wa, a, sizeof wa);
-        std::memcpy(&wb, b, sizeof wb);
-        if (wa == wb) {
-            if (HasZeroByte(wa))
-                return false;
-            a += sizeof wa;
-            b += sizeof wb;
-            continue;
-        }
-        for (size_t i = 0; i < sizeof wa; ++i, ++a, ++b) {
-            const unsigned char x = FoldAscii(static_cast<unsigned char>(*a));
-            const unsigned char y = FoldAscii(static_cast<unsigned char>(*b));
-            if (x != y)
-                return x < y;
-            if (x == 0)
-                return false;
-        }
-    }
+    int tie = 0;
+    return CompareFolded(a, b, tie) < 0;
 }
 
 bool NameStore::Add(QByteArrayView name, qint64 modified)

@@ -1,3 +1,4 @@
+#include "core/filecomparison.h"
 #include "core/replacefile.h"
 #include "core/replacefile_p.h"
 #include "testsupport.h"
@@ -389,6 +390,38 @@ private Q_SLOTS:
         QCOMPARE(Text(forecast.Failure), failure.arg(dir->path()));
         QCOMPARE(Entries(dir->path()), before);
         QCOMPARE(Lstat(page).st_mtim.tv_nsec, was.st_mtim.tv_nsec);
+    }
+
+    // The old file may change between its opening (when its size is taken)
+    // and its reading: one that grew, shrank or was rewritten meanwhile does
+    // not hold the bytes, whatever its size said.
+    void changedAfterOpening_data()
+    {
+        QTest::addColumn<QByteArray>("meanwhile"); // the file's bytes once opened
+        const QByteArray page = "\xEF\xBB\xBF<?php\r\n" + QByteArray(1500, 'x') + "\r\n";
+        QTest::newRow("left as it was") << page;
+        QTest::newRow("grew by a byte") << page + "y";
+        QTest::newRow("grew by a page") << page + page;
+        QTest::newRow("cut short by a byte") << page.chopped(1);
+        QTest::newRow("emptied") << QByteArray();
+        QTest::newRow("rewritten, same size") << QByteArray(page).replace(1400, 1, "y");
+    }
+    void changedAfterOpening()
+    {
+        QFETCH(QByteArray, meanwhile);
+        const QByteArray page = "\xEF\xBB\xBF<?php\r\n" + QByteArray(1500, 'x') + "\r\n";
+        const QString path = dir->filePath(u"p.php"_s);
+        QVERIFY(WriteBytes(path, page));
+        OldFile old(Encoded(path).constData());
+        QVERIFY(old.Matches());
+        QCOMPARE(old.Size(), page.size());
+        // Through the same inode, as another writer would.
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.resize(0));
+        QCOMPARE(file.write(meanwhile), meanwhile.size());
+        file.close();
+        QCOMPARE(old.HoldsOnly(page), meanwhile == page);
     }
 
 private:

@@ -73,6 +73,37 @@ bool OldFile::EndsHere()
     return fd >= 0 && ReadUpTo(fd, &byte, 1) == 0;
 }
 
+bool OldFile::HoldsOnly(QByteArrayView bytes)
+{
+    if (fd < 0)
+        return false;
+    // One byte more than the bytes tells a file that grew since it was
+    // opened. A read of a regular file that stops short has met its end, so
+    // it needs no second read to find the end; any other short read goes on
+    // as Compare and EndsHere do.
+    thread_local std::vector<char> buffer;
+    const qsizetype want = bytes.size() + 1;
+    buffer.resize(static_cast<size_t>(want));
+    ssize_t n;
+    do
+        n = ::read(fd, buffer.data(), static_cast<size_t>(want));
+    while (n < 0 && errno == EINTR);
+    if (n < 0 || n > bytes.size()) {
+        Close();
+        return false;
+    }
+    if (std::memcmp(buffer.data(), bytes.data(), static_cast<size_t>(n)) != 0) {
+        Close();
+        return false;
+    }
+    if (n == bytes.size() && bytes.size() == size)
+        return true;
+    if (n == 0)
+        return false;
+    Compare(bytes.sliced(n));
+    return EndsHere();
+}
+
 bool HoldsExactly(const char *path, QByteArrayView content)
 {
     return HoldsExactly(AT_FDCWD, path, content);
@@ -83,9 +114,7 @@ bool HoldsExactly(int folderFd, const char *path, QByteArrayView content)
     OldFile old(folderFd, path);
     if (!old.Matches() || old.Size() != content.size())
         return false;
-    old.Compare(content);
-    // The extra byte tells a file that grew since it was opened.
-    return old.EndsHere();
+    return old.HoldsOnly(content);
 }
 
 WriteForecast ForecastReplaceFile(const QString &fileName, QByteArrayView content)

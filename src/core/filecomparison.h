@@ -49,6 +49,9 @@ public:
     void Compare(QByteArrayView bytes);
     // Whether the file matched and holds nothing more.
     bool EndsHere();
+    // Compare then EndsHere, in one read when the file is as long as the
+    // bytes: the whole cost of a page left alone.
+    bool HoldsOnly(QByteArrayView bytes);
 
 private:
     int fd = -1;

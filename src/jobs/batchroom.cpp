@@ -105,6 +105,18 @@ MaybeFailure CheckBatchRoom(const PageOutput &output, const SiteData &data, cons
         return std::nullopt;
     const BatchPages pages(data, batch, places);
     const PageSizes sizes(data.Template, output.CreditSiteUrl);
+    // What the batch would need if none of its names were taken is an upper
+    // bound; when the disk holds that, no file needs a look. A rerun on a
+    // roomy disk then costs no listing and no stat per page.
+    qint64 whole = 0;
+    qint64 biggest = 0;
+    for (qsizetype i = 0; i < pages.Count(); ++i) {
+        const qint64 room = RoomTaken::Rounded(sizes.Of(pages.TextSizes(i)), space->BlockBytes);
+        biggest = std::max(biggest, room);
+        whole = Added(whole, room);
+    }
+    if (Added(whole, biggest) <= space->FreeBytes && (space->FreeFiles < 0 || pages.Count() <= space->FreeFiles))
+        return std::nullopt;
     const RoomTaken taken(output.Folder, space->BlockBytes);
     // Each page needs the room it takes beyond what the file of its name
     // takes now: a page no bigger than its old file needs none.

@@ -472,7 +472,10 @@ private Q_SLOTS:
         PageRecordLock lock(out);
         QCOMPARE(Text(lock.Failure()), QString());
         QVERIFY(lock.Record().isEmpty());
-        const MaybeFailure noted = lock.Journal("towns", PageName(1).toUtf8(), PageDigest(PageBytes(1)));
+        const QByteArray name = PageName(1).toUtf8();
+        const QByteArray digest = PageDigest(PageBytes(1));
+        const PageNote note{name, digest};
+        const MaybeFailure noted = lock.Journal("towns", {&note, 1});
         if (kind == u"folder"_s) {
             QVERIFY(Text(noted).contains(QString::fromLatin1(PageJournalFileName)));
             return;

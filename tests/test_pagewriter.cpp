@@ -3,6 +3,8 @@
 #include "pages/pagewriter.h"
 #include "testsupport.h"
 
+#include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -255,6 +257,107 @@ private Q_SLOTS:
             QCOMPARE(checked.Count(), names.size());
             QCOMPARE(checked.FileName(2), QByteArrayView("ab.php"));
         }
+    }
+
+    // The journal hears of each page before the page takes its name, in
+    // writing order, with the digest of the bytes it then holds; a page the
+    // record holds as it is needs no line. A journal that fails stops the
+    // run before the first page it was to hear of: the pages written are
+    // exactly those it heard of before.
+    void journalHearsBeforeEachPage_data()
+    {
+        QTest::addColumn<int>("failingCall"); // 0: none fails
+        QTest::addColumn<int>("recordedPages"); // the first ones, held by the record as they are
+        QTest::newRow("fresh") << 0 << 0;
+        QTest::newRow("record holds some") << 0 << 45;
+        QTest::newRow("record holds all") << 0 << 100;
+        QTest::newRow("first call fails") << 1 << 0;
+        QTest::newRow("a later call fails") << 3 << 0;
+        QTest::newRow("a later call fails, record holds some") << 2 << 45;
+    }
+    void journalHearsBeforeEachPage()
+    {
+        QFETCH(int, failingCall);
+        QFETCH(int, recordedPages);
+        QList<Page> list;
+        for (int i = 0; i < 100; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            list.append({"Title " + n, "key " + n, "page-" + n, {}});
+        }
+        CheckedPages pages;
+        QCOMPARE(Text(CheckPages(list, dir->path(), pages)), QString());
+        QMap<QByteArray, QByteArray> record; // name -> digest
+        for (int i = 0; i < recordedPages; ++i) {
+            const Page &page = list[i];
+            record.insert(page.BaseName + ".php",
+                          PageDigest(Utf8WithBom(PageLines(Credit, page.Title.toStdString(), page.SqlKey.toStdString()))));
+        }
+
+        QMap<QByteArray, QByteArray> noted; // name -> digest, as the journal heard
+        QByteArrayList order; // names as the journal heard them
+        QList<qsizetype> made;
+        QStringList told;
+        int calls = 0;
+        qsizetype notedBeforeFailure = -1;
+        PageOutput output{dir->path(), Credit, [&](const QString &name, PageOutcome outcome) {
+                              told << name + (outcome == PageOutcome::Failed ? u" failed"_s : QString());
+                          }};
+        output.Folder = FolderHandle::Open(dir->path());
+        const PagesResult result = WritePages(
+            output, pages,
+            {.Recorded = [&](QByteArrayView name) { return QByteArrayView(record.value(name.toByteArray())); },
+             .Journal =
+                 [&](std::span<const PageNote> notes) -> MaybeFailure {
+                     if (++calls == failingCall) {
+                         notedBeforeFailure = order.size();
+                         order << notes[0].FileName.toByteArray() + " (failed)";
+                         return Failure::Plain(u"journal full"_s);
+                     }
+                     for (const PageNote &note : notes) {
+                         // Heard before its page is there.
+                         if (QFileInfo::exists(dir->filePath(QString::fromUtf8(note.FileName))))
+                             return Failure::Plain(u"heard late: "_s + QString::fromUtf8(note.FileName));
+                         noted.insert(note.FileName.toByteArray(), note.Digest.toByteArray());
+                         order << note.FileName.toByteArray();
+                     }
+                     return std::nullopt;
+                 },
+             .Made =
+                 [&](qsizetype i, QByteArrayView digest) {
+                     const QByteArray name = pages.FileName(i).toByteArray();
+                     // Only a page the journal heard of with these bytes, or
+                     // one the record holds as it is.
+                     const QByteArray known = noted.contains(name) ? noted.value(name) : record.value(name);
+                     if (known != digest || digest != PageDigest(ReadBytes(dir->filePath(QString::fromUtf8(name)))))
+                         return false;
+                     made << i;
+                     return true;
+                 }});
+
+        QByteArrayList expectedOrder;
+        for (qsizetype i = recordedPages; i < 100; ++i)
+            expectedOrder << pages.FileName(i).toByteArray();
+        if (failingCall == 0) {
+            QCOMPARE(Text(result.Failure), QString());
+            QCOMPARE(order, expectedOrder);
+            QCOMPARE(made.size(), 100);
+            QCOMPARE(told.size(), 100);
+            QCOMPARE(Entries(dir->path()).size(), 100);
+            if (recordedPages == 100)
+                QCOMPARE(calls, 0);
+            return;
+        }
+        QCOMPARE(Text(result.Failure), u"journal full"_s);
+        QVERIFY(notedBeforeFailure >= 0);
+        // Written: the pages the record held and those heard of before.
+        const qsizetype written = recordedPages + notedBeforeFailure;
+        QCOMPARE(made.size(), written);
+        for (qsizetype i = 0; i < written; ++i)
+            QCOMPARE(made[i], i);
+        QCOMPARE(Entries(dir->path()).size(), written);
+        QCOMPARE(order.last(), pages.FileName(written).toByteArray() + " (failed)");
+        QCOMPARE(told.size(), written + 1);
+        QCOMPARE(told.last(), QString::fromUtf8(pages.FileName(written)) + u" failed"_s);
     }
 
     void sameNameTwiceKeepsLaterPage()

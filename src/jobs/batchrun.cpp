@@ -105,7 +105,7 @@ MaybeFailure GenerateBatch(const PageOutput &given, const SiteData &data, const 
     const PagesResult written = WritePages(
         output, pages,
         {.Recorded = [&known](QByteArrayView name) { return known.DigestOf(name); },
-         .Journal = [&](QByteArrayView name, QByteArrayView digest) { return lock.Journal(batchField, name, digest); },
+         .Journal = [&](std::span<const PageNote> notes) { return lock.Journal(batchField, notes); },
          .Made = [&made](qsizetype page, QByteArrayView digest) { return made.AddPage(page, digest); }});
 
     // The record always holds what the run left on disk, even after it

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 
@@ -109,41 +111,51 @@ Failure Cancelled(qsizetype done, qsizetype total)
 
 namespace {
 
-// What a run reuses from page to page: the buffer each page is made into
-// and the hash, so that a page costs no allocation of its own.
-struct PageWork {
-    QByteArray content;
+// Pages made ahead of their writing, so that their journal lines go in one
+// write instead of one each: a page's own line costs a system call of about
+// what its file's creation does. At most this many, and about this many
+// bytes unless one page alone is bigger, so that a big template does not
+// multiply the run's memory.
+constexpr qsizetype PagesAhead = 32;
+constexpr qsizetype BytesAhead = 64 * 1024;
+
+// What a run reuses from page to page: the buffers the pages ahead are made
+// into, their digests and the hash, so that a page costs no allocation of
+// its own.
+struct PagesAheadWork {
+    struct Made {
+        QByteArray content;
+        char digest[PageDigestSize];
+        QByteArrayView recorded; // the record's digest for its name, if any
+        bool blank = false;
+        QByteArrayView Digest() const { return {digest, PageDigestSize}; }
+    };
+    std::array<Made, PagesAhead> made;
+    std::vector<PageNote> notes;
     PageDigester digester;
 };
 
-// Saves (or, in a dry run, forecasts) the page of index i; recorded: the
-// digest a record holds for its name (empty: none). A page made is told to
-// recording.Made with the digest of its bytes, after the journal has heard
-// of it.
-PageResult WriteOne(const PageOutput &output, const Page &page, qsizetype i, QByteArrayView fileName,
-                    NameWas namedBefore, QByteArrayView recorded, const PageRecording &recording, PageWork &work)
+// Forecasts the page of index i, changing nothing.
+PageResult ForecastOne(const PageOutput &output, const Page &page, QByteArrayView fileName, NameWas namedBefore)
 {
-    if (output.DryRun) {
-        const QByteArrayList lines =
-            PageLines(output.CreditSiteUrl, View(page.Title), View(page.SqlKey), output.Template);
-        return SaveUtf8WithBom(output.Folder.PathOf(QString::fromUtf8(fileName)), lines, true, namedBefore);
-    }
-    output.Template.Render(work.content, output.CreditSiteUrl, page.Title, page.SqlKey);
-    // Blank lines write nothing and leave any file of the name as it is: not
-    // made, so never recorded, nor ever pruned.
-    if (Blank(work.content))
+    const QByteArrayList lines = PageLines(output.CreditSiteUrl, View(page.Title), View(page.SqlKey), output.Template);
+    return SaveUtf8WithBom(output.Folder.PathOf(QString::fromUtf8(fileName)), lines, true, namedBefore);
+}
+
+// Saves a page made ahead: one that is blank writes nothing and leaves any
+// file of the name as it is (not made, so never recorded, nor ever pruned).
+// A page made is told to recording.Made with the digest of its bytes.
+PageResult SaveOne(const PageOutput &output, const PagesAheadWork::Made &page, qsizetype i,
+                   QByteArrayView fileName, NameWas namedBefore, const PageRecording &recording)
+{
+    if (page.blank)
         return {PageOutcome::Unchanged, std::nullopt};
-    // The digest of the very bytes the file holds once this is done, written
-    // or left alone: never one the record held before.
-    const QByteArrayView digest = work.digester.Of(work.content);
-    if (recording.Journal && recorded != digest) {
-        if (MaybeFailure failure = recording.Journal(fileName, digest))
-            return {PageOutcome::Failed, failure};
-    }
-    const WriteResult written = ReplaceFileAt(output.Folder, fileName, work.content, namedBefore);
+    const WriteResult written = ReplaceFileAt(output.Folder, fileName, page.content, namedBefore);
     if (written.Failure)
         return {PageOutcome::Failed, written.Failure};
-    if (recording.Made && !recording.Made(i, digest))
+    // The digest of the very bytes the file holds now, written or left
+    // alone: never one the record held before.
+    if (recording.Made && !recording.Made(i, page.Digest()))
         return {PageOutcome::Failed, Failure::Plain(QCoreApplication::translate("Pages", "too many pages in one run"))};
     return {written.Outcome == WriteOutcome::Unchanged ? PageOutcome::Unchanged : PageOutcome::Written, std::nullopt};
 }
@@ -177,30 +189,89 @@ PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, cons
     const bool listed = folder.IsOpen()
         && ListFolder(folder.Fd(), ".php", present, [&](QByteArrayView name) { return !recorded(name).isEmpty(); })
             == 0;
-    PageWork work;
-    for (qsizetype i = 0; i < pages.Count(); ++i) {
+    const auto namedBefore = [&](QByteArrayView fileName, QByteArrayView recordedDigest) {
+        return listed && recordedDigest.isEmpty() && !present.Contains(fileName) ? NameWas::Free : NameWas::Unknown;
+    };
+    // Ends the run after page i (one past the last done) when told to stop.
+    const auto stopped = [&](qsizetype done) {
+        if (StopSignal() == 0)
+            return false;
+        result.Failure = Cancelled(done, pages.Count());
+        return true;
+    };
+    if (output.DryRun) {
+        for (qsizetype i = 0; i < pages.Count(); ++i) {
+            if (stopped(i))
+                return result;
+            const QByteArrayView fileName = pages.FileName(i);
+            const PageResult done = ForecastOne(output, pages.At(i), fileName, namedBefore(fileName, recorded(fileName)));
+            if (output.Sink)
+                output.Sink(QString::fromUtf8(fileName), done.Outcome);
+            if (done.Failure) {
+                result.Failure = done.Failure;
+                return result;
+            }
+            if (output.Progress && !output.Progress(i + 1, pages.Count())) {
+                result.Failure = Cancelled(i + 1, pages.Count());
+                return result;
+            }
+        }
+        return result;
+    }
+    PagesAheadWork work;
+    for (qsizetype first = 0; first < pages.Count();) {
         // A stop signal, come while the last page was written or before the
-        // first (while the run waited or checked its template).
-        if (StopSignal() != 0) {
-            result.Failure = Cancelled(i, pages.Count());
+        // first (while the run waited or checked its template): nothing
+        // more is made, nor noted in the journal.
+        if (stopped(first))
             return result;
+        // The pages ahead: made, and the ones the record does not hold as
+        // they are noted in the journal at once, before any takes its name.
+        qsizetype ahead = 0;
+        qsizetype bytes = 0;
+        work.notes.clear();
+        while (ahead < PagesAhead && first + ahead < pages.Count() && bytes < BytesAhead) {
+            const qsizetype i = first + ahead;
+            PagesAheadWork::Made &made = work.made[size_t(ahead++)];
+            const Page page = pages.At(i);
+            output.Template.Render(made.content, output.CreditSiteUrl, page.Title, page.SqlKey);
+            bytes += made.content.size();
+            made.recorded = recorded(pages.FileName(i));
+            made.blank = Blank(made.content);
+            if (made.blank)
+                continue;
+            const QByteArrayView digest = work.digester.Of(made.content);
+            std::copy(digest.begin(), digest.end(), made.digest);
+            if (recording.Journal && made.recorded != made.Digest())
+                work.notes.push_back({pages.FileName(i), made.Digest()});
         }
-        const QByteArrayView fileName = pages.FileName(i);
-        const QByteArrayView recordedDigest = recorded(fileName);
-        const NameWas namedBefore =
-            listed && recordedDigest.isEmpty() && !present.Contains(fileName) ? NameWas::Free : NameWas::Unknown;
-        const PageResult done =
-            WriteOne(output, pages.At(i), i, fileName, namedBefore, recordedDigest, recording, work);
-        if (output.Sink)
-            output.Sink(QString::fromUtf8(fileName), done.Outcome);
-        if (done.Failure) {
-            result.Failure = done.Failure;
-            return result;
+        if (!work.notes.empty()) {
+            if (MaybeFailure failure = recording.Journal(work.notes)) {
+                if (output.Sink)
+                    output.Sink(QString::fromUtf8(pages.FileName(first)), PageOutcome::Failed);
+                result.Failure = failure;
+                return result;
+            }
         }
-        if (output.Progress && !output.Progress(i + 1, pages.Count())) {
-            result.Failure = Cancelled(i + 1, pages.Count());
-            return result;
+        for (qsizetype k = 0; k < ahead; ++k) {
+            const qsizetype i = first + k;
+            if (k > 0 && stopped(i))
+                return result;
+            const QByteArrayView fileName = pages.FileName(i);
+            const PagesAheadWork::Made &made = work.made[size_t(k)];
+            const PageResult done = SaveOne(output, made, i, fileName, namedBefore(fileName, made.recorded), recording);
+            if (output.Sink)
+                output.Sink(QString::fromUtf8(fileName), done.Outcome);
+            if (done.Failure) {
+                result.Failure = done.Failure;
+                return result;
+            }
+            if (output.Progress && !output.Progress(i + 1, pages.Count())) {
+                result.Failure = Cancelled(i + 1, pages.Count());
+                return result;
+            }
         }
+        first += ahead;
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/failure.h"
+#include "core/pagedigest.h"
 #include "core/replacefile.h"
 #include "pages/page.h"
 #include "pages/pagetemplate.h"
@@ -9,6 +10,7 @@
 #include <QString>
 
 #include <functional>
+#include <span>
 #include <string_view>
 
 // What happened to one page file. The window, the command line, a dry run and
@@ -74,10 +76,10 @@ struct PageOutput {
     FolderHandle Folder = {};
 };
 
-// Hears, before a page takes its name, the name (UTF-8) and the digest of
-// the bytes it is to hold (the batch's journal); a failure stops the run
-// before that page.
-using PageJournal = std::function<MaybeFailure(QByteArrayView fileName, QByteArrayView digest)>;
+// Hears, before some pages take their names, each page's name and the
+// digest of the bytes it is to hold (the batch's journal), in writing order;
+// a failure stops the run before the first of them.
+using PageJournal = std::function<MaybeFailure(std::span<const PageNote> pages)>;
 
 // What a run tells a record of its pages kept above the writer (the batch
 // record), and what it asks of it; each may be empty. Digests are PageDigest
@@ -90,7 +92,8 @@ struct PageRecording {
     // journal a line.
     std::function<QByteArrayView(QByteArrayView fileName)> Recorded = {};
     // Hears each page before it takes its name, but one whose bytes have
-    // the digest Recorded gives.
+    // the digest Recorded gives; a few pages at a time, each time before the
+    // first of them is written.
     PageJournal Journal = {};
     // Hears each page made, written or left alone, once it is on disk, in
     // writing order, with its index among the run's pages and the digest of
@@ -136,8 +139,9 @@ PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines,
                            NameWas namedBefore = NameWas::Unknown);
 
 // Writes the pages in order, each as its base name + ".php", and tells the
-// sink each page's outcome once it is known. Each page is made, written and
-// let go in turn. The folder is listed once first, so a page whose name is
+// sink each page's outcome once it is known. A few pages are made ahead
+// (their journal lines then go in one write), then each is written and told
+// in turn. The folder is listed once first, so a page whose name is
 // free costs no look at an old file. Stops at the first page that
 // cannot be written (told as Failed) and returns its failure; the pages before
 // it stay written and told. In a dry run, forecasts instead and changes nothing.
@@ -147,7 +151,9 @@ PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines,
 // recording.Made hears each page made with the digest of its bytes as they
 // now are on disk, whether written or left alone; recording.Journal each
 // page before it takes its name, unless recording.Recorded holds that very
-// digest for it already. A dry run makes nothing and tells neither.
+// digest for it already. A journal that fails stops the run before the first
+// page it was to hear of, which is told as Failed. A dry run makes nothing
+// and tells neither.
 //
 // A stop signal (StopSignal) stops the run after the page being written, or
 // before the first page when it came earlier, with Cancelled as a Cancel.

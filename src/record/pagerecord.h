@@ -15,6 +15,7 @@
 #include <functional>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -306,10 +307,11 @@ public:
     // need not be held twice over while the batch is written.
     const CompactRecord &Record();
 
-    // Appends to the journal (PageJournalFileName) that the batch's page name
-    // (UTF-8) is about to hold bytes of this digest; called before the page
-    // takes its name. A failure stops the run before that page.
-    [[nodiscard]] MaybeFailure Journal(QByteArrayView batch, QByteArrayView name, QByteArrayView digest);
+    // Appends to the journal (PageJournalFileName) that each of the batch's
+    // pages (name in UTF-8) is about to hold bytes of its digest, in one
+    // write; called before the first of them takes its name. A failure stops
+    // the run before that page.
+    [[nodiscard]] MaybeFailure Journal(QByteArrayView batch, std::span<const PageNote> pages);
 
 private:
     friend RecordResult UpdatePageRecord(PageRecordLock &lock, const QString &batch, const MadePages &made,

@@ -240,7 +240,7 @@ PageRecordLock::PageRecordLock(const FolderHandle &folder, const std::function<v
         ::unlinkat(folderFd, PageJournalFileName, 0);
 }
 
-MaybeFailure PageRecordLock::Journal(QByteArrayView batch, QByteArrayView name, QByteArrayView digest)
+MaybeFailure PageRecordLock::Journal(QByteArrayView batch, std::span<const PageNote> pages)
 {
     if (fd < 0)
         return failure;
@@ -267,12 +267,14 @@ MaybeFailure PageRecordLock::Journal(QByteArrayView batch, QByteArrayView name, 
         if (info.st_size > 0)
             line += '\n';
     }
-    AppendEncoded(line, batch);
-    line += '\t';
-    AppendEncoded(line, name);
-    line += '\t';
-    AppendHex(line, digest);
-    line += '\n';
+    for (const PageNote &page : pages) {
+        AppendEncoded(line, batch);
+        line += '\t';
+        AppendEncoded(line, page.FileName);
+        line += '\t';
+        AppendHex(line, page.Digest);
+        line += '\n';
+    }
     // One write with O_APPEND, and no fsync: the journal is there for a run
     // killed between two system calls, which loses nothing the kernel has
     // taken. After a power loss a line may be lost with it, but then so may

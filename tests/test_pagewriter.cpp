@@ -3,6 +3,7 @@
 #include "pages/pagewriter.h"
 #include "testsupport.h"
 
+#include <QCryptographicHash>
 #include <QFileInfo>
 #include <QMap>
 #include <QTemporaryDir>
@@ -358,6 +359,35 @@ private Q_SLOTS:
         QCOMPARE(order.last(), pages.FileName(written).toByteArray() + " (failed)");
         QCOMPARE(told.size(), written + 1);
         QCOMPARE(told.last(), QString::fromUtf8(pages.FileName(written)) + u" failed"_s);
+    }
+
+    // A page's digest is SHA-1 whichever way it is made (the processor's
+    // instructions or Qt's code): the record holds digests from older runs.
+    // Sizes on either side of the padding's edges, and one digester reused.
+    void digestIsSha1_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("abc") << QByteArray("abc");
+        for (const int size : {1, 55, 56, 63, 64, 65, 119, 120, 127, 128, 129, 1421, 1450, 100'003}) {
+            QByteArray bytes(size, Qt::Uninitialized);
+            for (int i = 0; i < size; ++i)
+                bytes[i] = char((i * 131 + size) & 0xFF);
+            QTest::addRow("%d bytes", size) << bytes;
+        }
+    }
+    void digestIsSha1()
+    {
+        QFETCH(QByteArray, bytes);
+        const QByteArray sha1 = QCryptographicHash::hash(bytes, QCryptographicHash::Sha1);
+        if (bytes == "abc")
+            QCOMPARE(sha1.toHex(), QByteArray("a9993e364706816aba3e25717850c26c9cd0d89d"));
+        QCOMPARE(PageDigest(bytes), sha1);
+        PageDigester digester;
+        QCOMPARE(digester.Of("something else first").toByteArray(),
+                 QCryptographicHash::hash("something else first", QCryptographicHash::Sha1));
+        QCOMPARE(digester.Of(bytes).toByteArray(), sha1);
+        QCOMPARE(digester.Of(bytes).toByteArray(), sha1);
     }
 
     void sameNameTwiceKeepsLaterPage()

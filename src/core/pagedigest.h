@@ -19,17 +19,14 @@ struct PageNote {
 };
 
 // The same for many pages in turn, with no allocation per page; each digest
-// holds until the next.
+// holds until the next. With the processor's SHA instructions where it has
+// them (pagedigest.cpp says why).
 class PageDigester
 {
 public:
-    QByteArrayView Of(QByteArrayView bytes)
-    {
-        hash.reset();
-        hash.addData(bytes);
-        return hash.resultView();
-    }
+    QByteArrayView Of(QByteArrayView bytes);
 
 private:
     QCryptographicHash hash{QCryptographicHash::Sha1};
+    unsigned char digest[20] = {};
 };

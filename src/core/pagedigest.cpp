@@ -15,6 +15,7 @@
 #include <cstring>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <cpuid.h>
 #include <immintrin.h>
 #define LANDING_PAGES_SHA_INSTRUCTIONS 1
 #endif
@@ -74,9 +75,18 @@ SHA_TARGET void HashBlocks(std::uint32_t state[5], const unsigned char *data, st
 
 bool HasShaInstructions()
 {
+    // Asked of the processor itself: not every compiler knows "sha" for
+    // __builtin_cpu_supports.
     static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("sha") && __builtin_cpu_supports("sse4.1") && __builtin_cpu_supports("ssse3");
+        unsigned a = 0, b = 0, c = 0, d = 0;
+        if (!__get_cpuid(1, &a, &b, &c, &d))
+            return false;
+        const bool ssse3 = (c & (1u << 9)) != 0;
+        const bool sse41 = (c & (1u << 19)) != 0;
+        if (!__get_cpuid_count(7, 0, &a, &b, &c, &d))
+            return false;
+        const bool sha = (b & (1u << 29)) != 0;
+        return ssse3 && sse41 && sha;
     }();
     return has;
 }

@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -181,16 +182,25 @@ PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, cons
     // One listing instead of a failed open per new page; a folder that
     // cannot be listed leaves every name to be looked at. So is every name
     // the record holds, which a rerun mostly finds anyway: left out of the
-    // listing, a rerun's pages are not held twice over.
+    // listing, a rerun's pages are not held twice over. The folder is listed
+    // when the first name the record does not hold comes: a rerun whose
+    // record holds them all lists nothing, and the pages before that one,
+    // all recorded, would have been left out of the listing anyway.
     const auto recorded = [&recording](QByteArrayView name) {
         return recording.Recorded ? recording.Recorded(name) : QByteArrayView();
     };
     NameStore present;
-    const bool listed = folder.IsOpen()
-        && ListFolder(folder.Fd(), ".php", present, [&](QByteArrayView name) { return !recorded(name).isEmpty(); })
-            == 0;
+    std::optional<bool> listed;
     const auto namedBefore = [&](QByteArrayView fileName, QByteArrayView recordedDigest) {
-        return listed && recordedDigest.isEmpty() && !present.Contains(fileName) ? NameWas::Free : NameWas::Unknown;
+        if (!recordedDigest.isEmpty())
+            return NameWas::Unknown;
+        if (!listed) {
+            listed = folder.IsOpen()
+                && ListFolder(folder.Fd(), ".php", present,
+                              [&](QByteArrayView name) { return !recorded(name).isEmpty(); })
+                    == 0;
+        }
+        return *listed && !present.Contains(fileName) ? NameWas::Free : NameWas::Unknown;
     };
     // Ends the run after page i (one past the last done) when told to stop.
     const auto stopped = [&](qsizetype done) {

@@ -741,6 +741,10 @@ private Q_SLOTS:
                                       << QStringList();
         QTest::newRow("not UTF-8") << "towns\t\xff.php\t" + PageDigest(PageBytes(3)).toHex() + "\n"
                                    << QStringList{u"\uFFFD.php"_s} << QStringList() << QStringList();
+        // Any letter case of ".php" names a page.
+        QTest::newRow("letter case") << "towns\tP04.pHP\t" + PageDigest(PageBytes(4)).toHex() + "\ntowns\tp02.php\t"
+                + two + "\n"
+                                     << QStringList{u"P04.pHP"_s, PageName(2)} << QStringList() << QStringList();
         QTest::newRow("another batch's too")
             << "keywords\tp01.php\t" + one + "\ntowns\tp01.php\t" + one + "\ntowns\tp02.php\t" + two + "\n"
             << QStringList{PageName(2)} << QStringList() << QStringList();
@@ -758,6 +762,7 @@ private Q_SLOTS:
         for (int n = 1; n <= 2; ++n)
             QVERIFY(WriteBytes(dir->filePath(PageName(n)), PageBytes(n)));
         QVERIFY(WriteBytes(dir->filePath(u"\uFFFD.php"_s), PageBytes(3)));
+        QVERIFY(WriteBytes(dir->filePath(u"P04.pHP"_s), PageBytes(4)));
         QByteArray text = "landing-pages record 1\n" + lines;
         text += "end\t" + QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex() + '\n';
         QVERIFY(WriteBytes(RecordPath(), text));

@@ -30,6 +30,20 @@ QByteArray Checksum(QByteArrayView bytes)
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
+// Bytes 32 to 126 only: a name that reads the same as bytes and as text.
+bool IsPrintableAscii(QByteArrayView bytes)
+{
+    return std::all_of(bytes.cbegin(), bytes.cend(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
+// IsPageFileName for a name of printable ASCII, which has no control
+// character and whose letter case is ASCII's: no QString needed.
+bool IsAsciiPageFileName(QByteArrayView name)
+{
+    return name != "." && name != ".." && !name.contains('/') && name.size() >= 4
+        && name.last(4).compare(".php", Qt::CaseInsensitive) == 0;
+}
+
 QString Decoded(QByteArrayView field)
 {
     return QString::fromUtf8(QByteArray::fromPercentEncoding(field.toByteArray()));
@@ -257,33 +271,47 @@ CompactRecord CompactRecord::Read(QByteArrayView text)
     // Batches in the order first met, and each page's batch, until sorted.
     QHash<QString, std::uint32_t> batchNumbers;
     std::vector<std::uint32_t> batchOf;
+    QByteArrayView lastBatchField; // a view into text, as is every field
+    std::uint32_t lastBatchNumber = 0;
     record.damage = ReadLines(
         text,
         [&](QByteArrayView batchField, QByteArrayView nameField, QByteArrayView digest) {
-            // Most names need no decoding, nor a copy.
+            // Most names need no decoding, nor a copy, nor a QString: a name
+            // of printable ASCII is checked as its bytes.
             QByteArray decoded;
             QByteArrayView bytes = nameField;
             if (nameField.contains('%')) {
                 decoded = QByteArray::fromPercentEncoding(nameField.toByteArray());
                 bytes = decoded;
             }
-            const QString name = QString::fromUtf8(bytes);
-            if (!IsPageFileName(name)) {
-                record.dropped << name;
+            if (!IsPrintableAscii(bytes)) {
+                const QString name = QString::fromUtf8(bytes);
+                if (!IsPageFileName(name)) {
+                    record.dropped << name;
+                    return true;
+                }
+                // The name as its text spells it: bytes that are not UTF-8
+                // read as replacement characters, as in the name the prune
+                // and the messages use.
+                if (!bytes.isValidUtf8()) {
+                    decoded = name.toUtf8();
+                    bytes = decoded;
+                }
+            } else if (!IsAsciiPageFileName(bytes)) {
+                record.dropped << QString::fromLatin1(bytes);
                 return true;
             }
-            // The name as its text spells it: bytes that are not UTF-8 read as
-            // replacement characters, as in the name the prune and the
-            // messages use.
-            if (!bytes.isValidUtf8()) {
-                decoded = name.toUtf8();
-                bytes = decoded;
+            // A record's lines come batch by batch: the last batch's number
+            // mostly serves.
+            if (batchField != lastBatchField || batchOf.empty()) {
+                const QString batch = Decoded(batchField);
+                const auto number = batchNumbers.constFind(batch);
+                lastBatchNumber = number != batchNumbers.cend()
+                    ? *number
+                    : *batchNumbers.insert(batch, std::uint32_t(batchNumbers.size()));
+                lastBatchField = batchField;
             }
-            const QString batch = Decoded(batchField);
-            const auto number = batchNumbers.constFind(batch);
-            batchOf.push_back(number != batchNumbers.cend()
-                                  ? *number
-                                  : *batchNumbers.insert(batch, std::uint32_t(batchNumbers.size())));
+            batchOf.push_back(lastBatchNumber);
             record.digests.append(digest);
             return record.names.Add(bytes);
         },

@@ -424,6 +424,21 @@ private Q_SLOTS:
         QCOMPARE(old.HoldsOnly(page), meanwhile == page);
     }
 
+    // No bytes (a view of nothing at all, as a streamed comparison starts
+    // with) are what an empty file holds, and nothing else.
+    void emptyHoldsEmpty()
+    {
+        const QString path = dir->filePath(u"p.php"_s);
+        QVERIFY(WriteBytes(path, QByteArray()));
+        QVERIFY(HoldsExactly(Encoded(path).constData(), QByteArrayView()));
+        QVERIFY(HoldsExactly(Encoded(path).constData(), QByteArrayView("")));
+        QVERIFY(!HoldsExactly(Encoded(path).constData(), "x"));
+        QCOMPARE(int(ForecastReplaceFile(path, QByteArrayView()).Outcome), int(WouldWrite::Unchanged));
+        QVERIFY(WriteBytes(path, "x"));
+        QVERIFY(!HoldsExactly(Encoded(path).constData(), QByteArrayView()));
+        QCOMPARE(int(ForecastReplaceFile(path, QByteArrayView()).Outcome), int(WouldWrite::Changed));
+    }
+
 private:
     std::unique_ptr<QTemporaryDir> dir;
     mode_t mask = 0;

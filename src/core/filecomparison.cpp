@@ -92,7 +92,7 @@ bool OldFile::HoldsOnly(QByteArrayView bytes)
         Close();
         return false;
     }
-    if (std::memcmp(buffer.data(), bytes.data(), static_cast<size_t>(n)) != 0) {
+    if (n > 0 && std::memcmp(buffer.data(), bytes.data(), static_cast<size_t>(n)) != 0) {
         Close();
         return false;
     }

@@ -1,7 +1,7 @@
 // SHA-1 of a page's bytes. Qt's own SHA-1 is portable C at about three
-// cycles a byte: a fifth of a batch's user time, where every page is hashed
-// for its journal line and record. Most x86-64 processors of the last years
-// have SHA instructions that do it at a third of that cost, so pages are
+// cycles a byte: about a quarter of a batch's user time, where every page is
+// hashed for its journal line and record. Most x86-64 processors of the last
+// years have SHA instructions that do it at half that cost, so pages are
 // hashed with them here when the processor has them, and by Qt otherwise.
 // A library would do as well (nettle, OpenSSL), but each is loaded at every
 // start of the program, which costs a short run more than it saves; the

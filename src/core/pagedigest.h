@@ -28,5 +28,5 @@ public:
 
 private:
     QCryptographicHash hash{QCryptographicHash::Sha1};
-    unsigned char digest[20] = {};
+    unsigned char digest[PageDigestSize] = {};
 };

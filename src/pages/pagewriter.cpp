@@ -209,22 +209,29 @@ PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, cons
         result.Failure = Cancelled(done, pages.Count());
         return true;
     };
+    // Tells page i's outcome; true when the run ends there: the page failed,
+    // or Progress asked to stop.
+    const auto toldAndEnded = [&](qsizetype i, QByteArrayView fileName, const PageResult &done) {
+        if (output.Sink)
+            output.Sink(QString::fromUtf8(fileName), done.Outcome);
+        if (done.Failure) {
+            result.Failure = done.Failure;
+            return true;
+        }
+        if (output.Progress && !output.Progress(i + 1, pages.Count())) {
+            result.Failure = Cancelled(i + 1, pages.Count());
+            return true;
+        }
+        return false;
+    };
     if (output.DryRun) {
         for (qsizetype i = 0; i < pages.Count(); ++i) {
             if (stopped(i))
                 return result;
             const QByteArrayView fileName = pages.FileName(i);
-            const PageResult done = ForecastOne(output, pages.At(i), fileName, namedBefore(fileName, recorded(fileName)));
-            if (output.Sink)
-                output.Sink(QString::fromUtf8(fileName), done.Outcome);
-            if (done.Failure) {
-                result.Failure = done.Failure;
+            if (toldAndEnded(i, fileName,
+                             ForecastOne(output, pages.At(i), fileName, namedBefore(fileName, recorded(fileName)))))
                 return result;
-            }
-            if (output.Progress && !output.Progress(i + 1, pages.Count())) {
-                result.Failure = Cancelled(i + 1, pages.Count());
-                return result;
-            }
         }
         return result;
     }
@@ -257,9 +264,7 @@ PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, cons
         }
         if (!work.notes.empty()) {
             if (MaybeFailure failure = recording.Journal(work.notes)) {
-                if (output.Sink)
-                    output.Sink(QString::fromUtf8(pages.FileName(first)), PageOutcome::Failed);
-                result.Failure = failure;
+                (void)toldAndEnded(first, pages.FileName(first), {PageOutcome::Failed, failure});
                 return result;
             }
         }
@@ -269,17 +274,9 @@ PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, cons
                 return result;
             const QByteArrayView fileName = pages.FileName(i);
             const PagesAheadWork::Made &made = work.made[size_t(k)];
-            const PageResult done = SaveOne(output, made, i, fileName, namedBefore(fileName, made.recorded), recording);
-            if (output.Sink)
-                output.Sink(QString::fromUtf8(fileName), done.Outcome);
-            if (done.Failure) {
-                result.Failure = done.Failure;
+            if (toldAndEnded(i, fileName,
+                             SaveOne(output, made, i, fileName, namedBefore(fileName, made.recorded), recording)))
                 return result;
-            }
-            if (output.Progress && !output.Progress(i + 1, pages.Count())) {
-                result.Failure = Cancelled(i + 1, pages.Count());
-                return result;
-            }
         }
         first += ahead;
     }

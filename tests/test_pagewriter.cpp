@@ -363,6 +363,7 @@ private Q_SLOTS:
 
     // A page's digest is SHA-1 whichever way it is made (the processor's
     // instructions or Qt's code): the record holds digests from older runs.
+    // "abc" is FIPS 180's own example.
     // Sizes on either side of the padding's edges, and one digester reused.
     void digestIsSha1_data()
     {
@@ -388,6 +389,47 @@ private Q_SLOTS:
                  QCryptographicHash::hash("something else first", QCryptographicHash::Sha1));
         QCOMPARE(digester.Of(bytes).toByteArray(), sha1);
         QCOMPARE(digester.Of(bytes).toByteArray(), sha1);
+    }
+
+    // SHA-1 and SHA-256 as Qt makes them, whichever way they are made, for
+    // bytes added in pieces of any size: the record's checksum is made as it
+    // is written, 64 KiB at a time, and read back whole. Sizes on either side
+    // of a block's and the padding's edges.
+    void shaOfPieces_data()
+    {
+        QTest::addColumn<int>("algorithm");
+        QTest::addColumn<int>("size");
+        QTest::addColumn<int>("piece"); // 0: all at once
+        for (const int algorithm : {int(ShaHash::Sha1), int(ShaHash::Sha256)}) {
+            const char *name = algorithm == ShaHash::Sha1 ? "SHA-1" : "SHA-256";
+            for (const int size : {0, 3, 55, 56, 63, 64, 65, 119, 120, 128, 1000, 70'001}) {
+                for (const int piece : {0, 1, 7, 64, 100})
+                    QTest::addRow("%s, %d bytes in pieces of %d", name, size, piece) << algorithm << size << piece;
+            }
+        }
+    }
+    void shaOfPieces()
+    {
+        QFETCH(int, algorithm);
+        QFETCH(int, size);
+        QFETCH(int, piece);
+        QByteArray bytes(size, Qt::Uninitialized);
+        for (int i = 0; i < size; ++i)
+            bytes[i] = char((i * 131 + size) & 0xFF);
+        const auto qtAlgorithm = algorithm == ShaHash::Sha1 ? QCryptographicHash::Sha1 : QCryptographicHash::Sha256;
+        const QByteArray expected = QCryptographicHash::hash(bytes, qtAlgorithm);
+        QCOMPARE(ShaHash::Of(ShaHash::Algorithm(algorithm), bytes), expected);
+        ShaHash hash(static_cast<ShaHash::Algorithm>(algorithm));
+        hash.Add("something else first");
+        (void)hash.Result();
+        for (int round = 0; round < 2; ++round) {
+            hash.Reset();
+            if (piece == 0)
+                hash.Add(bytes);
+            for (int at = 0; piece > 0 && at < size; at += piece)
+                hash.Add(QByteArrayView(bytes).sliced(at, std::min(piece, size - at)));
+            QCOMPARE(hash.Result().toByteArray(), expected);
+        }
     }
 
     void sameNameTwiceKeepsLaterPage()

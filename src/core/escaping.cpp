@@ -1,14 +1,27 @@
 #include "core/escaping.h"
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// Whether c is shown as it is, whatever comes before it.
+bool ShownAsItIs(char16_t c, bool backslash)
+{
+    return c >= 0x20 && c != 0x7F && !(c >= 0x80 && c <= 0x9F) && !(c >= 0xDC80 && c <= 0xDCFF)
+        && !(c == u'\\' && backslash);
+}
+
 QString EscapedText(QStringView text, bool backslash)
 {
+    // Most text needs no escape: a batch shows every page's name.
+    const auto plain = std::find_if_not(text.begin(), text.end(),
+                                        [backslash](QChar c) { return ShownAsItIs(c.unicode(), backslash); });
     QString shown;
     shown.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    shown.append(text.first(plain - text.begin()));
+    for (qsizetype i = plain - text.begin(); i < text.size(); ++i) {
         const char16_t c = text[i].unicode();
         if (c == u'\n')
             shown.append(u"\\n"_s);

@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/sha.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QCryptographicHash>
 
 // The digest of a page's bytes (SHA-1, 20 bytes), as the page writer hands
 // it out for each page it makes and as the batch record keeps and compares
@@ -19,14 +20,12 @@ struct PageNote {
 };
 
 // The same for many pages in turn, with no allocation per page; each digest
-// holds until the next. With the processor's SHA instructions where it has
-// them (pagedigest.cpp says why).
+// holds until the next.
 class PageDigester
 {
 public:
     QByteArrayView Of(QByteArrayView bytes);
 
 private:
-    QCryptographicHash hash{QCryptographicHash::Sha1};
-    unsigned char digest[PageDigestSize] = {};
+    ShaHash hash{ShaHash::Sha1};
 };

@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <cstdio>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -91,13 +90,33 @@ bool CanLinkUnnamedFiles()
     return can;
 }
 
+// "/proc/self/fd/FD", the name linkat gives an unnamed file by; made by hand,
+// since snprintf's formatting costs more than the rest of a page's naming.
+struct ProcFdPath {
+    explicit ProcFdPath(int fd)
+    {
+        static constexpr char Prefix[] = "/proc/self/fd/";
+        char digits[12];
+        int n = 0;
+        auto value = static_cast<unsigned>(fd);
+        do
+            digits[n++] = char('0' + value % 10);
+        while ((value /= 10) != 0);
+        char *at = std::copy(Prefix, Prefix + sizeof Prefix - 1, path);
+        while (n > 0)
+            *at++ = digits[--n];
+        *at = '\0';
+    }
+    char path[40];
+};
+
 // Gives the written file at fd a name by hard link: the target itself when
 // free, else (when it may replace) a temporary name renamed over the target.
 // Returns 0 or errno.
 int LinkIntoPlace(int fd, const TargetPath &target, bool replace)
 {
-    char procPath[40];
-    std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
+    const ProcFdPath proc(fd);
+    const char *procPath = proc.path;
     if (::linkat(AT_FDCWD, procPath, target.dir, target.path.constData(), AT_SYMLINK_FOLLOW) == 0)
         return 0;
     if (const int error = errno; error != EEXIST || !replace)
@@ -352,9 +371,7 @@ WriteResult ReplaceFileAt(const FolderHandle &folder, QByteArrayView name, QByte
             int error = WriteAll(fd, content.data(), content.size());
             const bool writing = error != 0;
             if (!writing) {
-                char procPath[40];
-                std::snprintf(procPath, sizeof procPath, "/proc/self/fd/%d", fd);
-                if (::linkat(AT_FDCWD, procPath, dir, path, AT_SYMLINK_FOLLOW) != 0)
+                if (::linkat(AT_FDCWD, ProcFdPath(fd).path, dir, path, AT_SYMLINK_FOLLOW) != 0)
                     error = errno;
             }
             ::close(fd);

@@ -177,6 +177,18 @@ PageTemplate PageTemplate::Parse(QByteArrayView text, Problem &problem)
 
 void PageTemplate::PlanFile()
 {
+    for (std::bitset<256> &bytes : lookCloser) {
+        bytes.reset();
+        for (unsigned c = 0; c < 0x20; ++c)
+            bytes.set(c);
+        for (const unsigned c : {0x7Fu, 0xC2u, unsigned('?')})
+            bytes.set(c);
+    }
+    for (const Use &use : uses) {
+        for (const char c : RefusedCharacters(use.Context))
+            lookCloser[size_t(use.What)].set(static_cast<unsigned char>(c));
+    }
+
     QByteArray literal(Bom.data(), static_cast<qsizetype>(Bom.size()));
     auto next = filled.cbegin();
     for (qsizetype index = 0; index < fixed.size(); ++index) {
@@ -249,6 +261,10 @@ QString PageTemplate::SlotName(Slot slot)
 
 MaybeFailure PageTemplate::CheckValue(Slot slot, QByteArrayView value, bool whole) const
 {
+    if (slot != Literal && !value.isEmpty() && std::none_of(value.cbegin(), value.cend(), [&](char c) {
+            return lookCloser[size_t(slot)].test(static_cast<unsigned char>(c));
+        }))
+        return std::nullopt;
     // A line break would end a PHP line or comment; other control characters
     // would reach the page's HTML and every message that shows the value.
     if (HoldsControlCharacter(value))

@@ -8,6 +8,9 @@
 #include <QList>
 #include <QString>
 
+#include <array>
+#include <bitset>
+
 // The text of a landing page with {{title}}, {{sql_key}} and {{credit_url}}
 // where the page's own texts go. Held as lines without their line ends: the
 // page writer adds the byte-order mark and CR LF.
@@ -82,5 +85,11 @@ private:
         PlaceContext Context;
     };
     QList<Use> uses;
+    // For each slot, the bytes CheckValue looks at more closely: control
+    // characters, the lead byte of U+0080-U+009F, those of "<?" and "?>",
+    // and each character refused where the slot stands. A value with none of
+    // them passes in one pass over its bytes, as almost every value does.
+    // Until the template is planned, every byte.
+    std::array<std::bitset<256>, 3> lookCloser{~std::bitset<256>(), ~std::bitset<256>(), ~std::bitset<256>()};
     QString origin;
 };

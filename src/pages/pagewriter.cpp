@@ -6,6 +6,7 @@
 #include "core/replacefile.h"
 #include "core/stopsignal.h"
 #include "core/translation.h"
+#include "pages/pagemaker.h"
 
 #include <QCoreApplication>
 
@@ -71,21 +72,10 @@ QByteArray Utf8WithBom(const QByteArrayList &lines)
     return content;
 }
 
-namespace {
-
-// Bytes of value 32 or less are blank; bytes of 128 and above never are.
-bool Blank(const QByteArray &content)
-{
-    const auto notBlank = [](char c) { return static_cast<unsigned char>(c) > 32; };
-    return std::none_of(content.cbegin() + 3, content.cend(), notBlank);
-}
-
-} // namespace
-
 PageResult SaveUtf8WithBom(const QString &fileName, const QByteArrayList &lines, bool dryRun, NameWas namedBefore)
 {
     QByteArray content = Utf8WithBom(lines);
-    if (Blank(content))
+    if (BlankPage(content))
         return {PageOutcome::Unchanged, std::nullopt};
     if (dryRun) {
         const WriteForecast forecast = ForecastReplaceFile(fileName, content);
@@ -112,30 +102,6 @@ Failure Cancelled(qsizetype done, qsizetype total)
 
 namespace {
 
-// Pages made ahead of their writing, so that their journal lines go in one
-// write instead of one each: a page's own line costs a system call of about
-// what its file's creation does. At most this many, and about this many
-// bytes unless one page alone is bigger, so that a big template does not
-// multiply the run's memory.
-constexpr qsizetype PagesAhead = 32;
-constexpr qsizetype BytesAhead = 64 * 1024;
-
-// What a run reuses from page to page: the buffers the pages ahead are made
-// into, their digests and the hash, so that a page costs no allocation of
-// its own.
-struct PagesAheadWork {
-    struct Made {
-        QByteArray content;
-        char digest[PageDigestSize];
-        QByteArrayView recorded; // the record's digest for its name, if any
-        bool blank = false;
-        QByteArrayView Digest() const { return {digest, PageDigestSize}; }
-    };
-    std::array<Made, PagesAhead> made;
-    std::vector<PageNote> notes;
-    PageDigester digester;
-};
-
 // Forecasts the page of index i, changing nothing.
 PageResult ForecastOne(const PageOutput &output, const Page &page, QByteArrayView fileName, NameWas namedBefore)
 {
@@ -146,7 +112,7 @@ PageResult ForecastOne(const PageOutput &output, const Page &page, QByteArrayVie
 // Saves a page made ahead: one that is blank writes nothing and leaves any
 // file of the name as it is (not made, so never recorded, nor ever pruned).
 // A page made is told to recording.Made with the digest of its bytes.
-PageResult SaveOne(const PageOutput &output, const PagesAheadWork::Made &page, qsizetype i,
+PageResult SaveOne(const PageOutput &output, const PageMaker::Made &page, qsizetype i,
                    QByteArrayView fileName, NameWas namedBefore, const PageRecording &recording)
 {
     if (page.blank)
@@ -235,50 +201,45 @@ PagesResult WritePages(const PageOutput &output, const CheckedPages &pages, cons
         }
         return result;
     }
-    PagesAheadWork work;
-    for (qsizetype first = 0; first < pages.Count();) {
-        // A stop signal, come while the last page was written or before the
-        // first (while the run waited or checked its template): nothing
-        // more is made, nor noted in the journal.
+    // A stop signal come before the first page (while the run waited or
+    // checked its template) ends the run before anything is made.
+    if (stopped(0))
+        return result;
+    PageMaker maker(output.Template, output.CreditSiteUrl, pages);
+    std::vector<PageNote> notes;
+    std::array<QByteArrayView, PageMaker::PagesAhead> recordedDigests; // the record's, for each page of the group
+    for (const PageMaker::Group *group; (group = maker.Next()) != nullptr;) {
+        const qsizetype first = group->first;
+        // A stop signal, come while the last page was written: nothing
+        // more is noted in the journal, nor written.
         if (stopped(first))
             return result;
-        // The pages ahead: made, and the ones the record does not hold as
-        // they are noted in the journal at once, before any takes its name.
-        qsizetype ahead = 0;
-        qsizetype bytes = 0;
-        work.notes.clear();
-        while (ahead < PagesAhead && first + ahead < pages.Count() && bytes < BytesAhead) {
-            const qsizetype i = first + ahead;
-            PagesAheadWork::Made &made = work.made[size_t(ahead++)];
-            const Page page = pages.At(i);
-            output.Template.Render(made.content, output.CreditSiteUrl, page.Title, page.SqlKey);
-            bytes += made.content.size();
-            made.recorded = recorded(pages.FileName(i));
-            made.blank = Blank(made.content);
-            if (made.blank)
-                continue;
-            const QByteArrayView digest = work.digester.Of(made.content);
-            std::copy(digest.begin(), digest.end(), made.digest);
-            if (recording.Journal && made.recorded != made.Digest())
-                work.notes.push_back({pages.FileName(i), made.Digest()});
+        // The group's pages the record does not hold as they are made are
+        // noted in the journal at once, before any takes its name.
+        notes.clear();
+        for (qsizetype k = 0; k < group->count; ++k) {
+            const PageMaker::Made &made = group->made[size_t(k)];
+            const QByteArrayView fileName = pages.FileName(first + k);
+            recordedDigests[size_t(k)] = recorded(fileName);
+            if (!made.blank && recording.Journal && recordedDigests[size_t(k)] != made.Digest())
+                notes.push_back({fileName, made.Digest()});
         }
-        if (!work.notes.empty()) {
-            if (MaybeFailure failure = recording.Journal(work.notes)) {
+        if (!notes.empty()) {
+            if (MaybeFailure failure = recording.Journal(notes)) {
                 (void)toldAndEnded(first, pages.FileName(first), {PageOutcome::Failed, failure});
                 return result;
             }
         }
-        for (qsizetype k = 0; k < ahead; ++k) {
+        for (qsizetype k = 0; k < group->count; ++k) {
             const qsizetype i = first + k;
             if (k > 0 && stopped(i))
                 return result;
             const QByteArrayView fileName = pages.FileName(i);
-            const PagesAheadWork::Made &made = work.made[size_t(k)];
             if (toldAndEnded(i, fileName,
-                             SaveOne(output, made, i, fileName, namedBefore(fileName, made.recorded), recording)))
+                             SaveOne(output, group->made[size_t(k)], i, fileName,
+                                     namedBefore(fileName, recordedDigests[size_t(k)]), recording)))
                 return result;
         }
-        first += ahead;
     }
     return result;
 }

@@ -3,10 +3,10 @@
 
 #include "core/regularfile.h"
 #include "core/replacefile.h"
+#include "core/sha.h"
 #include "core/translation.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QSet>
@@ -27,7 +27,7 @@ namespace {
 
 QByteArray Checksum(QByteArrayView bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    return ShaHash::Of(ShaHash::Sha256, bytes).toHex();
 }
 
 // Bytes 32 to 126 only: a name that reads the same as bytes and as text.
@@ -185,7 +185,17 @@ int RecordOrder(QByteArrayView a, QByteArrayView b)
     const qsizetype common = std::min(a.size(), b.size());
     const auto *x = reinterpret_cast<const unsigned char *>(a.data());
     const auto *y = reinterpret_cast<const unsigned char *>(b.data());
-    const qsizetype at = std::mismatch(x, x + common, y).first - x;
+    // A batch's names share long beginnings: compared eight bytes at a time.
+    qsizetype at = 0;
+    for (; at + 8 <= common; at += 8) {
+        std::uint64_t u = 0;
+        std::uint64_t v = 0;
+        std::memcpy(&u, x + at, 8);
+        std::memcpy(&v, y + at, 8);
+        if (u != v)
+            break;
+    }
+    at = std::mismatch(x + at, x + common, y + at).first - x;
     if (at == common)
         return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
     const unsigned cx = x[at];

@@ -30,9 +30,12 @@ void AppendEncoded(QByteArray &out, QByteArrayView utf8);
 inline void AppendHex(QByteArray &out, QByteArrayView digest)
 {
     static constexpr char Hex[] = "0123456789abcdef";
+    const qsizetype at = out.size();
+    out.resize(at + 2 * digest.size()); // grows geometrically, as appending does
+    char *hex = out.data() + at;
     for (const char c : digest) {
-        out += Hex[static_cast<unsigned char>(c) >> 4];
-        out += Hex[static_cast<unsigned char>(c) & 15];
+        *hex++ = Hex[static_cast<unsigned char>(c) >> 4];
+        *hex++ = Hex[static_cast<unsigned char>(c) & 15];
     }
 }
 QString PathIn(const QString &folder, const QString &name);

@@ -6,11 +6,11 @@
 #include "core/fullpath.h"
 #include "core/regularfile.h"
 #include "core/replacefile.h"
+#include "core/sha.h"
 #include "core/stopsignal.h"
 #include "core/systemtext.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QElapsedTimer>
 #include <QFile>
 
@@ -30,16 +30,23 @@ namespace RecordFiles {
 
 void AppendEncoded(QByteArray &out, QByteArrayView utf8)
 {
-    for (const char c : utf8) {
+    // Runs of bytes that need no encoding go in whole: a record's line is
+    // made for every page, and almost every name is such a run.
+    const auto plain = [](char c) {
         const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7F || c == '%') {
-            static constexpr char Digits[] = "0123456789ABCDEF";
-            out += '%';
-            out += Digits[byte >> 4];
-            out += Digits[byte & 0xF];
-        } else {
-            out += c;
-        }
+        return byte >= 0x20 && byte != 0x7F && c != '%';
+    };
+    const char *from = utf8.begin();
+    while (from != utf8.end()) {
+        const char *to = std::find_if_not(from, utf8.end(), plain);
+        out.append(from, to - from);
+        if (to == utf8.end())
+            break;
+        static constexpr char Digits[] = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(*to);
+        const char escape[3] = {'%', Digits[byte >> 4], Digits[byte & 0xF]};
+        out.append(escape, 3);
+        from = to + 1;
     }
 }
 
@@ -78,7 +85,7 @@ std::optional<QByteArray> DigestIn(int folderFd, const QString &name, int *error
         ::close(fd);
         return std::nullopt;
     }
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    ShaHash hash(ShaHash::Sha1);
     char buffer[64 * 1024];
     for (;;) {
         const ssize_t got = ::read(fd, buffer, sizeof buffer);
@@ -92,10 +99,10 @@ std::optional<QByteArray> DigestIn(int folderFd, const QString &name, int *error
         }
         if (got == 0)
             break;
-        hash.addData(QByteArrayView(buffer, got));
+        hash.Add(QByteArrayView(buffer, got));
     }
     ::close(fd);
-    return hash.result();
+    return hash.Result().toByteArray();
 }
 
 // Whether something holds the name in the folder, without following a link.
@@ -274,7 +281,7 @@ QByteArray WithJournal(int folderFd, QByteArrayView record, QByteArrayView journ
     if (end > Header.size())
         text += record.sliced(Header.size(), end - Header.size());
     appendJournal(text);
-    const QByteArray checksum = QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex();
+    const QByteArray checksum = ShaHash::Of(ShaHash::Sha256, text).toHex();
     text.append(EndTag).append(checksum).append('\n');
     return text;
 }

@@ -8,10 +8,10 @@
 #include "core/fullpath.h"
 #include "core/regularfile.h"
 #include "core/replacefile.h"
+#include "core/sha.h"
 #include "core/systemtext.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFile>
 
 #include <algorithm>
@@ -140,7 +140,7 @@ public:
     WriteResult Commit()
     {
         Flush();
-        const QByteArray end = EndTag.toByteArray() + checksum.result().toHex() + '\n';
+        const QByteArray end = EndTag.toByteArray() + checksum.Result().toByteArray().toHex() + '\n';
         (void)file.Write(end);
         return file.Commit();
     }
@@ -148,13 +148,13 @@ public:
 private:
     void Flush()
     {
-        checksum.addData(buffer);
+        checksum.Add(buffer);
         (void)file.Write(buffer);
         buffer.resize(0);
     }
 
     FileReplacement file;
-    QCryptographicHash checksum{QCryptographicHash::Sha256};
+    ShaHash checksum{ShaHash::Sha256};
     QByteArray buffer;
 };
 

@@ -6,6 +6,7 @@
 #include "core/fullpath.h"
 #include "core/regularfile.h"
 #include "core/replacefile.h"
+#include "core/sha.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -30,7 +31,7 @@ constexpr qsizetype DigestHexSize = 40;
 
 QByteArray Checksum(QByteArrayView bytes)
 {
-    return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    return ShaHash::Of(ShaHash::Sha256, bytes).toHex();
 }
 
 // The regular file at path, opened for reading without following a link and

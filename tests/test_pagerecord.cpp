@@ -665,6 +665,15 @@ private Q_SLOTS:
         QTest::newRow("beyond 16 bits and private use")
             << QStringList{u"\U0001F600.php"_s, u"\uE000.php"_s,  u"\uFFFD.php"_s,     u"a\U00010000.php"_s,
                            u"a\uE000.php"_s,    u"a\uD7FF.php"_s, u"\U0010FFFD.php"_s, u"\u00E9.php"_s};
+        // A batch's names share long beginnings, passed over a word at a
+        // time: names that first differ before, at and after a word's edge,
+        // or where one ends, and a percent sign, which the record encodes.
+        QTest::newRow("long shared beginnings")
+            << QStringList{u"chacara-a-venda-\U0001F600.php"_s, u"chacara-a-venda-\uE000.php"_s,
+                           u"chacara-a-venda-.php"_s,          u"chacara-a-venda.php"_s,
+                           u"chacara-a-venda-ab.php"_s,        u"chacara-a-venda-aa.php"_s,
+                           u"chacara-b.php"_s,                 u"chacara-a-venda-50%.php"_s,
+                           u"chacara-a-venda-%25.php"_s,       u"Chacara-a-venda-\u00E9.php"_s};
     }
     void namesInTheirTextsOrder()
     {

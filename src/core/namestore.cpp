@@ -99,7 +99,8 @@ bool NameStore::Add(QByteArrayView name, qint64 modified)
     }
     refs.push_back(static_cast<std::uint32_t>((blocks.size() - 1) << BlockShift | used));
     std::memcpy(block + used, name.data(), length);
-    block[used + length] = '\0';
+    // The NUL, and the slack a word-wide comparison reads past it defined.
+    std::memset(block + used + length, 0, 1 + BlockSlack);
     used += length + 1;
     return true;
 }

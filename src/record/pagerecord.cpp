@@ -166,13 +166,57 @@ bool MadePages::AddPage(qsizetype index, QByteArrayView digest)
     return true;
 }
 
+namespace {
+
+// The order of two names by the first bytes in which they differ (see
+// RecordOrder): U+10000 and above come before U+E000-U+FFFF.
+int FirstDifferenceOrder(unsigned cx, unsigned cy)
+{
+    const auto beyondBmp = [](unsigned c) { return c >= 0xF0; };
+    const auto highBmp = [](unsigned c) { return c == 0xEE || c == 0xEF; };
+    if (beyondBmp(cx) && highBmp(cy))
+        return -1;
+    if (highBmp(cx) && beyondBmp(cy))
+        return 1;
+    return cx < cy ? -1 : 1;
+}
+
+// RecordOrder of two names as a NameStore holds them: NUL-terminated, with
+// seven readable bytes after the NUL, so that the runs of equal bytes a
+// batch's names begin with are passed over a word at a time, with no look
+// for their lengths.
+int StoredRecordOrder(const char *a, const char *b)
+{
+    for (;;) {
+        std::uint64_t u = 0;
+        std::uint64_t v = 0;
+        std::memcpy(&u, a, 8);
+        std::memcpy(&v, b, 8);
+        const bool hasNul = ((u - 0x0101010101010101ULL) & ~u & 0x8080808080808080ULL) != 0;
+        if (u != v || hasNul)
+            break;
+        a += 8;
+        b += 8;
+    }
+    while (*a == *b && *a != '\0') {
+        ++a;
+        ++b;
+    }
+    const auto cx = static_cast<unsigned char>(*a);
+    const auto cy = static_cast<unsigned char>(*b);
+    return cx == cy ? 0 : FirstDifferenceOrder(cx, cy);
+}
+
+} // namespace
+
 std::vector<std::uint32_t> MadePages::ByName() const
 {
     std::vector<std::uint32_t> order(static_cast<size_t>(size()));
     for (size_t i = 0; i < order.size(); ++i)
         order[i] = static_cast<std::uint32_t>(i);
-    std::sort(order.begin(), order.end(),
-              [this](std::uint32_t a, std::uint32_t b) { return RecordOrder(FileName(a), FileName(b)) < 0; });
+    std::sort(order.begin(), order.end(), [this](std::uint32_t a, std::uint32_t b) {
+        return StoredRecordOrder(FileNameData(a), FileNameData(b)) < 0;
+    });
     return order;
 }
 
@@ -198,15 +242,7 @@ int RecordOrder(QByteArrayView a, QByteArrayView b)
     at = std::mismatch(x + at, x + common, y + at).first - x;
     if (at == common)
         return a.size() < b.size() ? -1 : a.size() > b.size() ? 1 : 0;
-    const unsigned cx = x[at];
-    const unsigned cy = y[at];
-    const auto beyondBmp = [](unsigned c) { return c >= 0xF0; };
-    const auto highBmp = [](unsigned c) { return c == 0xEE || c == 0xEF; };
-    if (beyondBmp(cx) && highBmp(cy))
-        return -1;
-    if (highBmp(cx) && beyondBmp(cy))
-        return 1;
-    return cx < cy ? -1 : 1;
+    return FirstDifferenceOrder(x[at], y[at]);
 }
 
 QByteArrayView RecordedBatch::Name(qsizetype i) const

@@ -110,6 +110,11 @@ public:
         return borrowed ? borrowed->Name(qsizetype(indexes[size_t(i)])) : names.Name(i);
     }
     QByteArrayView Digest(qsizetype i) const { return QByteArrayView(digests).sliced(i * DigestSize, DigestSize); }
+    // The same name, NUL-terminated, with the store's slack after it.
+    const char *FileNameData(qsizetype i) const
+    {
+        return borrowed ? borrowed->Data(qsizetype(indexes[size_t(i)])) : names.Data(i);
+    }
     // The pages' indexes in RecordOrder of their names.
     std::vector<std::uint32_t> ByName() const;
 

@@ -12,10 +12,17 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <system_error>
+#include <thread>
 
 #include <csignal>
+#include <cstddef>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +71,22 @@ QString UnderFileSizeLimit(const std::function<MaybeFailure()> &save)
     if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status))
         return u"child failed"_s;
     return QString::fromUtf8(message);
+}
+
+// From here on, no thread nor process can be made: clone and clone3 fail
+// as when the limit on processes is reached, whoever the user (a limit
+// would not hold root).
+bool RefuseThreads()
+{
+    sock_filter filter[] = {
+        BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone3, 2, 0),
+        BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_clone, 1, 0),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+        BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | EAGAIN),
+    };
+    const sock_fprog program{static_cast<unsigned short>(std::size(filter)), filter};
+    return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &program) == 0;
 }
 
 } // namespace
@@ -359,6 +382,62 @@ private Q_SLOTS:
         QCOMPARE(order.last(), pages.FileName(written).toByteArray() + " (failed)");
         QCOMPARE(told.size(), written + 1);
         QCOMPARE(told.last(), QString::fromUtf8(pages.FileName(written)) + u" failed"_s);
+    }
+
+    // Where no second thread can be had (a limit on processes; here the
+    // system refuses to make one), the writer makes every page itself, with
+    // the same bytes, the same journal and the same pages told.
+    void writesWithoutASecondThread()
+    {
+        QList<Page> list;
+        for (int i = 0; i < 100; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            list.append({"Title " + n, "key " + n, "page-" + n, {}});
+        }
+        CheckedPages pages;
+        QCOMPARE(Text(CheckPages(list, dir->path(), pages)), QString());
+        const pid_t child = fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            if (!RefuseThreads())
+                ::_exit(3);
+            try {
+                std::thread probe([] {});
+                probe.join();
+                ::_exit(5); // a thread was had after all
+            } catch (const std::system_error &) {
+            }
+            PageOutput output{dir->path(), Credit, {}};
+            output.Folder = FolderHandle::Open(dir->path());
+            qsizetype noted = 0;
+            qsizetype made = 0;
+            const PagesResult result =
+                WritePages(output, pages,
+                           {.Journal =
+                                [&](std::span<const PageNote> notes) {
+                                    noted += qsizetype(notes.size());
+                                    return MaybeFailure();
+                                },
+                            .Made =
+                                [&](qsizetype i, QByteArrayView digest) {
+                                    // In order, with the bytes on disk.
+                                    const QString name = dir->filePath(QString::fromUtf8(pages.FileName(i)));
+                                    if (i != made || digest != PageDigest(ReadBytes(name)))
+                                        return false;
+                                    ++made;
+                                    return true;
+                                }});
+            ::_exit(result.Failure ? 1 : noted == 100 && made == 100 ? 0 : 2);
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        if (WEXITSTATUS(status) == 5)
+            QSKIP("a thread could be had under the limit");
+        QCOMPARE(WEXITSTATUS(status), 0);
+        for (const Page &page : std::as_const(list))
+            QCOMPARE(ReadBytes(dir->filePath(QString::fromUtf8(page.BaseName + ".php"))),
+                     Utf8WithBom(PageLines(Credit, page.Title.toStdString(), page.SqlKey.toStdString())));
     }
 
     // A page's digest is SHA-1 whichever way it is made (the processor's

@@ -10,6 +10,7 @@
 #include <QTest>
 
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <system_error>
@@ -438,6 +439,38 @@ private Q_SLOTS:
         for (const Page &page : std::as_const(list))
             QCOMPARE(ReadBytes(dir->filePath(QString::fromUtf8(page.BaseName + ".php"))),
                      Utf8WithBom(PageLines(Credit, page.Title.toStdString(), page.SqlKey.toStdString())));
+    }
+
+    // Running out of memory while pages are made ahead (on the second
+    // thread) reaches the writer's caller as it would have without the
+    // thread, where the program says so and stops; the pages before stay
+    // written and told.
+    void outOfMemoryAheadReachesTheCaller()
+    {
+        // Throws once its pages were checked, at the page of index 40.
+        class RunsOutOfMemory final : public PageSource
+        {
+        public:
+            qsizetype Count() const override { return 100; }
+            Page At(qsizetype i) const override
+            {
+                if (i == 40 && checked)
+                    throw std::bad_alloc();
+                const QByteArray n = QByteArray::number(i);
+                return {"Title " + n, "key " + n, "page-" + n, {}};
+            }
+            std::atomic<bool> checked{false};
+        };
+        const auto source = std::make_shared<RunsOutOfMemory>();
+        CheckedPages pages;
+        QCOMPARE(Text(CheckPages(source, dir->path(), pages, PageTextNames::Data(), PageTemplate())), QString());
+        source->checked = true;
+        QStringList told;
+        PageOutput output{dir->path(), Credit, [&](const QString &name, PageOutcome) { told << name; }};
+        output.Folder = FolderHandle::Open(dir->path());
+        QVERIFY_THROWS_EXCEPTION(std::bad_alloc, (void)WritePages(output, pages, {}));
+        QCOMPARE(told.size(), 32); // the first group, made before
+        QCOMPARE(Entries(dir->path()).size(), 32);
     }
 
     // A page's digest is SHA-1 whichever way it is made (the processor's

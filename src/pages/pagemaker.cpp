@@ -1,6 +1,7 @@
 #include "pages/pagemaker.h"
 
 #include <algorithm>
+#include <exception>
 #include <system_error>
 
 #include <csignal>
@@ -69,7 +70,15 @@ void PageMaker::Run()
         if (stop)
             return;
         Group &group = groups[size_t(k % 2)];
-        MakeGroup(group, first);
+        try {
+            MakeGroup(group, first);
+        } catch (...) {
+            // Out of memory, most likely: the writer's to report, as if it
+            // had made the group itself.
+            group.failure = std::current_exception();
+            full.release();
+            return;
+        }
         first += group.count;
         full.release();
     }
@@ -99,5 +108,10 @@ const PageMaker::Group *PageMaker::Next()
         }
     }
     full.acquire();
-    return &groups[size_t(handedOut++ % 2)];
+    const Group &group = groups[size_t(handedOut++ % 2)];
+    if (group.failure) {
+        ended = true;
+        std::rethrow_exception(group.failure);
+    }
+    return &group;
 }

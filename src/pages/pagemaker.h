@@ -8,6 +8,7 @@
 
 #include <array>
 #include <atomic>
+#include <exception>
 #include <semaphore>
 #include <thread>
 
@@ -44,6 +45,8 @@ public:
         qsizetype first = 0; // index of its first page
         qsizetype count = 0;
         std::array<Made, PagesAhead> made;
+        // What the thread threw making it, thrown to the writer instead.
+        std::exception_ptr failure;
     };
 
     PageMaker(const PageTemplate &pageTemplate, QByteArrayView creditSiteUrl, const CheckedPages &pages);
@@ -53,7 +56,8 @@ public:
     PageMaker &operator=(const PageMaker &) = delete;
 
     // The next group, in page order; nullptr once every page was handed out.
-    // It holds until the next call.
+    // It holds until the next call. What making it threw (out of memory) is
+    // thrown here.
     const Group *Next();
 
 private:

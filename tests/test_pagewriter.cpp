@@ -74,6 +74,21 @@ QString UnderFileSizeLimit(const std::function<MaybeFailure()> &save)
     return QString::fromUtf8(message);
 }
 
+// Page i of a test's batch, with a title, key and name of its own.
+Page NumberedPage(int i)
+{
+    const QByteArray n = QByteArray::number(i);
+    return {"Title " + n, "key " + n, "page-" + n, {}};
+}
+
+QList<Page> NumberedPages(int count)
+{
+    QList<Page> pages;
+    for (int i = 0; i < count; ++i)
+        pages.append(NumberedPage(i));
+    return pages;
+}
+
 // From here on, no thread nor process can be made: clone and clone3 fail
 // as when the limit on processes is reached, whoever the user (a limit
 // would not hold root).
@@ -304,11 +319,7 @@ private Q_SLOTS:
     {
         QFETCH(int, failingCall);
         QFETCH(int, recordedPages);
-        QList<Page> list;
-        for (int i = 0; i < 100; ++i) {
-            const QByteArray n = QByteArray::number(i);
-            list.append({"Title " + n, "key " + n, "page-" + n, {}});
-        }
+        const QList<Page> list = NumberedPages(100);
         CheckedPages pages;
         QCOMPARE(Text(CheckPages(list, dir->path(), pages)), QString());
         QMap<QByteArray, QByteArray> record; // name -> digest
@@ -390,11 +401,7 @@ private Q_SLOTS:
     // the same bytes, the same journal and the same pages told.
     void writesWithoutASecondThread()
     {
-        QList<Page> list;
-        for (int i = 0; i < 100; ++i) {
-            const QByteArray n = QByteArray::number(i);
-            list.append({"Title " + n, "key " + n, "page-" + n, {}});
-        }
+        const QList<Page> list = NumberedPages(100);
         CheckedPages pages;
         QCOMPARE(Text(CheckPages(list, dir->path(), pages)), QString());
         const pid_t child = fork();
@@ -456,8 +463,7 @@ private Q_SLOTS:
             {
                 if (i == 40 && checked)
                     throw std::bad_alloc();
-                const QByteArray n = QByteArray::number(i);
-                return {"Title " + n, "key " + n, "page-" + n, {}};
+                return NumberedPage(int(i));
             }
             std::atomic<bool> checked{false};
         };

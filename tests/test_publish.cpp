@@ -406,7 +406,17 @@ void PublishTest::interruptedAnywhere()
         QVERIFY(at(u"imoveis/e.php"_s).isNull() || at(u"imoveis/e.php"_s) == newE);
         QCOMPARE(at(u"chacaras/b.php"_s), QByteArray("<?php $b = 2; ?>\n"));
 
+        // A dry run, even one that lists every folder (--verify), changes
+        // nothing there: what the broken run left in flight stays for the
+        // real rerun to clear.
         site.server.failAt = -1;
+        PublishJob dry = prune;
+        dry.DryRun = true;
+        dry.Verify = true;
+        const PublishJobResult planned = site.Publish(dry);
+        QVERIFY2(!planned.Failure, qPrintable(Text(planned.Failure)));
+        QVERIFY2(Files(site.server.root) == a, qPrintable(u"step %1"_s.arg(failAt)));
+
         const PublishJobResult rerun = site.Publish(prune);
         QVERIFY2(!rerun.Failure, qPrintable(u"step %1: %2"_s.arg(failAt).arg(Text(rerun.Failure))));
         const std::map<QString, QByteArray> expected{{u"chacaras/a.php"_s, newA},

@@ -362,7 +362,8 @@ PublishJobResult RunPublishJob(const JobSettings &settings, const PublishJob &jo
                 names.append(entry.first);
         }
         listings[folder] = listing.Entries;
-        if (MaybeFailure problem = ClearInFlight(server, folder, listings[folder], names))
+        if (MaybeFailure problem = ClearInFlight(server, folder, listings[folder], names,
+                                                 job.DryRun ? ServerChanges::Planned : ServerChanges::Made))
             return finish(problem);
     }
     // How such a server is used, not a fault the operator could mend: a note.

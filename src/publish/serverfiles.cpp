@@ -87,8 +87,9 @@ MaybeFailure PutWhole(Transport &transport, const QByteArray &path, QByteArrayVi
 }
 
 MaybeFailure ClearInFlight(Transport &transport, const QByteArray &folder, QList<RemoteEntry> &listing,
-                           const QList<QByteArray> &names)
+                           const QList<QByteArray> &names, ServerChanges changes)
 {
+    const bool change = changes == ServerChanges::Made;
     const auto has = [&listing](const QByteArray &name) {
         return std::any_of(listing.cbegin(), listing.cend(), [&](const RemoteEntry &e) { return e.Name == name; });
     };
@@ -105,14 +106,18 @@ MaybeFailure ClearInFlight(Transport &transport, const QByteArray &folder, QList
             const auto own =
                 std::find_if(names.cbegin(), names.cend(), [&](const QByteArray &name) { return Key(name) == key; });
             if (own != names.cend() && !has(NameOf(*own))) {
-                if (MaybeFailure problem = transport.Rename(path, Joined(folder, NameOf(*own))))
-                    return problem;
+                if (change) {
+                    if (MaybeFailure problem = transport.Rename(path, Joined(folder, NameOf(*own))))
+                        return problem;
+                }
                 restored.append({NameOf(*own), entry.Size, false});
                 continue;
             }
         }
-        if (MaybeFailure problem = transport.Remove(path))
-            return problem;
+        if (change) {
+            if (MaybeFailure problem = transport.Remove(path))
+                return problem;
+        }
     }
     listing = left + restored;
     return std::nullopt;

@@ -46,6 +46,9 @@ enum class ServerName {
 // file's name when that is missing (so the old bytes are served again until
 // they are sent anew). names: the files of that folder the program may have
 // been replacing, to find an aside name's own. The listing is brought up to
-// date.
+// date. A dry run plans: the listing becomes what the clearing would make of
+// it, and the server is left as it is.
+enum class ServerChanges { Made, Planned };
 [[nodiscard]] MaybeFailure ClearInFlight(Transport &transport, const QByteArray &folder, QList<RemoteEntry> &listing,
-                                         const QList<QByteArray> &names);
+                                         const QList<QByteArray> &names,
+                                         ServerChanges changes = ServerChanges::Made);

@@ -79,6 +79,22 @@ bool NameStore::FoldedBefore(const char *a, const char *b)
     return CompareFolded(a, b, tie) < 0;
 }
 
+size_t NameStore::FirstDifference(const char *a, const char *b)
+{
+    size_t at = 0;
+    for (;; at += 8) {
+        std::uint64_t u;
+        std::uint64_t v;
+        std::memcpy(&u, a + at, sizeof u);
+        std::memcpy(&v, b + at, sizeof v);
+        if (u != v || HasZeroByte(u))
+            break;
+    }
+    while (a[at] == b[at] && a[at] != '\0')
+        ++at;
+    return at;
+}
+
 bool NameStore::Add(QByteArrayView name, qint64 modified)
 {
     const size_t length = static_cast<size_t>(name.size());

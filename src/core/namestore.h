@@ -48,6 +48,10 @@ public:
     // finds two names a disk ignoring letter case takes for one. The same
     // names as CompareNames.
     static bool FoldedBefore(const char *a, const char *b);
+    // Where two names as Data gives them first differ, byte for byte, or
+    // where both end: the runs of equal bytes a batch's names begin with are
+    // passed over a word at a time.
+    static size_t FirstDifference(const char *a, const char *b);
 
 private:
     void EndBlock();

@@ -88,30 +88,24 @@ const PageMaker::Group *PageMaker::Next()
 {
     if (ended)
         return nullptr;
-    if (!thread.joinable()) {
-        if (nextFirst >= pages.Count()) {
-            ended = true;
-            return nullptr;
-        }
-        MakeGroup(groups[0], nextFirst);
-        nextFirst += groups[0].count;
-        return &groups[0];
-    }
-    if (handedOut > 0) {
-        // The writer is done with the group it had.
-        const Group &last = groups[size_t((handedOut - 1) % 2)];
-        const bool more = last.first + last.count < pages.Count();
+    // The writer is done with the group it had.
+    if (thread.joinable() && handedOut > 0)
         free.release();
-        if (!more) {
+    if (nextFirst >= pages.Count()) {
+        ended = true;
+        return nullptr;
+    }
+    const Group *group = &groups[0];
+    if (!thread.joinable()) {
+        MakeGroup(groups[0], nextFirst);
+    } else {
+        full.acquire();
+        group = &groups[size_t(handedOut++ % 2)];
+        if (group->failure) {
             ended = true;
-            return nullptr;
+            std::rethrow_exception(group->failure);
         }
     }
-    full.acquire();
-    const Group &group = groups[size_t(handedOut++ % 2)];
-    if (group.failure) {
-        ended = true;
-        std::rethrow_exception(group.failure);
-    }
-    return &group;
+    nextFirst = group->first + group->count;
+    return group;
 }

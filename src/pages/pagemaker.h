@@ -69,9 +69,9 @@ private:
     const CheckedPages &pages;
     std::array<Group, 2> groups;
     PageDigester digester; // the making thread's
-    qsizetype handedOut = 0; // groups
+    qsizetype handedOut = 0; // groups, by the thread
+    qsizetype nextFirst = 0; // the first page of the next group to hand out
     bool ended = false; // every page was handed out
-    qsizetype nextFirst = 0; // the next page to make, when there is no thread
     // With the thread: groups[k % 2] holds group k. free counts the groups
     // the writer is done with, full those made and not yet handed out.
     std::counting_semaphore<> free{2};

@@ -181,29 +181,13 @@ int FirstDifferenceOrder(unsigned cx, unsigned cy)
     return cx < cy ? -1 : 1;
 }
 
-// RecordOrder of two names as a NameStore holds them: NUL-terminated, with
-// seven readable bytes after the NUL, so that the runs of equal bytes a
-// batch's names begin with are passed over a word at a time, with no look
-// for their lengths.
+// RecordOrder of two names as a NameStore holds them, with no look for
+// their lengths.
 int StoredRecordOrder(const char *a, const char *b)
 {
-    for (;;) {
-        std::uint64_t u = 0;
-        std::uint64_t v = 0;
-        std::memcpy(&u, a, 8);
-        std::memcpy(&v, b, 8);
-        const bool hasNul = ((u - 0x0101010101010101ULL) & ~u & 0x8080808080808080ULL) != 0;
-        if (u != v || hasNul)
-            break;
-        a += 8;
-        b += 8;
-    }
-    while (*a == *b && *a != '\0') {
-        ++a;
-        ++b;
-    }
-    const auto cx = static_cast<unsigned char>(*a);
-    const auto cy = static_cast<unsigned char>(*b);
+    const size_t at = NameStore::FirstDifference(a, b);
+    const auto cx = static_cast<unsigned char>(a[at]);
+    const auto cy = static_cast<unsigned char>(b[at]);
     return cx == cy ? 0 : FirstDifferenceOrder(cx, cy);
 }
 

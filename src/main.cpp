@@ -1,5 +1,6 @@
 #include "cli/cli.h"
 #include "core/exitstatus.h"
+#include "core/modulefile.h"
 #include "windowentry.h"
 
 #include <QCoreApplication>
@@ -19,22 +20,15 @@ namespace {
 
 // The window lives in a module, so that the command line starts without
 // loading the widget libraries: a batch of pages takes about as long as Qt's
-// widget start-up. Installed, the module is in its own folder under lib/,
-// found from the program's own path so any prefix works; in the build tree it
-// sits beside the program.
+// widget start-up. It is found as the other modules are (core/modulefile.h).
 int OpenWindow(int &argc, char **argv, const CommonValues &values)
 {
-    std::string folder;
-    char self[4096];
-    const ssize_t length = ::readlink("/proc/self/exe", self, sizeof self - 1);
-    if (length > 0) {
-        const std::string program(self, static_cast<size_t>(length));
-        folder = program.substr(0, program.rfind('/') + 1);
+    std::string problem;
+    const std::string module = ModuleFile(LANDING_PAGES_WINDOW_MODULE, problem);
+    if (module.empty()) {
+        std::fprintf(stderr, "landing-pages: cannot open the window: %s\n", problem.c_str());
+        return UsageError;
     }
-    const std::string installed = folder + LANDING_PAGES_WINDOW_DIR_FROM_PROGRAM "/" LANDING_PAGES_WINDOW_MODULE;
-    const std::string beside = folder + LANDING_PAGES_WINDOW_MODULE;
-    const std::string &module = ::access(installed.c_str(), F_OK) == 0 ? installed : beside;
-
     void *handle = ::dlopen(module.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         std::fprintf(stderr, "landing-pages: cannot open the window: %s\n", ::dlerror());

@@ -32,7 +32,7 @@ env -u DESTDIR "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log
     { cat "$tmp/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
 
 program=$prefix/$BINDIR/landing-pages
-for file in "$BINDIR/landing-pages" "$PKGLIBDIR/$WINDOW_MODULE" "$PKGLIBDIR/liblandingcore.so" \
+for file in "$BINDIR/landing-pages" "$PKGLIBDIR/$WINDOW_MODULE" "$PKGLIBDIR/$PUBLISH_MODULE" "$PKGLIBDIR/$WORKBOOK_MODULE" \
     "$DATADIR/applications/landing-pages.desktop" \
     "$DATADIR/icons/hicolor/scalable/apps/landing-pages.svg" \
     "$DATADIR/icons/hicolor/48x48/apps/landing-pages.png" \
@@ -53,8 +53,17 @@ if ! LD_DEBUG=files LD_DEBUG_OUTPUT=$tmp/cli "$program" --version >"$tmp/version
 fi
 grep -q "$VERSION" "$tmp/version" || fail "--version printed: $(cat "$tmp/version")"
 loaded "$tmp"/cli.* >"$tmp/cli.log"
-grep -qx "$prefix/$PKGLIBDIR/liblandingcore.so" "$tmp/cli.log" || fail "the core library was not loaded from the prefix"
+! grep -q 'liblandingcore' "$tmp/cli.log" || fail "the program loaded a core library: the core is in the program"
 ! grep -q 'libQt6\(Gui\|Widgets\)' "$tmp/cli.log" || fail "the command line loaded the widget libraries"
+
+# A workbook: the module that writes it comes from the prefix too, found from
+# the installed program's own path.
+if ! LD_DEBUG=files LD_DEBUG_OUTPUT=$tmp/workbook "$program" data export "$tmp/site.ods" >/dev/null 2>"$tmp/workbook.err"; then
+    cat "$tmp/workbook.err" >&2
+    fail "data export to a workbook exited non-zero"
+fi
+loaded "$tmp"/workbook.* >"$tmp/workbook.log"
+grep -qx "$prefix/$PKGLIBDIR/$WORKBOOK_MODULE" "$tmp/workbook.log" || fail "the workbook module was not loaded from the prefix"
 
 # The window: with no display the module says so and stops, which shows the
 # program found and ran it; its libraries come from the prefix.
@@ -65,7 +74,7 @@ loaded "$tmp"/window.* >"$tmp/window.log"
 [ "$status" = 2 ] || fail "the window without a display exited $status"
 grep -q 'DISPLAY' "$tmp/window.err" || fail "the window module did not run: $(cat "$tmp/window.err")"
 grep -qx "$prefix/$PKGLIBDIR/$WINDOW_MODULE" "$tmp/window.log" || fail "the window module was not loaded from the prefix"
-! grep -q "^$build/" "$tmp/cli.log" "$tmp/window.log" || fail "a library was loaded from the build tree"
+! grep -q "^$build/" "$tmp/cli.log" "$tmp/workbook.log" "$tmp/window.log" || fail "a library was loaded from the build tree"
 
 # The manual page in each language, as man finds it under the prefix.
 if command -v man >/dev/null 2>&1; then

@@ -1,8 +1,9 @@
-// Loads the workbook module on the first workbook read or written. Found
-// beside the library this code is in, as the publish module is, so the build
-// tree and an installed copy need no search path.
+// Loads the workbook module on the first workbook read or written, from the
+// program's own modules (core/modulefile.h), as the publish module is.
 
 #include "data/workbook_p.h"
+
+#include "core/modulefile.h"
 
 #include "workbookmodule.h"
 
@@ -14,14 +15,12 @@ namespace {
 
 const WorkbookCodec *LoadCodec(QString &problem)
 {
-    Dl_info self{};
-    if (::dladdr(reinterpret_cast<void *>(&LoadWorkbookCodec), &self) == 0 || self.dli_fname == nullptr) {
-        problem = QStringLiteral("dladdr");
+    std::string where;
+    const std::string path = ModuleFile(LANDING_PAGES_WORKBOOK_MODULE, where);
+    if (path.empty()) {
+        problem = QString::fromLocal8Bit(where.c_str());
         return nullptr;
     }
-    std::string path = self.dli_fname;
-    path.erase(path.find_last_of('/') + 1);
-    path += LANDING_PAGES_WORKBOOK_MODULE;
     void *handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char *error = ::dlerror();

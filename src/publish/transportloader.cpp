@@ -1,10 +1,10 @@
-// Loads the publish module on the first publish. Found beside the library
-// this code is in, so the build tree and an installed copy need no search
-// path, and a module elsewhere on the system is never picked up.
+// Loads the publish module on the first publish, from the program's own
+// modules (core/modulefile.h), never through a search path.
 
 #include "publish/transport.h"
 
 #include "core/escaping.h"
+#include "core/modulefile.h"
 #include "publishmodule.h"
 
 #include <QCoreApplication>
@@ -18,14 +18,12 @@ namespace {
 
 LandingPagesPublishEntry LoadEntry(QString &problem)
 {
-    Dl_info self{};
-    if (::dladdr(reinterpret_cast<void *>(&OpenTransport), &self) == 0 || self.dli_fname == nullptr) {
-        problem = QStringLiteral("dladdr");
+    std::string where;
+    const std::string path = ModuleFile(LANDING_PAGES_PUBLISH_MODULE, where);
+    if (path.empty()) {
+        problem = QString::fromLocal8Bit(where.c_str());
         return nullptr;
     }
-    std::string path = self.dli_fname;
-    path.erase(path.find_last_of('/') + 1);
-    path += LANDING_PAGES_PUBLISH_MODULE;
     void *handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
     if (handle == nullptr) {
         const char *error = ::dlerror();

@@ -55,7 +55,7 @@ QString NearestCommand(const QString &typed)
 
 // Option names of every command that take a value, so that the value of an
 // option placed before the command is not taken for the command.
-bool TakesValue(const QString &argument)
+bool TakesValue(const QString &argument, const CommonOptions &common)
 {
     QString name = argument;
     while (name.startsWith(u'-'))
@@ -69,7 +69,7 @@ bool TakesValue(const QString &argument)
     };
     // The shared options first: -C, --help and --version are the usual
     // ones, and need no command's help texts made.
-    if (const std::optional<bool> takes = find(CommonOptions().All()))
+    if (const std::optional<bool> takes = find(common.All()))
         return *takes;
     for (const Command *command : Commands()) {
         if (const std::optional<bool> takes = find(command->Options()))
@@ -79,18 +79,18 @@ bool TakesValue(const QString &argument)
 }
 
 // The position of the command word in arguments, or -1 when there is none.
-qsizetype FindCommand(const QStringList &arguments)
+qsizetype FindCommand(const QStringList &arguments, const CommonOptions &common)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
         const QString &argument = arguments[i];
         if (argument == u"--"_s)
             return i + 1 < arguments.size() ? i + 1 : -1;
         if (argument.startsWith(u"--"_s)) {
-            if (!argument.contains(u'=') && TakesValue(argument))
+            if (!argument.contains(u'=') && TakesValue(argument, common))
                 ++i;
         } else if (argument.startsWith(u'-') && argument.size() > 1) {
             // "-C DIR" takes the next argument, "-CDIR" holds its value.
-            if (argument.size() == 2 && TakesValue(argument))
+            if (argument.size() == 2 && TakesValue(argument, common))
                 ++i;
         } else {
             return i;
@@ -102,18 +102,20 @@ qsizetype FindCommand(const QStringList &arguments)
 int RunArguments(const QByteArrayList &rawArguments, std::optional<CommonValues> *window)
 {
     const QStringList arguments = DecodeArguments(rawArguments);
-    const qsizetype at = FindCommand(arguments);
+    // Made once for the run: each is a list of options with their help texts.
+    const CommonOptions common;
+    const qsizetype at = FindCommand(arguments, common);
     QStringList rest = arguments;
     QString name;
     if (at > 0) {
         name = rest.takeAt(at);
         if (name == u"help"_s) {
             // "help COMMAND" is "COMMAND --help".
-            const qsizetype topic = FindCommand(rest);
+            const qsizetype topic = FindCommand(rest, common);
             if (topic < 0)
                 return PrintGeneralHelp();
             name = rest.takeAt(topic);
-            if (FindCommand(rest) >= 0)
+            if (FindCommand(rest, common) >= 0)
                 return Fail(UsageError,
                             {QCoreApplication::translate("CommandLine", "help takes at most one COMMAND"),
                              QCoreApplication::translate("CommandLine", "run 'landing-pages --help' for usage")});
@@ -123,7 +125,7 @@ int RunArguments(const QByteArrayList &rawArguments, std::optional<CommonValues>
         }
     }
     if (name.isEmpty())
-        return RunWithoutCommand(rest, window);
+        return RunWithoutCommand(rest, common, window);
     for (const Command *command : Commands()) {
         if (command->Name == name)
             return RunCommand(*command, rest);

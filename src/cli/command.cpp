@@ -55,10 +55,9 @@ int RunCommand(const Command &command, QStringList arguments)
     return command.Run(run);
 }
 
-int RunWithoutCommand(const QStringList &arguments, std::optional<CommonValues> *window)
+int RunWithoutCommand(const QStringList &arguments, const CommonOptions &common, std::optional<CommonValues> *window)
 {
     QCommandLineParser parser;
-    const CommonOptions common;
     CommonValues values;
     const MaybeFailure problem = ParseSharedOptions(arguments, parser, common, values);
     if (parser.isSet(common.Help))

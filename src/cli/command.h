@@ -48,7 +48,7 @@ const QList<const Command *> &Commands();
 int RunCommand(const Command &command, QStringList arguments);
 // With no command: the shared options alone, for the window, which is given
 // them in *window.
-int RunWithoutCommand(const QStringList &arguments, std::optional<CommonValues> *window);
+int RunWithoutCommand(const QStringList &arguments, const CommonOptions &common, std::optional<CommonValues> *window);
 
 // A paragraph broken into lines of at most width characters, at blanks, as
 // the help's descriptions are when part of them comes from a table.

@@ -47,7 +47,6 @@ QString OptionTable(const QList<QCommandLineOption> &options)
 QString SharedOptionsHelp()
 {
     const CommonOptions common;
-    CommonOptions described;
     QList<QCommandLineOption> options = common.All();
     return QCoreApplication::translate("CommandLine", "Options for every command, before or after it:\n")
         + OptionTable(options);

@@ -57,8 +57,10 @@ loaded "$tmp"/cli.* >"$tmp/cli.log"
 ! grep -q 'libQt6\(Gui\|Widgets\)' "$tmp/cli.log" || fail "the command line loaded the widget libraries"
 
 # A workbook: the module that writes it comes from the prefix too, found from
-# the installed program's own path.
-if ! LD_DEBUG=files LD_DEBUG_OUTPUT=$tmp/workbook "$program" data export "$tmp/site.ods" >/dev/null 2>"$tmp/workbook.err"; then
+# the installed program's own path even when it was started by its bare name
+# through PATH, as a user starts it.
+if ! PATH=$prefix/$BINDIR:$PATH LD_DEBUG=files LD_DEBUG_OUTPUT=$tmp/workbook \
+    landing-pages data export "$tmp/site.ods" >/dev/null 2>"$tmp/workbook.err"; then
     cat "$tmp/workbook.err" >&2
     fail "data export to a workbook exited non-zero"
 fi

@@ -1432,6 +1432,9 @@ private Q_SLOTS:
         QTest::newRow("escape sequence") << QByteArray("esc\x1b[2J.php") << QByteArray("esc\\x1b[2J.php") << false;
         QTest::newRow("tab") << QByteArray("tab\tname.php") << QByteArray("tab\\tname.php") << false;
         QTest::newRow("DEL") << QByteArray("del\x7f.php") << QByteArray("del\\x7f.php") << false;
+        // The edges of what is listed byte for byte, undecoded.
+        QTest::newRow("last control before space") << QByteArray("us\x1f.php") << QByteArray("us\\x1f.php") << false;
+        QTest::newRow("space and tilde") << QByteArray("a b~.php") << QByteArray("a b~.php") << false;
         QTest::newRow("C1 control (CSI)") << QByteArray("c1\xc2\x9b.php") << QByteArray("c1\\u009b.php") << false;
         QTest::newRow("byte not UTF-8") << QByteArray("bad\xff.php") << QByteArray("bad\\xff.php") << false;
         QTest::newRow("cut UTF-8 sequence") << QByteArray("half\xc3.php") << QByteArray("half\\xc3.php") << false;

@@ -59,7 +59,10 @@ int RunSitemap(Invocation &run, const SitemapCommand &sitemap)
             for (qsizetype i = 0; i < scan.Names.size(); ++i) {
                 path.resize(0);
                 path.append(folder.Prefix).append('/').append(scan.Names.Name(i));
-                run.Out.Line(EscapedName(path));
+                if (ListedAsItIs(path))
+                    run.Out.Line(path);
+                else
+                    run.Out.Line(EscapedName(path));
             }
         });
     for (const QString &warning : result.Warnings)

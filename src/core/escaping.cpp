@@ -70,8 +70,15 @@ QString EscapedName(QStringView name)
     return EscapedText(name, true);
 }
 
+bool ListedAsItIs(QByteArrayView name)
+{
+    return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F && c != '\\'; });
+}
+
 QString EscapedName(QByteArrayView name)
 {
+    if (ListedAsItIs(name))
+        return QString::fromLatin1(name);
     // Decoded as arguments are: each byte outside valid UTF-8 becomes the
     // lone surrogate that EscapedText shows as that byte.
     QString decoded;

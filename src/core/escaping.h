@@ -20,6 +20,10 @@ QString Escaped(QStringView text);
 // (options/arguments.h).
 QString EscapedName(QByteArrayView name);
 QString EscapedName(QStringView name);
+// Whether EscapedName(name) is name itself, byte for byte: printable ASCII
+// with no backslash, as every generated page's name is. A listing of a
+// whole folder then writes the bytes it has, decoding nothing.
+bool ListedAsItIs(QByteArrayView name);
 
 // A value as messages quote it: Escaped, in double quotes, and cut after 80
 // characters (not UTF-16 units or bytes) with "…".

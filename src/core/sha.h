@@ -11,7 +11,8 @@
 // SHA-1 or SHA-256 of bytes fed in pieces, as QCryptographicHash gives them,
 // with the processor's SHA instructions where it has them (sha.cpp says
 // why). Every page is hashed with SHA-1 for the batch record, and the record
-// itself with SHA-256 each time it is written or read.
+// itself with SHA-256 each time it is written or read; every part of
+// sitemap.xml is hashed with SHA-1 for the sitemap's record.
 class ShaHash
 {
 public:

@@ -2,10 +2,10 @@
 
 #include "core/failure.h"
 #include "core/replacefile.h"
+#include "core/sha.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
-#include <QCryptographicHash>
 #include <QString>
 
 #include <optional>
@@ -41,12 +41,15 @@ public:
 
     qsizetype Size() const { return size; }
 
-    // The SHA-1 digest of the bytes appended so far; for a file whose bytes
-    // are recorded.
+    // The SHA-1 digest of the bytes appended; for a file whose bytes are
+    // recorded. Once asked for, nothing more is to be appended.
     QByteArray Digest()
     {
-        Flush();
-        return hash.result();
+        if (!digest) {
+            Flush();
+            digest = hash.Result().toByteArray();
+        }
+        return *digest;
     }
 
     // Under the other name when asOther.
@@ -71,7 +74,7 @@ public:
 private:
     void Flush()
     {
-        hash.addData(buffer);
+        hash.Add(buffer);
         if (compared) {
             compared->Write(buffer);
             if (alsoCompared)
@@ -88,7 +91,8 @@ private:
     std::optional<FileComparison> alsoCompared;
     WriteForecast forecast;
     WriteForecast alsoForecast;
-    QCryptographicHash hash{QCryptographicHash::Sha1};
+    ShaHash hash{ShaHash::Sha1};
+    std::optional<QByteArray> digest;
     QByteArray buffer;
     qsizetype size = 0;
 };

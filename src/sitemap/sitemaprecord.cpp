@@ -9,7 +9,6 @@
 #include "core/sha.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFile>
 
 #include <algorithm>
@@ -58,8 +57,16 @@ QByteArray DigestOf(int fd)
         ::close(fd);
         return {};
     }
-    QCryptographicHash hash(QCryptographicHash::Sha1);
-    return hash.addData(&file) ? hash.result() : QByteArray();
+    ShaHash hash(ShaHash::Sha1);
+    char chunk[64 * 1024];
+    for (;;) {
+        const qint64 got = file.read(chunk, sizeof chunk);
+        if (got < 0)
+            return {};
+        if (got == 0)
+            return hash.Result().toByteArray();
+        hash.Add(QByteArrayView(chunk, got));
+    }
 }
 
 } // namespace

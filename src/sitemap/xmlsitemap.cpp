@@ -5,10 +5,10 @@
 #include "core/escaping.h"
 #include "core/fullpath.h"
 #include "core/regularfile.h"
+#include "core/sha.h"
 #include "core/systemtext.h"
 
 #include <QCoreApplication>
-#include <QCryptographicHash>
 #include <QFile>
 
 #include <cerrno>
@@ -109,12 +109,12 @@ QByteArray DigestOfEarlierPart(const QString &path, QByteArrayView base)
     QFile file;
     if (!part.IsOpen() || !file.open(part.Release(), QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
         return {};
-    QCryptographicHash hash(QCryptographicHash::Sha1);
+    ShaHash hash(ShaHash::Sha1);
     // A line far longer than any address is not an entry of ours.
     constexpr qint64 LineLimit = 64 * 1024;
     const auto next = [&] {
         const QByteArray line = file.readLine(LineLimit);
-        hash.addData(line);
+        hash.Add(line);
         return line;
     };
     if (next() != XmlDeclaration || next() != UrlsetStart)
@@ -129,7 +129,7 @@ QByteArray DigestOfEarlierPart(const QString &path, QByteArrayView base)
     }
     if (urls == 0 || !file.atEnd())
         return {};
-    return hash.result();
+    return hash.Result().toByteArray();
 }
 
 } // namespace

@@ -32,7 +32,7 @@ env -u DESTDIR "$cmake" --install "$build" --prefix "$prefix" >"$tmp/install.log
     { cat "$tmp/install.log" >&2; echo "FAIL: cmake --install" >&2; exit 1; }
 
 program=$prefix/$BINDIR/landing-pages
-for file in "$BINDIR/landing-pages" "$PKGLIBDIR/$WINDOW_MODULE" "$PKGLIBDIR/$PUBLISH_MODULE" "$PKGLIBDIR/$WORKBOOK_MODULE" \
+for file in "$BINDIR/landing-pages" "$PKGLIBDIR/$WINDOW_MODULE" "$PKGLIBDIR/$SFTP_MODULE" "$PKGLIBDIR/$FTP_MODULE" "$PKGLIBDIR/$WORKBOOK_MODULE" \
     "$DATADIR/applications/landing-pages.desktop" \
     "$DATADIR/icons/hicolor/scalable/apps/landing-pages.svg" \
     "$DATADIR/icons/hicolor/48x48/apps/landing-pages.png" \

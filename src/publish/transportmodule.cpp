@@ -1,4 +1,6 @@
-// The publish module's one entry point: the transport for an address.
+// A publish module's one entry point: the transport for an address of the
+// protocols it was built for (LANDING_PAGES_TRANSPORT_SFTP or _FTP); none for
+// another.
 
 #include "publish/transports_p.h"
 
@@ -9,10 +11,18 @@ extern "C" __attribute__((visibility("default"))) Transport *LandingPagesOpenTra
 {
     switch (address->Kind) {
     case PublishAddress::Protocol::Sftp:
+#ifdef LANDING_PAGES_TRANSPORT_SFTP
         return MakeSftpTransport(*address, *login).release();
+#else
+        break;
+#endif
     case PublishAddress::Protocol::Ftps:
     case PublishAddress::Protocol::Ftp:
+#ifdef LANDING_PAGES_TRANSPORT_FTP
         return MakeFtpTransport(*address, *login).release();
+#else
+        break;
+#endif
     }
     return nullptr;
 }

@@ -67,6 +67,27 @@ fi
 loaded "$tmp"/workbook.* >"$tmp/workbook.log"
 grep -qx "$prefix/$PKGLIBDIR/$WORKBOOK_MODULE" "$tmp/workbook.log" || fail "the workbook module was not loaded from the prefix"
 
+# Publishing: the SFTP module comes from the prefix and says why it cannot
+# connect (nothing listens on port 1); a missing FTP module is a failure that
+# names where it belongs, not a crash.
+mkdir -p "$tmp/site/chacaras"
+echo '<?php ?>' >"$tmp/site/chacaras/a.php"
+status=0
+HOME=$tmp LD_DEBUG=files LD_DEBUG_OUTPUT=$tmp/sftp "$program" publish --site-root "$tmp/site" \
+    --publish-url sftp://user@127.0.0.1:1/x/ </dev/null >/dev/null 2>"$tmp/sftp.err" || status=$?
+loaded "$tmp"/sftp.* >"$tmp/sftp.log"
+[ "$status" = 1 ] || fail "publish to a closed port exited $status: $(cat "$tmp/sftp.err")"
+grep -qx "$prefix/$PKGLIBDIR/$SFTP_MODULE" "$tmp/sftp.log" || fail "the SFTP module was not loaded from the prefix"
+! grep -q "$FTP_MODULE" "$tmp/sftp.log" || fail "an SFTP publish loaded the FTP module"
+grep -q '127.0.0.1' "$tmp/sftp.err" || fail "publish to a closed port said: $(cat "$tmp/sftp.err")"
+rm "$prefix/$PKGLIBDIR/$FTP_MODULE"
+status=0
+HOME=$tmp "$program" publish --site-root "$tmp/site" --publish-url ftp://user@127.0.0.1:1/x/ </dev/null \
+    >/dev/null 2>"$tmp/ftp.err" || status=$?
+[ "$status" = 1 ] || fail "publish without its module exited $status: $(cat "$tmp/ftp.err")"
+grep -q "cannot load the publishing module: $prefix/.*$PKGLIBDIR/$FTP_MODULE:" "$tmp/ftp.err" ||
+    fail "publish without its module said: $(cat "$tmp/ftp.err")"
+
 # The window: with no display the module says so and stops, which shows the
 # program found and ran it; its libraries come from the prefix.
 status=0

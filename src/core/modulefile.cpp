@@ -49,8 +49,13 @@ std::string ModuleFile(const char *fileName, std::string &problem)
     const std::string folder = OwnFolder(problem);
     if (folder.empty())
         return {};
-    const std::string installed = folder + LANDING_PAGES_MODULE_DIR_FROM_PROGRAM "/" + fileName;
+    const std::string installedFolder = folder + LANDING_PAGES_MODULE_DIR_FROM_PROGRAM;
+    const std::string installed = installedFolder + "/" + fileName;
+    const std::string beside = folder + fileName;
     if (::access(installed.c_str(), F_OK) == 0)
         return installed;
-    return folder + fileName;
+    // A module missing from an installed copy is named where it belongs.
+    if (::access(beside.c_str(), F_OK) != 0 && ::access(installedFolder.c_str(), F_OK) == 0)
+        return installed;
+    return beside;
 }

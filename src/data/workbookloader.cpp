@@ -1,5 +1,5 @@
 // Loads the workbook module on the first workbook read or written, from the
-// program's own modules (core/modulefile.h), as the publish module is.
+// program's own modules (core/modulefile.h), as the publish modules are.
 
 #include "data/workbook_p.h"
 

@@ -1,8 +1,9 @@
 #pragma once
 
-// The protocols, built into the publish module (and the tests of each)
-// rather than the core: libcurl and libssh2 bring some twenty libraries of
-// their own, and every start of the program would load them.
+// The protocols, each built into a publish module of its own (and the
+// tests of each) rather than the core: libssh2 and libcurl bring a few and
+// some forty libraries of their own, and every start of the program would
+// load them.
 
 #include "publish/transport.h"
 

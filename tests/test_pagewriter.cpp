@@ -18,6 +18,7 @@
 
 #include <csignal>
 #include <cstddef>
+#include <fcntl.h>
 #include <linux/filter.h>
 #include <linux/seccomp.h>
 #include <sys/prctl.h>
@@ -547,7 +548,18 @@ private Q_SLOTS:
             for (int at = 0; piece > 0 && at < size; at += piece)
                 hash.Add(QByteArrayView(bytes).sliced(at, std::min(piece, size - at)));
             QCOMPARE(hash.Result().toByteArray(), expected);
+            QCOMPARE(hash.Result().toByteArray(), expected); // asked again: the same
         }
+        // The same bytes read from a file, whatever the pieces its reads give.
+        const QString path = dir->filePath(u"bytes"_s);
+        QVERIFY(WriteBytes(path, bytes));
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        QVERIFY(fd >= 0);
+        hash.Reset();
+        const int failed = hash.AddFrom(fd);
+        ::close(fd);
+        QCOMPARE(failed, 0);
+        QCOMPARE(hash.Result().toByteArray(), expected);
     }
 
     void sameNameTwiceKeepsLaterPage()

@@ -11,7 +11,10 @@
 // instructions, Qt's code does the work.
 #include "core/sha.h"
 
+#include <cerrno>
 #include <cstring>
+
+#include <unistd.h>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #include <cpuid.h>
@@ -174,6 +177,7 @@ void ShaHash::Reset()
     state = algorithm == Sha1 ? Sha1Start : Sha256Start;
     pendingSize = 0;
     total = 0;
+    finished = false;
 }
 
 void ShaHash::Blocks(const unsigned char *data, std::size_t count)
@@ -215,10 +219,28 @@ void ShaHash::Add(QByteArrayView bytes)
         std::memcpy(pending, data + size - pendingSize, pendingSize);
 }
 
+int ShaHash::AddFrom(int fd)
+{
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return errno;
+        if (got == 0)
+            return 0;
+        Add(QByteArrayView(buffer, got));
+    }
+}
+
 QByteArrayView ShaHash::Result()
 {
+    const std::size_t words = algorithm == Sha1 ? 5 : 8;
     if (qt)
         return qt->resultView();
+    if (finished)
+        return {reinterpret_cast<const char *>(digest), qsizetype(4 * words)};
     // The padding: a one bit, zeros, and the length in bits, big-endian, at
     // the end of the last block (or of one more, when it has no room).
     unsigned char tail[128] = {};
@@ -229,14 +251,13 @@ QByteArrayView ShaHash::Result()
     for (std::size_t i = 0; i < 8; ++i)
         tail[tailSize - 1 - i] = static_cast<unsigned char>(bits >> (8 * i));
     Blocks(tail, tailSize / 64);
-    const std::size_t words = algorithm == Sha1 ? 5 : 8;
     for (std::size_t i = 0; i < words; ++i) {
         digest[4 * i] = static_cast<unsigned char>(state[i] >> 24);
         digest[4 * i + 1] = static_cast<unsigned char>(state[i] >> 16);
         digest[4 * i + 2] = static_cast<unsigned char>(state[i] >> 8);
         digest[4 * i + 3] = static_cast<unsigned char>(state[i]);
     }
-    pendingSize = 0;
+    finished = true;
     return {reinterpret_cast<const char *>(digest), qsizetype(4 * words)};
 }
 

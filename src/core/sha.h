@@ -21,8 +21,12 @@ public:
 
     void Reset();
     void Add(QByteArrayView bytes);
-    // The digest of what was added since the last Reset (20 or 32 bytes);
-    // it holds until the next Reset. Nothing is to be added after it.
+    // Adds what is left to read of fd, a piece at a time (a file of any size
+    // costs no memory); 0, or the errno of a failed read.
+    [[nodiscard]] int AddFrom(int fd);
+    // The digest of what was added since the last Reset (20 or 32 bytes),
+    // the same however often it is asked for; it holds until the next
+    // Reset. Nothing is to be added after it.
     QByteArrayView Result();
 
     static QByteArray Of(Algorithm algorithm, QByteArrayView bytes);
@@ -37,5 +41,6 @@ private:
     unsigned char pending[64] = {}; // a block begun
     std::size_t pendingSize = 0;
     std::uint64_t total = 0; // bytes added
+    bool finished = false; // digest holds the result
     unsigned char digest[32] = {};
 };

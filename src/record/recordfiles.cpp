@@ -86,22 +86,13 @@ std::optional<QByteArray> DigestIn(int folderFd, const QString &name, int *error
         return std::nullopt;
     }
     ShaHash hash(ShaHash::Sha1);
-    char buffer[64 * 1024];
-    for (;;) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            if (error)
-                *error = errno;
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        hash.Add(QByteArrayView(buffer, got));
-    }
+    const int failed = hash.AddFrom(fd);
     ::close(fd);
+    if (failed != 0) {
+        if (error)
+            *error = failed;
+        return std::nullopt;
+    }
     return hash.Result().toByteArray();
 }
 

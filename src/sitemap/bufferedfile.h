@@ -45,11 +45,8 @@ public:
     // recorded. Once asked for, nothing more is to be appended.
     QByteArray Digest()
     {
-        if (!digest) {
-            Flush();
-            digest = hash.Result().toByteArray();
-        }
-        return *digest;
+        Flush();
+        return hash.Result().toByteArray();
     }
 
     // Under the other name when asOther.
@@ -92,7 +89,6 @@ private:
     WriteForecast forecast;
     WriteForecast alsoForecast;
     ShaHash hash{ShaHash::Sha1};
-    std::optional<QByteArray> digest;
     QByteArray buffer;
     qsizetype size = 0;
 };

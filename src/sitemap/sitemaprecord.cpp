@@ -52,21 +52,10 @@ int OpenRegular(const QString &path, struct stat &info)
 // The digest of the file open as fd, which this closes; empty when it cannot be read.
 QByteArray DigestOf(int fd)
 {
-    QFile file;
-    if (!file.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return {};
-    }
     ShaHash hash(ShaHash::Sha1);
-    char chunk[64 * 1024];
-    for (;;) {
-        const qint64 got = file.read(chunk, sizeof chunk);
-        if (got < 0)
-            return {};
-        if (got == 0)
-            return hash.Result().toByteArray();
-        hash.Add(QByteArrayView(chunk, got));
-    }
+    const int failed = hash.AddFrom(fd);
+    ::close(fd);
+    return failed != 0 ? QByteArray() : hash.Result().toByteArray();
 }
 
 } // namespace

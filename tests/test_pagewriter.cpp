@@ -545,8 +545,10 @@ private Q_SLOTS:
             hash.Reset();
             if (piece == 0)
                 hash.Add(bytes);
-            for (int at = 0; piece > 0 && at < size; at += piece)
+            for (int at = 0; piece > 0 && at < size; at += piece) {
                 hash.Add(QByteArrayView(bytes).sliced(at, std::min(piece, size - at)));
+                hash.Add(QByteArray()); // nothing, with no bytes behind it: a read at a file's end
+            }
             QCOMPARE(hash.Result().toByteArray(), expected);
             QCOMPARE(hash.Result().toByteArray(), expected); // asked again: the same
         }

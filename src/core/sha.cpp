@@ -195,6 +195,9 @@ void ShaHash::Blocks(const unsigned char *data, std::size_t count)
 
 void ShaHash::Add(QByteArrayView bytes)
 {
+    // An empty view may be a null one, which memcpy must not be given.
+    if (bytes.isEmpty())
+        return;
     if (qt) {
         qt->addData(bytes);
         return;
